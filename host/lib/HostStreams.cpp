@@ -1,0 +1,71 @@
+#include "HostStreams.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::int64_t KELD_STDCALL THostMemoryStream::SetPosition(std::int64_t Value) {
+  FPosicao = std::max<std::int64_t>(0, Value);
+  return FPosicao;
+}
+
+KELDInteger KELD_STDCALL THostMemoryStream::Read(void* Buffer, KELDInteger Count) {
+  const std::int64_t disponivel = std::max<std::int64_t>(0, GetSize() - FPosicao);
+  const std::int64_t n = std::clamp<std::int64_t>(Count, 0, disponivel);
+  if (n > 0) std::memcpy(Buffer, FDados.data() + FPosicao, static_cast<std::size_t>(n));
+  FPosicao += n;
+  return static_cast<KELDInteger>(n);
+}
+
+KELDInteger KELD_STDCALL THostMemoryStream::Write(const void* Buffer, KELDInteger Count) {
+  ++FEscritas;
+  if (Count <= 0) return 0;
+  const auto fim = static_cast<std::size_t>(FPosicao) + static_cast<std::size_t>(Count);
+  if (fim > FDados.size()) FDados.resize(fim);
+  std::memcpy(FDados.data() + FPosicao, Buffer, static_cast<std::size_t>(Count));
+  FPosicao = static_cast<std::int64_t>(fim);
+  return Count;
+}
+
+THostFileStream::THostFileStream(const std::string& path, TModo modo) : FPath(path) {
+  FArquivo = std::fopen(path.c_str(), modo == TModo::Ler ? "rb" : "w+b");
+  if (!FArquivo) throw EArquivoHost("cannot open '" + path + "': " + std::strerror(errno));
+}
+
+THostFileStream::~THostFileStream() {
+  if (FArquivo) std::fclose(FArquivo);
+}
+
+std::int64_t KELD_STDCALL THostFileStream::GetSize() {
+  const long atual = std::ftell(FArquivo);
+  std::fseek(FArquivo, 0, SEEK_END);
+  const long tamanho = std::ftell(FArquivo);
+  std::fseek(FArquivo, atual, SEEK_SET);
+  return tamanho;
+}
+
+std::int64_t KELD_STDCALL THostFileStream::GetPosition() {
+  return std::ftell(FArquivo);
+}
+
+std::int64_t KELD_STDCALL THostFileStream::SetPosition(std::int64_t Value) {
+  std::fseek(FArquivo, static_cast<long>(std::max<std::int64_t>(0, Value)), SEEK_SET);
+  return GetPosition();
+}
+
+KELDInteger KELD_STDCALL THostFileStream::Read(void* Buffer, KELDInteger Count) {
+  if (Count <= 0) return 0;
+  return static_cast<KELDInteger>(std::fread(Buffer, 1, static_cast<std::size_t>(Count), FArquivo));
+}
+
+KELDInteger KELD_STDCALL THostFileStream::Write(const void* Buffer, KELDInteger Count) {
+  if (Count <= 0) return 0;
+  return static_cast<KELDInteger>(std::fwrite(Buffer, 1, static_cast<std::size_t>(Count), FArquivo));
+}
+
+void THostFileStream::Fechar() {
+  std::FILE* arquivo = FArquivo;
+  FArquivo = nullptr;
+  if (arquivo && std::fclose(arquivo) != 0)
+    throw EArquivoHost("cannot write '" + FPath + "': " + std::strerror(errno));
+}

@@ -1,0 +1,37 @@
+#include "library/KELDBiblioteca.h"
+
+#include "module/KELDModuloDLL.h"
+
+namespace {
+
+int PassosIniciados = 0;
+
+}  // namespace
+
+const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
+  static const std::vector<TPassoBiblioteca> passos = {
+      {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
+  };
+  return passos;
+}
+
+void IniciarBiblioteca() {
+  if (PassosIniciados > 0) return;
+  for (const auto& passo : PassosBiblioteca()) {
+    passo.Iniciar();
+    ++PassosIniciados;
+  }
+}
+
+void FinalizarBiblioteca() {
+  const auto& passos = PassosBiblioteca();
+  while (PassosIniciados > 0) {
+    const auto& passo = passos[static_cast<std::size_t>(--PassosIniciados)];
+    if (!passo.Finalizar) continue;
+    try {
+      passo.Finalizar();
+    } catch (...) {
+      // A unit that cannot shut down cleanly (the host still holds its objects) stays as it is.
+    }
+  }
+}

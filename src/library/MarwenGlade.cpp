@@ -1,0 +1,13 @@
+// The shared library's load and unload hooks.
+#include "library/KELDBiblioteca.h"
+
+namespace {
+
+struct TCicloBiblioteca {
+  TCicloBiblioteca() { IniciarBiblioteca(); }
+  ~TCicloBiblioteca() { FinalizarBiblioteca(); }
+};
+
+const TCicloBiblioteca Ciclo;
+
+}  // namespace

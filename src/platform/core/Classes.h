@@ -1,0 +1,77 @@
+// Components: objects with an owner that frees them, a name, and the loading and destroying
+// states; plus the process-wide registry of global component-name resolvers.
+#pragma once
+
+#include "platform/core/System.h"
+
+#include <QString>
+#include <vector>
+
+enum class TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : unsigned {
+  csLoading = 1u << 0,
+  csDestroying = 1u << 1,
+};
+
+class TComponent : public TObject {
+public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+
+  TComponent* Owner() const { return FOwner; }
+  const QString& Name() const { return FName; }
+  void SetName(const QString& nome) { FName = nome; }
+
+  // Owned components in the order they were inserted.
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int indice) const { return FComponents.at(static_cast<std::size_t>(indice)); }
+  // The owned component of that name, ignoring letter case, or null.
+  TComponent* FindComponent(const QString& nome) const;
+
+  unsigned ComponentState() const { return FComponentState; }
+  bool IsLoading() const { return FComponentState & csLoading; }
+  bool IsDestroying() const { return FComponentState & csDestroying; }
+
+  // AComponent will tell this component, through Notification(opRemove), when it goes away.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+
+  // Marks the start and end of reading a stored description; EndLoading calls Loaded().
+  void BeginLoading() { FComponentState |= csLoading; }
+  void EndLoading();
+
+protected:
+  // Told of components inserted into or removed from this one, and of the end of those that
+  // asked for free notification.
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // Runs once the stored description has been read.
+  virtual void Loaded();
+  // Marks this component and all it owns as being destroyed.
+  void Destroying();
+  // Frees the owned components, last first.
+  void DestroyComponents();
+
+private:
+  void Insert(TComponent* AComponent);
+  void Remove(TComponent* AComponent);
+  void UnlinkFreeNotifications();
+
+  TComponent* FOwner = nullptr;
+  QString FName;
+  unsigned FComponentState = 0;
+  std::vector<TComponent*> FComponents;
+  std::vector<TComponent*> FFreeNotifies;
+};
+
+// Global component-name resolution: a resolver answers a component for a name, or null.
+// Resolvers are asked newest first.
+using TFindGlobalComponent = TComponent* (*)(const QString& Name);
+
+void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
+// Removes the most recently registered copy; nothing when proc is not registered.
+void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
+TComponent* FindGlobalComponent(const QString& Name);

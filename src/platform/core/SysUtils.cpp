@@ -1,0 +1,5 @@
+#include "platform/core/SysUtils.h"
+
+void Abort() {
+  throw EAbort();
+}

@@ -21,7 +21,8 @@ function(keld_layer name folder)
   endif()
 endfunction()
 
-# keld_test(NAME FOLDER LIBS ...): one GoogleTest executable from every .cpp in a tests/ folder.
+# keld_test(NAME FOLDER LIBS ... [OWN_MAIN]): one GoogleTest executable from every .cpp in a
+# tests/ folder; OWN_MAIN gives it the main() that runs a QApplication.
 function(keld_test name folder)
   cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
@@ -32,7 +33,10 @@ function(keld_test name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
-  if(NOT ARG_OWN_MAIN)
+  if(ARG_OWN_MAIN)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

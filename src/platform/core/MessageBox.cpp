@@ -1,0 +1,27 @@
+#include "platform/core/MessageBox.h"
+
+#include <cstdio>
+
+namespace {
+
+void MostrarNoTerminal(const QString& Text, TMsgDlgType) {
+  std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+}
+
+TMessageBoxHook& HookAtual() {
+  static TMessageBoxHook hook = &MostrarNoTerminal;
+  return hook;
+}
+
+}  // namespace
+
+TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
+  TMessageBoxHook anterior = std::move(HookAtual());
+  HookAtual() = hook ? std::move(hook) : TMessageBoxHook(&MostrarNoTerminal);
+  return anterior;
+}
+
+void ShowMessageBox(const QString& Text, TMsgDlgType Type) {
+  const TMessageBoxHook hook = HookAtual();  // the hook may replace itself while it runs
+  hook(Text, Type);
+}

@@ -21,7 +21,7 @@ public:
 
   TComponent* Owner() const { return FOwner; }
   const QString& Name() const { return FName; }
-  void SetName(const QString& nome) { FName = nome; }
+  virtual void SetName(const QString& nome) { FName = nome; }
 
   // Owned components in the order they were inserted.
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }

@@ -3,7 +3,6 @@
 // an unassigned event does nothing. The event holds no reference on its object.
 #pragma once
 
-#include <cstring>
 #include <utility>
 
 class TObject;
@@ -14,10 +13,8 @@ public:
   TBoundEvent() = default;
 
   template <class C>
-  TBoundEvent(C* objeto, void (C::*procedimento)(Args...)) : FObjeto(objeto), FChamar(&Chamar<C>) {
-    static_assert(sizeof(procedimento) <= sizeof(FProcedimento), "member pointer too large");
-    std::memcpy(FProcedimento, &procedimento, sizeof(procedimento));
-  }
+  TBoundEvent(C* objeto, void (C::*procedimento)(Args...))
+      : FObjeto(objeto), FChamar(&Chamar<C>), FProcedimento(reinterpret_cast<TProcedimento>(procedimento)) {}
 
   bool Assigned() const { return FChamar != nullptr; }
   explicit operator bool() const { return Assigned(); }
@@ -28,22 +25,24 @@ public:
   }
 
   friend bool operator==(const TBoundEvent& a, const TBoundEvent& b) {
-    return a.FObjeto == b.FObjeto && a.FChamar == b.FChamar &&
-           std::memcmp(a.FProcedimento, b.FProcedimento, sizeof(a.FProcedimento)) == 0;
+    return a.FObjeto == b.FObjeto && a.FChamar == b.FChamar && a.FProcedimento == b.FProcedimento;
   }
 
 private:
   template <class C>
   static void Chamar(const TBoundEvent& evento, Args... args) {
-    void (C::*procedimento)(Args...) = nullptr;
-    std::memcpy(&procedimento, evento.FProcedimento, sizeof(procedimento));
+    // Converting a member pointer to another member-pointer type and back gives the original.
+    const auto procedimento = reinterpret_cast<void (C::*)(Args...)>(evento.FProcedimento);
     (static_cast<C*>(evento.FObjeto)->*procedimento)(std::forward<Args>(args)...);
   }
 
+  // The procedure, stored under one member-pointer type; FChamar knows the real class.
+  struct TQualquer;
+  using TProcedimento = void (TQualquer::*)(Args...);
+
   void* FObjeto = nullptr;
   void (*FChamar)(const TBoundEvent&, Args...) = nullptr;
-  // Zero-filled, so two events made from the same member pointer compare equal bytewise.
-  alignas(void*) unsigned char FProcedimento[2 * sizeof(void*)] = {};
+  TProcedimento FProcedimento = nullptr;
 };
 
 // The platform's event that takes the sender.

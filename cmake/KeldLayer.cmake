@@ -21,10 +21,19 @@ function(keld_layer name folder)
   endif()
 endfunction()
 
-# keld_test(NAME FOLDER LIBS ... [OWN_MAIN]): one GoogleTest executable from every .cpp in a
-# tests/ folder; OWN_MAIN gives it the main() that runs a QApplication.
+# keld_test(NAME FOLDER LIBS ... [OWN_MAIN] [PLATFORM P] [SERIAL]): one GoogleTest executable from
+# every .cpp in a tests/ folder; OWN_MAIN gives it the main() that runs a QApplication. Its tests
+# run on the Qt platform P (default offscreen; docking tests use xcb); SERIAL runs each of them
+# alone, for tests that read what the shared X server shows.
 function(keld_test name folder)
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SERIAL" "PLATFORM" "LIBS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM offscreen)
+  endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   if(NOT sources)
@@ -40,5 +49,5 @@ function(keld_test name folder)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM} RUN_SERIAL ${serial})
 endfunction()

@@ -1,9 +1,11 @@
 // keld-host: the reference host. Loads a sheet module, activates it and drives it through the
-// boundary interfaces only.
+// boundary interfaces only: in a window by default, or in the console.
+#include "HostAplicacao.h"
 #include "HostCentral.h"
 #include "KELDModuleLoader.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,14 +16,31 @@ namespace {
 struct TOpcoes {
   std::string Modulo;
   bool Listar = false;
+  std::string Arquivo;
+  std::string Captura;
+  int Pagina = 0;
 };
 
 void Uso(std::FILE* saida) {
   std::fputs(
-      "usage: keld-host [--module PATH] --list\n"
-      "  --module PATH  the module library (default: MarwenGlade.so beside keld-host)\n"
-      "  --list         activate the module and print every sheet plug-in it registers\n",
+      "usage: keld-host [--module PATH] [CHARACTER-FILE]\n"
+      "       keld-host [--module PATH] --screenshot FILE.png [--page N] [CHARACTER-FILE]\n"
+      "       keld-host [--module PATH] --list\n"
+      "  --module PATH      the module library (default: MarwenGlade.so beside keld-host)\n"
+      "  CHARACTER-FILE     a saved character to open in the window\n"
+      "  --screenshot FILE  open the character (or a new one), dock it, write the window as PNG, quit\n"
+      "  --page N           the page to show in the screenshot (accepted, not honoured yet)\n"
+      "  --list             console mode: activate the module and print every sheet plug-in it registers\n"
+      "Without --list keld-host opens a window, which needs a display.\n",
       saida);
+}
+
+bool LerPagina(const char* texto, int& pagina) {
+  char* fim = nullptr;
+  const long valor = std::strtol(texto, &fim, 10);
+  if (*texto == '\0' || *fim != '\0' || valor < 1 || valor > 1000) return false;
+  pagina = static_cast<int>(valor);
+  return true;
 }
 
 std::string ModuloPadrao() {
@@ -39,6 +58,15 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
       opcoes.Modulo = argv[++i];
     } else if (arg == "--list") {
       opcoes.Listar = true;
+    } else if (arg == "--screenshot" && i + 1 < argc) {
+      opcoes.Captura = argv[++i];
+    } else if (arg == "--page" && i + 1 < argc) {
+      if (!LerPagina(argv[++i], opcoes.Pagina)) {
+        std::fprintf(stderr, "keld-host: --page needs a page number, not '%s'\n", argv[i]);
+        return false;
+      }
+    } else if (!arg.empty() && arg[0] != '-' && opcoes.Arquivo.empty()) {
+      opcoes.Arquivo = arg;
     } else if (arg == "--help" || arg == "-h") {
       Uso(stdout);
       std::exit(0);
@@ -74,6 +102,15 @@ int Listar(TKELDModuleLoader& loader) {
   return 0;
 }
 
+TOpcoesJanela OpcoesDaJanela(const TOpcoes& opcoes) {
+  TOpcoesJanela janela;
+  janela.Modulo = opcoes.Modulo;
+  janela.Arquivo = QString::fromLocal8Bit(opcoes.Arquivo);
+  janela.Captura = QString::fromLocal8Bit(opcoes.Captura);
+  janela.Pagina = opcoes.Pagina;
+  return janela;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,11 +119,10 @@ int main(int argc, char** argv) {
     Uso(stderr);
     return 2;
   }
+  if (!opcoes.Listar) return ExecutarJanela(argc, argv, OpcoesDaJanela(opcoes));
   try {
     TKELDModuleLoader loader(opcoes.Modulo);
     std::printf("Loaded %s\n", opcoes.Modulo.c_str());
-    if (opcoes.Listar) return Listar(loader);
-    std::puts("The module is loaded and answers; the host window is not available yet (use --list).");
     return Listar(loader);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "keld-host: %s\n", e.what());

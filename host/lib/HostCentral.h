@@ -17,6 +17,11 @@ public:
   int Desregistros() const { return FDesregistros; }
   // When false, the central refuses to hand out its registry (a host without one).
   void SetOferecerRegistro(bool valor) { FOferecerRegistro = valor; }
+  // Drops the plug-ins a module left registered, so that nothing of it is held past its unload.
+  void EsquecerPlugins() {
+    std::vector<TRef<IKELDPluginFicha>> soltos;
+    soltos.swap(FPlugins);  // released once the list is already empty
+  }
 
 private:
   std::vector<TRef<IKELDPluginFicha>> FPlugins;

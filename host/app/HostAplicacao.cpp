@@ -1,0 +1,125 @@
+#include "HostAplicacao.h"
+
+#include "HostCaptura.h"
+#include "HostDialogos.h"
+#include "HostJanela.h"
+#include "HostSessao.h"
+
+#include <QMessageBox>
+#include <X11/Xlib.h>
+#include <cstdio>
+
+namespace {
+
+// Hands the application its error dialogs for the lifetime of the window that owns them.
+class TDialogosDaAplicacao {
+public:
+  TDialogosDaAplicacao(THostAplicacao& app, THostDialogos& dialogos) : FApp(app) { FApp.SetDialogos(&dialogos); }
+  ~TDialogosDaAplicacao() { FApp.SetDialogos(nullptr); }
+  TDialogosDaAplicacao(const TDialogosDaAplicacao&) = delete;
+  TDialogosDaAplicacao& operator=(const TDialogosDaAplicacao&) = delete;
+
+private:
+  THostAplicacao& FApp;
+};
+
+void Relatar(const QString& mensagem) {
+  std::fprintf(stderr, "keld-host: %s\n", qUtf8Printable(mensagem));
+}
+
+// The window over the session's plug-ins; returns the exit code.
+int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJanela& opcoes) {
+  const bool captura = !opcoes.Captura.isEmpty();
+  std::unique_ptr<THostDialogos> dialogos;
+  if (captura)
+    dialogos = std::make_unique<THostDialogosSilenciosos>();
+  else
+    dialogos = std::make_unique<THostDialogos>();
+  THostDialogos& aviso = *dialogos;
+  THostJanela janela(sessao.Plugins(), std::move(dialogos));
+  const TDialogosDaAplicacao guarda(app, aviso);
+
+  bool pronta = true;
+  if (!opcoes.Arquivo.isEmpty())
+    pronta = janela.AbrirArquivo(opcoes.Arquivo);
+  else if (captura)
+    pronta = janela.Novo();
+  if (captura && !pronta) return 1;
+  janela.show();
+  if (!captura) return app.exec();
+
+  const QString erro = CapturarJanela(janela, opcoes.Captura);
+  if (!erro.isEmpty()) {
+    Relatar(erro);
+    return 1;
+  }
+  std::printf("Wrote %s\n", qUtf8Printable(opcoes.Captura));
+  return 0;
+}
+
+}  // namespace
+
+THostAplicacao::THostAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
+  setApplicationName(QStringLiteral("keld-host"));
+}
+
+bool THostAplicacao::notify(QObject* receptor, QEvent* evento) {
+  try {
+    return QApplication::notify(receptor, evento);
+  } catch (...) {
+    MostrarErroDeEvento(MensagemDaExcecaoAtual());
+    return false;
+  }
+}
+
+void THostAplicacao::MostrarErroDeEvento(const QString& mensagem) {
+  if (!FDialogos || FErroPendente) {
+    Relatar(mensagem);
+    return;
+  }
+  FErroPendente = true;
+  // Shown from the event loop: a modal box inside a paint or a key press would re-enter it.
+  QMetaObject::invokeMethod(this, [this, mensagem] {
+    if (FDialogos) FDialogos->MostrarErro(QStringLiteral("Erro no módulo"), mensagem);
+    FErroPendente = false;
+  }, Qt::QueuedConnection);
+}
+
+bool TemTela(QString& motivo) {
+  const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+  if (!plataforma.isEmpty() && !plataforma.startsWith("xcb")) return true;  // the named platform answers for itself
+  const QByteArray display = qgetenv("DISPLAY");
+  if (display.isEmpty()) {
+    motivo = QStringLiteral(
+        "no display: the window needs an X display (DISPLAY is not set). Use --list for the console mode, "
+        "or run under xvfb-run, or set QT_QPA_PLATFORM=offscreen");
+    return false;
+  }
+  // Qt aborts the process when it cannot reach the display; ask first.
+  Display* conexao = XOpenDisplay(nullptr);
+  if (!conexao) {
+    motivo = QStringLiteral("cannot open the X display '%1'").arg(QString::fromLocal8Bit(display));
+    return false;
+  }
+  XCloseDisplay(conexao);
+  return true;
+}
+
+int ExecutarJanela(int& argc, char** argv, const TOpcoesJanela& opcoes) {
+  QString motivo;
+  if (!TemTela(motivo)) {
+    Relatar(motivo);
+    return 3;
+  }
+  THostAplicacao app(argc, argv);
+  std::unique_ptr<THostSessao> sessao;
+  try {
+    sessao = std::make_unique<THostSessao>(opcoes.Modulo);
+  } catch (...) {
+    const QString mensagem = MensagemDaExcecaoAtual();
+    Relatar(mensagem);
+    if (opcoes.Captura.isEmpty()) QMessageBox::critical(nullptr, QStringLiteral("keld-host"), mensagem);
+    return 1;
+  }
+  return ExecutarComSessao(app, *sessao, opcoes);
+}

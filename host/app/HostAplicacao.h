@@ -1,0 +1,39 @@
+// keld-host's window mode: the Qt application, the check for a display, and the run itself.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <string>
+
+class THostDialogos;
+
+struct TOpcoesJanela {
+  std::string Modulo;
+  QString Arquivo;  // a character file to open, or empty
+  QString Captura;  // the screenshot mode's PNG file, or empty for an interactive window
+  int Pagina = 0;   // the page to show in the screenshot; kept for the module's page API, not used yet
+};
+
+// The application object of the window mode. An exception that escapes an event handler (the
+// module's own widgets included) is reported instead of ending the process.
+class THostAplicacao : public QApplication {
+  Q_OBJECT
+
+public:
+  THostAplicacao(int& argc, char** argv);
+  bool notify(QObject* receptor, QEvent* evento) override;
+  // Where such errors are shown (lent); null writes them to standard error.
+  void SetDialogos(THostDialogos* dialogos) { FDialogos = dialogos; }
+
+private:
+  void MostrarErroDeEvento(const QString& mensagem);
+
+  THostDialogos* FDialogos = nullptr;
+  bool FErroPendente = false;  // one box at a time; further errors meanwhile go to standard error
+};
+
+// Whether a window can be opened here; when not, motivo says why.
+bool TemTela(QString& motivo);
+
+// Runs the window mode and returns the process's exit code.
+int ExecutarJanela(int& argc, char** argv, const TOpcoesJanela& opcoes);

@@ -1,0 +1,138 @@
+#include "HostFicha.h"
+
+#include "HostStreams.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <limits>
+
+// Marks a call the host makes itself (load, save, mode switch): the module reports the records it
+// inserts or the edits it cancels then, and none of that is a change by the user.
+class THostFicha::TSemNotificacoes {
+public:
+  explicit TSemNotificacoes(THostFicha& ficha) : FFicha(ficha) { ++FFicha.FOperacoesDoHost; }
+  ~TSemNotificacoes() { --FFicha.FOperacoesDoHost; }
+  TSemNotificacoes(const TSemNotificacoes&) = delete;
+  TSemNotificacoes& operator=(const TSemNotificacoes&) = delete;
+
+private:
+  THostFicha& FFicha;
+};
+
+QString TextoDoModulo(const char* texto) {
+  // Windows-1252 is Latin-1 but for these printable characters in 0x80..0x9F.
+  static const char16_t Faixa80[32] = {
+      0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+  QString resultado;
+  for (const char* c = texto ? texto : ""; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    resultado += (byte >= 0x80 && byte < 0xA0) ? QChar(Faixa80[byte - 0x80]) : QChar(byte);
+  }
+  return resultado;
+}
+
+THostFicha::THostFicha(IKELDPluginFicha* plugin, const QString& nomeProvisorio) : FNomeProvisorio(nomeProvisorio) {
+  plugin->CriarFicha(FFicha.Saida());
+  if (!FFicha)
+    throw EFichaHost(QStringLiteral("O plug-in \"%1\" não criou uma ficha.").arg(TextoDoModulo(plugin->GetNomePlugin())));
+  FVisao = FFicha.Como<IKELDFichaVisao>();
+  if (!FVisao) return;
+  FController->SetAoNotificar([this] { AoNotificar(); });
+  try {
+    FVisao->SetFichaVisaoController(FController.get());
+  } catch (...) {
+    FController->SetAoNotificar(nullptr);
+    throw;
+  }
+}
+
+THostFicha::~THostFicha() {
+  FController->SetAoNotificar(nullptr);  // the module may keep the controller past this object
+  try {
+    if (FVisao) {
+      FVisao->LiberarVisao();
+      FVisao->SetFichaVisaoController(nullptr);
+    }
+    FVisao.Reset();
+    FFicha.Reset();
+  } catch (...) {
+    qWarning("keld-host: the module failed while a character was closed");
+  }
+}
+
+QString THostFicha::Titulo() const {
+  return FArquivo.isEmpty() ? FNomeProvisorio : QFileInfo(FArquivo).fileName();
+}
+
+void THostFicha::AoNotificar() {
+  if (FOperacoesDoHost == 0) SetAlterada(true);
+}
+
+void THostFicha::SetAlterada(bool valor) {
+  if (FAlterada == valor) return;
+  FAlterada = valor;
+  emit EstadoMudou();
+}
+
+void THostFicha::Abrir(const QString& arquivo) {
+  const QFileInfo info(arquivo);
+  if (info.exists() && !info.isFile()) throw EFichaHost(QStringLiteral("\"%1\" não é um arquivo.").arg(arquivo));
+  TRef<THostFileStream> stream;
+  try {
+    stream = TRef<THostFileStream>::Emprestado(
+        new THostFileStream(QFile::encodeName(arquivo).toStdString(), THostFileStream::TModo::Ler));
+  } catch (const EArquivoHost& e) {
+    throw EFichaHost(QStringLiteral("Não foi possível abrir \"%1\": %2").arg(arquivo, QString::fromLocal8Bit(e.what())));
+  }
+  // The module counts the bytes left in 32 bits; a larger file would load as nothing at all.
+  if (stream->GetSize() > std::numeric_limits<KELDInteger>::max())
+    throw EFichaHost(QStringLiteral("\"%1\" é grande demais para ser uma ficha.").arg(arquivo));
+  {
+    TSemNotificacoes semNotificacoes(*this);
+    FFicha->CarregarFicha(stream.get());
+  }
+  FArquivo = arquivo;
+  FAlterada = false;
+  emit EstadoMudou();
+}
+
+QByteArray THostFicha::BytesDaFicha() {
+  auto memoria = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  TSemNotificacoes semNotificacoes(*this);
+  FFicha->SalvarFicha(memoria.get());
+  const auto& dados = memoria->Dados();
+  return QByteArray(reinterpret_cast<const char*>(dados.data()), static_cast<qsizetype>(dados.size()));
+}
+
+void THostFicha::Salvar(const QString& arquivo) {
+  const QByteArray bytes = BytesDaFicha();  // a module error here leaves every file untouched
+  QSaveFile destino(arquivo);
+  if (!destino.open(QIODevice::WriteOnly) || destino.write(bytes) != bytes.size() || !destino.commit())
+    throw EFichaHost(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(arquivo, destino.errorString()));
+  FArquivo = arquivo;
+  FAlterada = false;
+  emit EstadoMudou();
+}
+
+void THostFicha::SetSomenteLeitura(bool valor) {
+  {
+    TSemNotificacoes semNotificacoes(*this);
+    BytesDaFicha();  // saving posts the pending edit, which the mode switch would cancel
+    FFicha->SetFichaSomenteLeitura(valor);
+  }
+  FSomenteLeitura = valor;
+  emit EstadoMudou();
+}
+
+void THostFicha::Acoplar(KELDHandle janela) {
+  if (!FVisao) return;
+  FVisao->AcoplarVisao(janela);
+  FAcoplada = true;
+}
+
+void THostFicha::SetTamanhoMaximo(int largura, int altura) {
+  if (FVisao && FAcoplada) FVisao->SetTamanhoMaximo(largura, altura);
+}

@@ -209,6 +209,12 @@ bool THostJanela::SalvarArea(THostAreaFicha& area, bool pedirArquivo) {
     arquivo = FDialogos->PedirArquivoParaSalvar(SugestaoDeArquivo(ficha));
     if (arquivo.isEmpty()) return false;
   }
+  if (auto* outra = AreaDoArquivo(arquivo); outra && outra != &area) {
+    FDialogos->MostrarErro(QStringLiteral("Erro ao salvar a ficha"),
+                           QStringLiteral("\"%1\" está aberta em outra aba; feche-a antes de salvar por cima dela.")
+                               .arg(outra->Ficha().Titulo()));
+    return false;
+  }
   return ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao salvar a ficha"),
                                [&] { ficha.Salvar(QFileInfo(arquivo).absoluteFilePath()); });
 }

@@ -222,6 +222,14 @@ TEST_F(HostJanelaTest, AFileOpenTwiceSharesOneTabAndSaveAsMovesTheCharacter) {
   FDialogos->Arquivos = {};
   EXPECT_FALSE(FJanela->SalvarComo()) << "the user cancelled the name";
   EXPECT_EQ(FJanela->AreaAtual()->Ficha().Arquivo(), Caminho("i.ficha"));
+
+  // Saving over a file that another tab has open would let that tab undo this save later.
+  Aberta("h.ficha", "Frodo");
+  FPlugins.front()->Ultima()->Editar("Sam");
+  FDialogos->Arquivos = {Caminho("i.ficha")};
+  EXPECT_FALSE(FJanela->SalvarComo());
+  ASSERT_EQ(FDialogos->Erros.size(), 1u);
+  EXPECT_EQ(Ler(Caminho("i.ficha")), "Frodo Bolseiro");
 }
 
 TEST_F(HostJanelaTest, ReadOnlyActsOnTheCurrentCharacterAndTheToggleFollowsTabs) {

@@ -1,0 +1,572 @@
+#include "data/KELDBaseDataSet.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr std::int32_t kAntesDoPrimeiro = -1;
+constexpr std::int32_t kSemRegistro = -2;
+constexpr std::int32_t kInsercao = -3;
+constexpr std::int32_t kEdicao = -4;
+
+std::int32_t LerReferencia(const void* Buffer) {
+  std::int32_t ref = kSemRegistro;
+  std::memcpy(&ref, Buffer, sizeof(ref));
+  return ref;
+}
+
+void GravarReferencia(void* Buffer, std::int32_t Ref) {
+  std::memcpy(Buffer, &Ref, sizeof(Ref));
+}
+
+template <class T>
+T LerNativo(const void* Buffer) {
+  T valor{};
+  std::memcpy(&valor, Buffer, sizeof(T));
+  return valor;
+}
+
+template <class T>
+bool GravarNativo(void* Buffer, int Tamanho, T Valor) {
+  if (Tamanho < static_cast<int>(sizeof(T))) return false;
+  std::memcpy(Buffer, &Valor, sizeof(T));
+  return true;
+}
+
+// Frees a record's streams if it is dropped before it reaches the array.
+class TLiberarSeFalhar {
+public:
+  TLiberarSeFalhar(TBufferRecord& registro) : FRegistro(&registro) {}
+  ~TLiberarSeFalhar() {
+    if (!FRegistro) return;
+    for (TKMemoryStream*& s : FRegistro->Blobs) {
+      delete s;
+      s = nullptr;
+    }
+  }
+  void Soltar() { FRegistro = nullptr; }
+
+private:
+  TBufferRecord* FRegistro;
+};
+
+}  // namespace
+
+// ---- TKMemoryStream ------------------------------------------------------------------------
+
+QByteArray TKMemoryStream::ObterString() {
+  const std::int64_t posicao = Position();
+  struct TRestaurar {
+    TKMemoryStream& S;
+    std::int64_t P;
+    ~TRestaurar() { S.SetPosition(P); }
+  } restaurar{*this, posicao};
+  SetPosition(0);
+  QByteArray texto(static_cast<qsizetype>(Size()), '\0');
+  texto.truncate(Read(texto.data(), static_cast<std::int32_t>(texto.size())));
+  return texto;
+}
+
+// ---- TKBlobStream --------------------------------------------------------------------------
+
+template <class F>
+std::int32_t TKBlobStream::Transferir(F transferencia) {
+  if (!FMStream) return 0;
+  FAntigaPosicao = FMStream->Position();
+  struct TRestaurar {
+    TKMemoryStream* S;
+    std::int64_t P;
+    ~TRestaurar() { S->SetPosition(P); }
+  } restaurar{FMStream, FAntigaPosicao};
+  FMStream->SetPosition(FPosicao);
+  const std::int32_t movidos = transferencia();
+  FPosicao += movidos;
+  return movidos;
+}
+
+std::int32_t TKBlobStream::Read(void* Buffer, std::int32_t Count) {
+  return Transferir([&] { return FMStream->Read(Buffer, Count); });
+}
+
+std::int32_t TKBlobStream::Write(const void* Buffer, std::int32_t Count) {
+  return Transferir([&] { return FMStream->Write(Buffer, Count); });
+}
+
+std::int64_t TKBlobStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  if (!FMStream) return 0;
+  switch (Origin) {
+    case TSeekOrigin::soBeginning: FPosicao = Offset; break;
+    case TSeekOrigin::soCurrent: FPosicao += Offset; break;
+    case TSeekOrigin::soEnd: FPosicao = FMStream->Size() + Offset; break;
+  }
+  return FPosicao;
+}
+
+std::int64_t TKBlobStream::GetSize() {
+  return FMStream ? FMStream->Size() : 0;
+}
+
+void TKBlobStream::SetSize(std::int64_t NewSize) {
+  if (FMStream) FMStream->SetSize(NewSize);
+}
+
+// ---- construction --------------------------------------------------------------------------
+
+TKCustomDataSet::TKCustomDataSet(TComponent* AOwner) : TDataSet(AOwner) {
+  SetBookmarkSize(4);
+}
+
+TKCustomDataSet::~TKCustomDataSet() {
+  CloseOnDestroy();
+  LiberarBlobs(FBufferEdicao);
+  for (TBufferRecord& registro : FBuffer) LiberarBlobs(registro);
+}
+
+// ---- references ----------------------------------------------------------------------------
+
+std::int32_t TKCustomDataSet::ReferenciaAtiva() const {
+  const TRecordBuffer buffer = ActiveRecordBuffer();
+  return buffer ? LerReferencia(buffer) : kSemRegistro;
+}
+
+TBufferRecord* TKCustomDataSet::RegistroCorrente() {
+  return ObterBufferRecord(ReferenciaAtiva());
+}
+
+TBufferRecord* TKCustomDataSet::ObterBufferRecord(int Ref) {
+  if (Ref == kEdicao) {
+    const bool antigo = State() == dsOldValue && FAntigoBufferRegistro >= 0 && FAntigoBufferRegistro < FTamanhoBuffer;
+    return antigo ? &FBuffer[static_cast<std::size_t>(FAntigoBufferRegistro)] : &FBufferEdicao;
+  }
+  if (Ref == kInsercao) return &FBufferEdicao;
+  if (Ref < 0) return nullptr;
+  while (Ref >= FTamanhoBuffer) {
+    TBufferRecord proximo;
+    proximo.RecNo = FTamanhoBuffer;
+    InicializarBufferRecord(proximo);
+    TLiberarSeFalhar guarda(proximo);
+    if (!ObterProximoRegistro(proximo)) return nullptr;
+    guarda.Soltar();
+    AdicionarBufferRecord(std::move(proximo));
+  }
+  return &FBuffer[static_cast<std::size_t>(Ref)];
+}
+
+// ---- framework hooks -----------------------------------------------------------------------
+
+void TKCustomDataSet::ClearCalcFields(TRecordBuffer Buffer) {
+  TDataSet::ClearCalcFields(Buffer);
+  if (!Buffer) return;
+  if (TBufferRecord* registro = ObterBufferRecord(LerReferencia(Buffer)))
+    std::fill(registro->Calculados.begin(), registro->Calculados.end(), Variant::Null());
+}
+
+void TKCustomDataSet::DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) {
+  if (Field->DataType() == ftBCD || Field->DataType() == ftDateTime) {
+    std::memcpy(Dest, Source, 8);
+    return;
+  }
+  TDataSet::DataConvert(Field, Source, Dest, ToNative);
+}
+
+int TKCustomDataSet::GetRecordCount() {
+  return FTamanhoBuffer;
+}
+
+int TKCustomDataSet::GetRecNo() {
+  const TBufferRecord* registro = RegistroCorrente();
+  return registro ? registro->RecNo : 0;
+}
+
+void TKCustomDataSet::SetRecNo(int Value) {
+  CheckBrowseMode();
+  const bool valido = FTamanhoBuffer == 0 ? Value == kAntesDoPrimeiro : Value >= 0 && Value < FTamanhoBuffer;
+  if (!valido) DatabaseError(DBConsts::SRecordOutOfRange.arg(Value), this);
+  DoBeforeScroll();
+  FRegistroAtual = Value;
+  Resync(rmCenter);
+  DoAfterScroll();
+}
+
+void TKCustomDataSet::InternalEdit() {
+  TDataSet::InternalEdit();
+  TRecordBuffer buffer = ActiveBuffer();
+  if (!buffer) return;
+  FAntigoBufferRegistro = LerReferencia(buffer);
+  GravarReferencia(buffer, kEdicao);
+  CopiarBufferRecord(ObterBufferRecord(FAntigoBufferRegistro), FBufferEdicao);
+}
+
+void TKCustomDataSet::InternalInsert() {
+  TDataSet::InternalInsert();
+  TRecordBuffer buffer = ActiveBuffer();
+  FAntigoBufferRegistro = LerReferencia(buffer);
+  GravarReferencia(buffer, kInsercao);
+  InicializarBufferRecord(FBufferEdicao);
+  CursorPosChanged();
+}
+
+void TKCustomDataSet::InternalRefresh() {
+  TDataSet::InternalRefresh();
+  if (TBufferRecord* registro = RegistroCorrente()) AtualizarBufferRecord(*registro);
+  GetCalcFields(ActiveBuffer());
+}
+
+TRecordBuffer TKCustomDataSet::AllocRecordBuffer() {
+  auto* buffer = new unsigned char[sizeof(std::int32_t)];
+  GravarReferencia(buffer, kSemRegistro);
+  return buffer;
+}
+
+void TKCustomDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  delete[] Buffer;
+  Buffer = nullptr;
+}
+
+void TKCustomDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
+  std::memcpy(Data, Buffer, sizeof(std::int32_t));
+}
+
+TBookmarkFlag TKCustomDataSet::GetBookmarkFlag(TRecordBuffer Buffer) {
+  const std::int32_t ref = LerReferencia(Buffer);
+  if (ref == kInsercao) return bfInserted;
+  if (ref == kSemRegistro || ref == kAntesDoPrimeiro) return bfBOF;
+  if (ref == FTamanhoBuffer) return bfEOF;
+  return bfCurrent;
+}
+
+int TKCustomDataSet::GetRecordSize() {
+  return sizeof(std::int32_t);
+}
+
+void TKCustomDataSet::InternalAddRecord(const void*, bool) {}
+
+void TKCustomDataSet::InternalDelete() {}
+
+void TKCustomDataSet::InternalFirst() {
+  FRegistroAtual = kAntesDoPrimeiro;
+}
+
+void TKCustomDataSet::InternalGotoBookmark(const void* Bookmark) {
+  FRegistroAtual = LerReferencia(Bookmark);
+}
+
+void TKCustomDataSet::InternalInitRecord(TRecordBuffer Buffer) {
+  GravarReferencia(Buffer, kSemRegistro);
+}
+
+void TKCustomDataSet::InternalLast() {
+  BuscarTodos();
+  FRegistroAtual = FTamanhoBuffer;
+}
+
+void TKCustomDataSet::InternalPost() {
+  TDataSet::InternalPost();
+}
+
+void TKCustomDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
+  FRegistroAtual = LerReferencia(Buffer);
+}
+
+void TKCustomDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) {
+  switch (Value) {
+    case bfCurrent: GravarReferencia(Buffer, FRegistroAtual); break;
+    case bfBOF: GravarReferencia(Buffer, kAntesDoPrimeiro); break;
+    case bfEOF:
+      BuscarTodos();
+      GravarReferencia(Buffer, FTamanhoBuffer);
+      break;
+    case bfInserted: GravarReferencia(Buffer, kInsercao); break;
+  }
+}
+
+void TKCustomDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
+  GravarReferencia(Buffer, Data ? LerReferencia(Data) : kSemRegistro);
+}
+
+TGetResult TKCustomDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
+  if (GetMode != gmCurrent && FRegistroAtual == kInsercao) FRegistroAtual = FAntigoBufferRegistro;
+  if (GetMode == gmNext && FRegistroAtual < std::numeric_limits<std::int32_t>::max()) ++FRegistroAtual;
+  if (GetMode == gmPrior) --FRegistroAtual;
+  if (FRegistroAtual < kAntesDoPrimeiro) FRegistroAtual = kAntesDoPrimeiro;
+  if (ObterBufferRecord(FRegistroAtual)) {
+    GravarReferencia(Buffer, FRegistroAtual);
+    return grOK;
+  }
+  return GetMode == gmPrior ? grBOF : grEOF;
+}
+
+void TKCustomDataSet::InternalClose() {
+  LiberarBlobs(FBufferEdicao);
+  for (TBufferRecord& registro : FBuffer) LiberarBlobs(registro);
+  FBuffer.clear();
+  FTamanhoBuffer = 0;
+  FRegistrosInseridos = 0;
+  FRegistrosDeletados = 0;
+  FRegistroAtual = kAntesDoPrimeiro;
+}
+
+void TKCustomDataSet::InternalHandleException() {}
+
+void TKCustomDataSet::InternalInitFieldDefs() {}
+
+void TKCustomDataSet::InternalOpen() {
+  FTamanhoBuffer = 0;
+  FRegistrosInseridos = 0;
+  FRegistrosDeletados = 0;
+}
+
+bool TKCustomDataSet::IsCursorOpen() const {
+  return FAberto;
+}
+
+bool TKCustomDataSet::BookmarkValid(const TBookmark& Bookmark) {
+  return !Bookmark.isEmpty();
+}
+
+bool TKCustomDataSet::GetCurrentRecord(TRecordBuffer Buffer) {
+  if (ActiveRecord() >= BufferedRecordCount()) return false;
+  UpdateCursorPos();
+  GravarReferencia(Buffer, LerReferencia(ActiveBuffer()));
+  return true;
+}
+
+// ---- values --------------------------------------------------------------------------------
+
+bool TKCustomDataSet::GetFieldData(TField* Field, void* Buffer) {
+  if (ActiveRecord() < 0 || !Active()) return false;
+  const TBufferRecord* registro = RegistroCorrente();
+  if (!registro) return false;
+  const auto indice = static_cast<std::size_t>(Field->IsBlob() || Field->FieldNo() < 1 ? Field->Offset()
+                                                                                       : Field->FieldNo() - 1);
+  if (Field->IsBlob()) return indice < registro->Blobs.size() && registro->Blobs[indice];
+  const TVariantArray& valores = Field->FieldNo() < 1 ? registro->Calculados : registro->Campos;
+  if (indice >= valores.size()) return false;
+  const Variant valor = ConverterVariant(valores[indice], TipoVariantDoCampo(Field->DataType()));
+  return VariantParaBuffer(valor, Buffer, Field->DataSize(), Field);
+}
+
+void TKCustomDataSet::SetFieldData(TField* Field, const void* Buffer) {
+  TBufferRecord* registro = RegistroCorrente();
+  if (!registro) return;
+  Variant valor = BufferParaVariant(Buffer, Field);
+  if (Field->FieldNo() < 1) {
+    const auto indice = static_cast<std::size_t>(Field->Offset());
+    if (Field->IsBlob()) {
+      if (indice < registro->Blobs.size() && registro->Blobs[indice]) registro->Blobs[indice]->Clear();
+    } else if (indice < registro->Calculados.size()) {
+      registro->Calculados[indice] = std::move(valor);
+    }
+  } else {
+    const auto indice = static_cast<std::size_t>(Field->FieldNo() - 1);
+    if (indice < registro->Campos.size()) registro->Campos[indice] = std::move(valor);
+  }
+  const TDataSetState estado = State();
+  if (estado != dsCalcFields && estado != dsFilter && estado != dsNewValue)
+    DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(Field));
+}
+
+std::unique_ptr<TStream> TKCustomDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  if (ActiveRecord() < 0 || !Active()) return nullptr;
+  TBufferRecord* registro = RegistroCorrente();
+  TKMemoryStream* stream = nullptr;
+  const auto indice = static_cast<std::size_t>(Field->Offset());
+  if (registro && Field->IsBlob() && indice < registro->Blobs.size()) {
+    TKMemoryStream*& slot = registro->Blobs[indice];
+    if (!slot && Mode != bmRead)
+      slot = new TKMemoryStream;
+    else if (slot && Mode == bmWrite)
+      slot->Clear();
+    stream = slot;
+  }
+  return std::make_unique<TKBlobStream>(stream, this);
+}
+
+// ---- the store's own operations ------------------------------------------------------------
+
+void TKCustomDataSet::InicializarBufferRecord(TBufferRecord& Registro) {
+  LiberarBlobs(Registro);
+  Registro.Campos.assign(static_cast<std::size_t>(std::max(GetCountCamposFisicos(), 0)), Variant::Null());
+  Registro.Calculados.assign(static_cast<std::size_t>(CalcFieldsSize()), Variant::Null());
+  Registro.Blobs.assign(static_cast<std::size_t>(BlobFieldCount()), nullptr);
+}
+
+void TKCustomDataSet::LiberarBlobs(TBufferRecord& Registro) {
+  for (TKMemoryStream*& stream : Registro.Blobs) {
+    delete stream;
+    stream = nullptr;
+  }
+}
+
+bool TKCustomDataSet::ObterProximoRegistro(TBufferRecord&) {
+  return false;
+}
+
+int TKCustomDataSet::GetCountCamposFisicos() {
+  return 0;
+}
+
+void TKCustomDataSet::CopiarBufferRecord(const TBufferRecord* Origem, TBufferRecord& Destino) {
+  if (!Origem) {
+    InicializarBufferRecord(Destino);
+    return;
+  }
+  if (Origem == &Destino) return;
+  Destino.RecNo = Origem->RecNo;
+  Destino.Campos = Origem->Campos;
+  Destino.Calculados = Origem->Calculados;
+  for (std::size_t i = Origem->Blobs.size(); i < Destino.Blobs.size(); ++i) delete Destino.Blobs[i];
+  Destino.Blobs.resize(Origem->Blobs.size(), nullptr);
+  for (std::size_t i = 0; i < Origem->Blobs.size(); ++i) {
+    TKMemoryStream* fonte = Origem->Blobs[i];
+    TKMemoryStream*& alvo = Destino.Blobs[i];
+    if (!fonte) {
+      delete alvo;
+      alvo = nullptr;
+      continue;
+    }
+    if (!alvo) alvo = new TKMemoryStream;
+    alvo->Clear();
+    alvo->CopyFrom(*fonte, 0);
+  }
+}
+
+void TKCustomDataSet::GravarEdicao() {
+  const TBufferRecord* edicao = RegistroCorrente();
+  if (FAntigoBufferRegistro < 0 || FAntigoBufferRegistro >= FTamanhoBuffer) return;
+  CopiarBufferRecord(edicao, FBuffer[static_cast<std::size_t>(FAntigoBufferRegistro)]);
+}
+
+void TKCustomDataSet::GravarInsercao() {
+  const TBufferRecord* insercao = RegistroCorrente();
+  BuscarTodos();
+  TBufferRecord novo;
+  TLiberarSeFalhar guarda(novo);
+  InicializarBufferRecord(novo);
+  CopiarBufferRecord(insercao, novo);
+  novo.RecNo = FTamanhoBuffer;
+  const std::int32_t indice = novo.RecNo;
+  AdicionarBufferRecord(std::move(novo));
+  guarda.Soltar();
+  FRegistroAtual = indice;
+  ++FRegistrosInseridos;
+}
+
+void TKCustomDataSet::AtualizarBufferRecord(TBufferRecord&) {}
+
+void TKCustomDataSet::AdicionarBufferRecord(TBufferRecord&& Registro) {
+  const std::size_t tamanho = FBuffer.size();
+  if (tamanho < static_cast<std::size_t>(FTamanhoBuffer) + 1) FBuffer.resize(tamanho + tamanho / 2 + 1);
+  FBuffer[static_cast<std::size_t>(FTamanhoBuffer)] = std::move(Registro);
+  Registro.Blobs.clear();  // the streams belong to the array now
+  ++FTamanhoBuffer;
+}
+
+void TKCustomDataSet::ExcluirRegistroAtual() {
+  std::int32_t ref = ReferenciaAtiva();
+  // Deleting while editing removes the record under edit.
+  if (ref == kEdicao) ref = FAntigoBufferRegistro;
+  if (ref >= 0 && ref < FTamanhoBuffer) {
+    const auto inicio = FBuffer.begin();
+    LiberarBlobs(FBuffer[static_cast<std::size_t>(ref)]);
+    std::move(inicio + ref + 1, inicio + FTamanhoBuffer, inicio + ref);
+    FBuffer[static_cast<std::size_t>(FTamanhoBuffer - 1)] = TBufferRecord();
+    --FTamanhoBuffer;
+    if (FRegistroAtual > FTamanhoBuffer - 1) FRegistroAtual = FTamanhoBuffer - 1;
+  }
+  ++FRegistrosDeletados;
+}
+
+// ---- variant helpers -----------------------------------------------------------------------
+
+TVarType TipoVariantDoCampo(TFieldType FieldType) {
+  switch (FieldType) {
+    case ftString:
+    case ftBlob: return varString;
+    case ftSmallint: return varSmallint;
+    case ftInteger: return varInteger;
+    case ftWord: return varWord;
+    case ftBoolean: return varBoolean;
+    case ftFloat: return varDouble;
+    case ftCurrency:
+    case ftBCD: return varCurrency;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return varDate;
+    case ftMemo: return varArray;
+    case ftWideString: return varUString;
+    case ftLargeint: return varInt64;
+    default: return varUnknown;
+  }
+}
+
+Variant ConverterVariant(const Variant& Value, TVarType Tipo) {
+  if (Value.IsNull() || Value.VarType() == Tipo) return Value;
+  return Value.ComoTipo(Tipo);
+}
+
+Variant BufferParaVariant(const void* Buffer, const TField* Field) {
+  if (!Buffer) return Variant::Null();
+  const auto* bytes = static_cast<const char*>(Buffer);
+  switch (Field->DataType()) {
+    case ftString:
+      return Variant(QByteArray(bytes, static_cast<qsizetype>(qstrnlen(bytes, static_cast<uint>(Field->DataSize())))));
+    case ftSmallint: return Variant(LerNativo<std::int16_t>(Buffer));
+    case ftInteger: return Variant(LerNativo<std::int32_t>(Buffer));
+    case ftWord: return Variant(LerNativo<std::uint16_t>(Buffer));
+    case ftBoolean: return Variant(LerNativo<std::int16_t>(Buffer) != 0);
+    case ftFloat: return Variant(LerNativo<double>(Buffer));
+    case ftCurrency:
+    case ftBCD: return Variant(Currency{LerNativo<std::int64_t>(Buffer)});
+    case ftDate:
+    case ftTime:
+    case ftDateTime: return Variant(TDateTime{LerNativo<double>(Buffer)});
+    case ftLargeint: return Variant(LerNativo<std::int64_t>(Buffer));
+    case ftWideString: {
+      const auto* unidades = static_cast<const char16_t*>(Buffer);
+      const int maximo = Field->DataSize() / 2;
+      int tamanho = 0;
+      while (tamanho < maximo && unidades[tamanho] != u'\0') ++tamanho;
+      return Variant(QString(reinterpret_cast<const QChar*>(unidades), tamanho));
+    }
+    default: return Variant::Null();
+  }
+}
+
+bool VariantParaBuffer(const Variant& Value, void* Buffer, int Tamanho, const TField*) {
+  if (Value.IsClear()) return false;
+  if (!Buffer) return true;
+  switch (Value.VarType()) {
+    case varSmallint: return GravarNativo(Buffer, Tamanho, static_cast<std::int16_t>(Value.ParaInteger()));
+    case varWord: return GravarNativo(Buffer, Tamanho, static_cast<std::uint16_t>(Value.ParaInteger()));
+    case varInteger: return GravarNativo(Buffer, Tamanho, Value.ParaInteger());
+    case varDouble: return GravarNativo(Buffer, Tamanho, Value.ParaDouble());
+    case varCurrency: return GravarNativo(Buffer, Tamanho, Value.ParaCurrency().Valor);
+    case varDate: return GravarNativo(Buffer, Tamanho, Value.ParaDateTime().Valor);
+    case varInt64: return GravarNativo(Buffer, Tamanho, Value.ParaInt64());
+    case varBoolean: return GravarNativo(Buffer, Tamanho, static_cast<std::int16_t>(Value.ParaBoolean() ? -1 : 0));
+    case varString: {
+      if (Tamanho < 1) return false;
+      const QByteArray texto = Value.ParaAnsiString();
+      const auto copiar = std::min<std::size_t>(qstrnlen(texto.constData(), static_cast<uint>(texto.size())),
+                                                static_cast<std::size_t>(Tamanho) - 1);
+      std::memcpy(Buffer, texto.constData(), copiar);
+      std::memset(static_cast<char*>(Buffer) + copiar, 0, static_cast<std::size_t>(Tamanho) - copiar);
+      return true;
+    }
+    case varUString: {
+      if (Tamanho < 2) return false;
+      const QString texto = Value.ParaString();
+      const qsizetype zero = texto.indexOf(QChar(u'\0'));
+      const auto unidades = std::min<std::size_t>(static_cast<std::size_t>(zero < 0 ? texto.size() : zero),
+                                                  static_cast<std::size_t>(Tamanho) / 2 - 1);
+      std::memcpy(Buffer, texto.utf16(), unidades * 2);
+      std::memset(static_cast<char*>(Buffer) + unidades * 2, 0, static_cast<std::size_t>(Tamanho) - unidades * 2);
+      return true;
+    }
+    default: return false;
+  }
+}

@@ -1,0 +1,176 @@
+// TKCustomDataSet: an in-memory record store behind the dataset framework. Records live in a
+// growable array; each holds one variant per physical field, one per byte of the calculated
+// area, and one memory stream (or none) per blob field. Editing and inserting go through one
+// edit buffer; the framework's record buffers hold only a 4-byte record reference:
+//
+//   0 .. count-1  a stored record          -1  before the first record
+//   count         after the last record    -2  a fresh buffer, no record
+//   -3            the insert buffer        -4  the edit buffer
+//
+// so scrolling moves references and copies no values. The store itself raises no errors:
+// missing records and values read as null.
+#pragma once
+
+#include "platform/core/Streams.h"
+#include "platform/core/Variant.h"
+#include "platform/db/DB.h"
+#include "platform/db/Fields.h"
+
+#include <cstdint>
+#include <vector>
+
+// A memory stream that holds one blob value of one record.
+class TKMemoryStream : public TMemoryStream {
+public:
+  TKMemoryStream() = default;
+  ~TKMemoryStream() override = default;
+  // The whole content as a narrow string; the position is left where it was.
+  QByteArray ObterString();
+};
+
+using TVariantArray = std::vector<Variant>;
+// Slots may hold none. The record array owns the streams, and only LiberarBlobs frees them:
+// a copy of a record shares the pointers and discarding it frees nothing.
+using TMStreamArray = std::vector<TKMemoryStream*>;
+
+// The stored form of one record.
+struct TBufferRecord {
+  std::int32_t RecNo = 0;     // the record count when the record was added; never renumbered
+  TVariantArray Campos;       // physical fields, at field number - 1
+  TVariantArray Calculados;   // calculated and lookup fields, at their calculated-area offset
+  TMStreamArray Blobs;        // blob fields, at their blob index
+};
+using TBufferDataSet = std::vector<TBufferRecord>;
+
+// A stream over one record's blob memory stream with a position of its own, so that several
+// blob streams over the same content do not disturb one another. Valid while the record keeps
+// that memory stream; without one it reads and writes nothing and reports size 0.
+class TKBlobStream : public TStream {
+public:
+  TKBlobStream(TKMemoryStream* Stream, TDataSet* DS) : FMStream(Stream), FDataSet(DS) {}
+
+  std::int32_t Read(void* Buffer, std::int32_t Count) override;
+  std::int32_t Write(const void* Buffer, std::int32_t Count) override;
+  // Not clamped: before 0 or past the end a read moves nothing; a write past the end extends.
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+  std::int64_t GetSize() override;
+  void SetSize(std::int64_t NewSize) override;
+
+private:
+  // Runs a transfer at FPosicao and puts the memory stream's own position back.
+  template <class F>
+  std::int32_t Transferir(F transferencia);
+
+  TKMemoryStream* FMStream;  // the record's; not owned
+  TDataSet* FDataSet;        // the dataset that made the stream; kept for descendants
+  std::int64_t FPosicao = 0;
+  std::int64_t FAntigaPosicao = 0;
+};
+
+class TKCustomDataSet : public TDataSet {
+public:
+  explicit TKCustomDataSet(TComponent* AOwner);
+  ~TKCustomDataSet() override;
+
+  using TDataSet::GetFieldData;
+  using TDataSet::SetFieldData;
+  bool GetFieldData(TField* Field, void* Buffer) override;
+  void SetFieldData(TField* Field, const void* Buffer) override;
+  std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  bool GetCurrentRecord(TRecordBuffer Buffer) override;
+  // True for any bookmark that is not empty; whether its record still exists is not checked.
+  bool BookmarkValid(const TBookmark& Bookmark) override;
+  // Moves to the record at index Value. Raises EDatabaseError for an index outside the stored
+  // records (an empty dataset accepts only -1, which leaves no current record).
+  void SetRecNo(int Value) override;
+
+  // Inspection of the store's state.
+  int RegistroAtual() const { return FRegistroAtual; }
+  int TamanhoBuffer() const { return FTamanhoBuffer; }
+  int CapacidadeBuffer() const { return static_cast<int>(FBuffer.size()); }
+  const TBufferRecord& Registro(int Indice) const { return FBuffer.at(static_cast<std::size_t>(Indice)); }
+  int RegistrosInseridos() const { return FRegistrosInseridos; }
+  int RegistrosDeletados() const { return FRegistrosDeletados; }
+
+protected:
+  // ---- framework hooks
+  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) override;
+  int GetRecordCount() override;
+  int GetRecNo() override;
+  void InternalEdit() override;
+  void InternalInsert() override;
+  void InternalRefresh() override;
+  TRecordBuffer AllocRecordBuffer() override;
+  void FreeRecordBuffer(TRecordBuffer& Buffer) override;
+  void GetBookmarkData(TRecordBuffer Buffer, void* Data) override;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
+  int GetRecordSize() override;
+  void InternalAddRecord(const void* Buffer, bool Append) override;
+  void InternalDelete() override;
+  void InternalFirst() override;
+  void InternalGotoBookmark(const void* Bookmark) override;
+  void InternalInitRecord(TRecordBuffer Buffer) override;
+  void InternalLast() override;
+  void InternalPost() override;
+  void InternalSetToRecord(TRecordBuffer Buffer) override;
+  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
+  TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
+  void InternalClose() override;
+  void InternalHandleException() override;
+  void InternalInitFieldDefs() override;
+  void InternalOpen() override;
+  bool IsCursorOpen() const override;
+
+  // ---- the store's own operations
+  // Sizes the three arrays for the bound fields, every value null, every stream freed;
+  // RecNo is kept.
+  virtual void InicializarBufferRecord(TBufferRecord& Registro);
+  // Frees every stream; the array keeps its length.
+  virtual void LiberarBlobs(TBufferRecord& Registro);
+  // Backing-source hook: fills Registro (reset, RecNo preset) with the next record, or false.
+  virtual bool ObterProximoRegistro(TBufferRecord& Registro);
+  virtual int GetCountCamposFisicos();
+  // The record a reference addresses, or null; references past the count are fetched from
+  // the backing source first.
+  virtual TBufferRecord* ObterBufferRecord(int Ref);
+  // Copies values, and blob contents into streams of Destino's own; no Origem resets Destino.
+  virtual void CopiarBufferRecord(const TBufferRecord* Origem, TBufferRecord& Destino);
+  // The edit buffer over the record being edited.
+  virtual void GravarEdicao();
+  // The insert buffer as a new record at the end, where the cursor then stands.
+  virtual void GravarInsercao();
+  virtual void AtualizarBufferRecord(TBufferRecord& Registro);
+  // Stores the record (and its streams) at the end, growing the array by half plus one.
+  virtual void AdicionarBufferRecord(TBufferRecord&& Registro);
+  // Removes the active record; later records move down keeping their values and RecNo.
+  virtual void ExcluirRegistroAtual();
+
+  TBufferDataSet FBuffer;
+  std::int32_t FTamanhoBuffer = 0;
+  TBufferRecord FBufferEdicao;
+  std::int32_t FRegistroAtual = -1;
+  bool FAberto = false;  // reported by IsCursorOpen; descendants open the cursor
+  std::int32_t FAntigoBufferRegistro = -2;
+  std::int32_t FRegistrosInseridos = 0;
+  std::int32_t FRegistrosDeletados = 0;
+  std::int32_t FCountCamposFisicos = 0;
+
+private:
+  // The reference in the buffer the fields currently address; -2 when there is none.
+  std::int32_t ReferenciaAtiva() const;
+  TBufferRecord* RegistroCorrente();
+  void BuscarTodos() { ObterBufferRecord(2147483646); }
+};
+
+// The variant type of a field type; the same code tags the field in a saved sheet.
+TVarType TipoVariantDoCampo(TFieldType FieldType);
+// Null stays null, a value of type Tipo is copied, any other is converted (EConvertError when
+// that is impossible).
+Variant ConverterVariant(const Variant& Value, TVarType Tipo);
+// The value in a native field buffer; null for no buffer and for types without a native form.
+Variant BufferParaVariant(const void* Buffer, const TField* Field);
+// Writes the value into a native buffer of Tamanho bytes by the value's type; false for null,
+// empty and types without a native form. Without a buffer, true for every present value.
+bool VariantParaBuffer(const Variant& Value, void* Buffer, int Tamanho, const TField* Field);

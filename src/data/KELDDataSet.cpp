@@ -1,0 +1,128 @@
+#include "data/KELDDataSet.h"
+
+#include "data/KELDOwnerDatasets.h"
+
+TKELDDataSet::TKELDDataSet(TComponent* AOwner) : TKCustomDataSet(AOwner) {}
+
+TKELDDataSet::~TKELDDataSet() {
+  CloseOnDestroy();
+}
+
+void TKELDDataSet::SetSomenteLeitura(bool Value) {
+  FSomenteLeitura = Value;
+  if (State() == dsEdit || State() == dsInsert) Cancel();
+}
+
+void TKELDDataSet::NotificarOwnerDatasets() {
+  auto* dono = dynamic_cast<INativeKELDOwnerDatasets*>(Owner());
+  if (!dono) return;
+  // The reference taken for the call is given back on every path.
+  struct TReferencia {
+    INativeKELDOwnerDatasets* I;
+    ~TReferencia() { I->_Release(); }
+  };
+  dono->_AddRef();
+  TReferencia referencia{dono};
+  dono->NotificarAlteracaoDataSet(this);
+}
+
+void TKELDDataSet::AbrirNormal() {
+  SetActive(false);
+  SetActive(true);
+}
+
+void TKELDDataSet::LimparDataSet() {
+  SetActive(false);
+  SetActive(true);
+}
+
+void TKELDDataSet::RecusarSeSomenteLeitura() const {
+  if (FSomenteLeitura) throw EKELDSomenteLeitura();
+}
+
+void TKELDDataSet::DoBeforeInsert() {
+  RecusarSeSomenteLeitura();
+  TKCustomDataSet::DoBeforeInsert();
+}
+
+void TKELDDataSet::DoBeforeEdit() {
+  RecusarSeSomenteLeitura();
+  TKCustomDataSet::DoBeforeEdit();
+}
+
+void TKELDDataSet::DoBeforeDelete() {
+  RecusarSeSomenteLeitura();
+  TKCustomDataSet::DoBeforeDelete();
+}
+
+void TKELDDataSet::DoAfterCancel() {
+  TKCustomDataSet::DoAfterCancel();
+  NotificarOwnerDatasets();
+}
+
+void TKELDDataSet::DoAfterDelete() {
+  TKCustomDataSet::DoAfterDelete();
+  NotificarOwnerDatasets();
+}
+
+void TKELDDataSet::DoAfterEdit() {
+  TKCustomDataSet::DoAfterEdit();
+  NotificarOwnerDatasets();
+}
+
+void TKELDDataSet::DoAfterInsert() {
+  TKCustomDataSet::DoAfterInsert();
+  NotificarOwnerDatasets();
+}
+
+int TKELDDataSet::GetRecordCount() {
+  return FTamanhoBuffer;
+}
+
+void TKELDDataSet::InternalDelete() {
+  ExcluirRegistroAtual();
+}
+
+void TKELDDataSet::InternalPost() {
+  TKCustomDataSet::InternalPost();
+  if (State() == dsEdit)
+    GravarEdicao();
+  else
+    GravarInsercao();
+}
+
+void TKELDDataSet::InternalOpen() {
+  TKCustomDataSet::InternalOpen();
+  FAberto = true;
+  InternalInitFieldDefs();
+  BindFields(true);
+}
+
+void TKELDDataSet::InternalClose() {
+  TKCustomDataSet::InternalClose();
+  BindFields(false);
+  FAberto = false;
+}
+
+bool TKELDDataSet::IsCursorOpen() const {
+  return FAberto;
+}
+
+void TKELDDataSet::InternalInitFieldDefs() {
+  FCountCamposFisicos = 0;
+  TFieldDefsUpdateGuard atualizacao(FieldDefs());
+  FieldDefs().Clear();
+  for (TField* campo : FieldList()) {
+    if (campo->FieldKind() != fkData) continue;
+    FieldDefs().Add(campo->FieldName(), campo->DataType(), campo->Size()).Precision = 18;
+    ++FCountCamposFisicos;
+  }
+}
+
+bool TKELDDataSet::ObterProximoRegistro(TBufferRecord&) {
+  return false;
+}
+
+int TKELDDataSet::GetCountCamposFisicos() {
+  return FCountCamposFisicos;
+}

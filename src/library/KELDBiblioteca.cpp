@@ -1,6 +1,7 @@
 #include "library/KELDBiblioteca.h"
 
 #include "module/KELDModuloDLL.h"
+#include "platform/gui/Forms.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ int PassosIniciados = 0;
 const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
   static const std::vector<TPassoBiblioteca> passos = {
       {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
+      // Views make the Qt application on demand; it goes once every view and sheet is gone.
+      {"Forms", nullptr, &FinalizeForms},
   };
   return passos;
 }
@@ -18,7 +21,7 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
 void IniciarBiblioteca() {
   if (PassosIniciados > 0) return;
   for (const auto& passo : PassosBiblioteca()) {
-    passo.Iniciar();
+    if (passo.Iniciar) passo.Iniciar();
     ++PassosIniciados;
   }
 }

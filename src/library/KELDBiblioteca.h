@@ -7,7 +7,7 @@
 
 struct TPassoBiblioteca {
   const char* Unidade;
-  void (*Iniciar)();
+  void (*Iniciar)();    // may be null
   void (*Finalizar)();  // may be null
 };
 

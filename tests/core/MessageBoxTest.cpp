@@ -18,4 +18,15 @@ TEST(MessageBoxHook, GuardInstallsARecorderAndRestoresThePreviousHook) {
   EXPECT_EQ(externos, std::vector<QString>{QStringLiteral("dois")});
 }
 
+TEST(MessageBoxHook, ReportsWhetherTheDefaultHookIsInstalled) {
+  EXPECT_TRUE(MessageBoxHookIsDefault());
+  {
+    TMessageBoxHookGuard gravador([](const QString&, TMsgDlgType) {});
+    EXPECT_FALSE(MessageBoxHookIsDefault());
+    SetMessageBoxHook({});  // an empty hook puts the default back
+    EXPECT_TRUE(MessageBoxHookIsDefault());
+  }
+  EXPECT_TRUE(MessageBoxHookIsDefault());
+}
+
 }  // namespace

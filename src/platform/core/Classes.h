@@ -9,6 +9,17 @@
 
 enum class TOperation { opInsert, opRemove };
 
+// The keys and mouse buttons held down during an input event.
+enum TShiftStateFlag : unsigned {
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+};
+using TShiftState = unsigned;
+
 enum TComponentStateFlag : unsigned {
   csLoading = 1u << 0,
   csDestroying = 1u << 1,

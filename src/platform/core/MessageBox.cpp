@@ -21,6 +21,12 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   return anterior;
 }
 
+bool MessageBoxHookIsDefault() {
+  using TFuncao = void (*)(const QString&, TMsgDlgType);
+  const TFuncao* alvo = HookAtual().target<TFuncao>();
+  return alvo && *alvo == &MostrarNoTerminal;
+}
+
 void ShowMessageBox(const QString& Text, TMsgDlgType Type) {
   const TMessageBoxHook hook = HookAtual();  // the hook may replace itself while it runs
   hook(Text, Type);

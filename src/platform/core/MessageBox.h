@@ -14,6 +14,8 @@ using TMessageBoxHook = std::function<void(const QString& Text, TMsgDlgType Type
 // writes the message to standard error (no user interface exists).
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 void ShowMessageBox(const QString& Text, TMsgDlgType Type = TMsgDlgType::mtError);
+// True while no hook has replaced the default one.
+bool MessageBoxHookIsDefault();
 
 // Installs a hook for the lifetime of the guard and puts the previous one back.
 class TMessageBoxHookGuard {

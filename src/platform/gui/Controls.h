@@ -4,9 +4,18 @@
 #pragma once
 
 #include "platform/core/Classes.h"
+#include "platform/core/SysUtils.h"
 
 #include <QRect>
 #include <QWidget>
+
+class TPopupMenu;
+
+// An operation that the control's current state does not allow.
+class EInvalidOperation : public Exception {
+public:
+  using Exception::Exception;
+};
 
 class TControl : public QWidget, public TComponent {
   Q_OBJECT
@@ -19,14 +28,17 @@ public:
   void SetName(const QString& nome) override;
 
   QWidget* Parent() const { return parentWidget(); }
+  // A control given another control as parent lands on that control's ChildParent().
   void SetParent(QWidget* AParent);
+  // The widget that holds this control's child controls (a scrolling form's scrolled content).
+  virtual QWidget* ChildParent() { return this; }
 
   int Left() const { return geometry().left(); }
   int Top() const { return geometry().top(); }
   int Width() const { return width(); }
   int Height() const { return height(); }
   QRect BoundsRect() const { return geometry(); }
-  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
   // The control's own area, from (0, 0).
   QRect ClientRect() const { return rect(); }
 
@@ -37,4 +49,18 @@ public:
 
   // Asks for a repaint of the whole control.
   void Invalidate() { update(); }
+
+  // The menu that a right click on the control opens, or null. Not owned: the menu's owner
+  // frees it, and the control forgets it then.
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void contextMenuEvent(QContextMenuEvent* evento) override;
+
+private:
+  static QWidget* ParentFor(QWidget* AParent);
+
+  TPopupMenu* FPopupMenu = nullptr;
 };

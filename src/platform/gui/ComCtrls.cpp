@@ -1,0 +1,81 @@
+#include "platform/gui/ComCtrls.h"
+
+#include "platform/gui/Forms.h"
+
+#include <QTabWidget>
+
+TTabSheet::TTabSheet(TComponent* AOwner) : TControl(AOwner) {}
+
+TTabSheet::~TTabSheet() {
+  SetPageControl(nullptr);
+}
+
+void TTabSheet::SetPageControl(TPageControl* controle) {
+  if (FPageControl) {
+    const int indice = PageIndex();
+    if (indice >= 0) FPageControl->FTabs->removeTab(indice);
+    setParent(nullptr);
+  }
+  FPageControl = controle;
+  if (FPageControl) FPageControl->FTabs->addTab(this, FCaption);
+}
+
+void TTabSheet::SetCaption(const QString& valor) {
+  FCaption = valor;
+  const int indice = PageIndex();
+  if (indice >= 0) FPageControl->FTabs->setTabText(indice, valor);
+}
+
+int TTabSheet::PageIndex() const {
+  return FPageControl ? FPageControl->FTabs->indexOf(const_cast<TTabSheet*>(this)) : -1;
+}
+
+TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent)
+    : TControl(AOwner, AParent), FTabs(new QTabWidget(this)) {
+  connect(FTabs, &QTabWidget::currentChanged, this, [this] {
+    try {
+      OnChange(this);
+    } catch (const std::exception& erro) {
+      HandleException(erro);
+    }
+  });
+}
+
+TPageControl::~TPageControl() {
+  FTabs->disconnect(this);
+  // Pages belong to their owner; they only leave the tabs here.
+  while (FTabs->count() > 0)
+    if (auto* pagina = dynamic_cast<TTabSheet*>(FTabs->widget(0)))
+      pagina->SetPageControl(nullptr);
+    else
+      FTabs->removeTab(0);
+}
+
+int TPageControl::PageCount() const {
+  return FTabs->count();
+}
+
+TTabSheet* TPageControl::Pages(int indice) const {
+  return dynamic_cast<TTabSheet*>(FTabs->widget(indice));
+}
+
+TTabSheet* TPageControl::ActivePage() const {
+  return dynamic_cast<TTabSheet*>(FTabs->currentWidget());
+}
+
+void TPageControl::SetActivePage(TTabSheet* pagina) {
+  if (pagina && pagina->PageControl() == this) FTabs->setCurrentWidget(pagina);
+}
+
+int TPageControl::ActivePageIndex() const {
+  return FTabs->currentIndex();
+}
+
+void TPageControl::SetActivePageIndex(int indice) {
+  if (indice >= 0 && indice < FTabs->count()) FTabs->setCurrentIndex(indice);
+}
+
+void TPageControl::resizeEvent(QResizeEvent* evento) {
+  FTabs->setGeometry(rect());
+  TControl::resizeEvent(evento);
+}

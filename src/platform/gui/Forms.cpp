@@ -1,0 +1,377 @@
+#include "platform/gui/Forms.h"
+
+#include "platform/gui/NativeWindow.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace {
+
+constexpr int PixelsPorLinha = 8;
+
+void ValidarDimensao(int valor) {
+  if (valor < 0) throw Exception(QStringLiteral("O valor deve ser maior ou igual a zero"));
+}
+
+int Limitar(int valor, int minimo, int maximo) {
+  if (maximo > 0 && valor > maximo) valor = maximo;
+  if (minimo > 0 && valor < minimo) valor = minimo;
+  return valor;
+}
+
+TShiftState EstadoDe(const QWheelEvent& evento) {
+  TShiftState estado = 0;
+  const Qt::KeyboardModifiers teclas = evento.modifiers();
+  const Qt::MouseButtons botoes = evento.buttons();
+  if (teclas & Qt::ShiftModifier) estado |= ssShift;
+  if (teclas & Qt::AltModifier) estado |= ssAlt;
+  if (teclas & Qt::ControlModifier) estado |= ssCtrl;
+  if (botoes & Qt::LeftButton) estado |= ssLeft;
+  if (botoes & Qt::RightButton) estado |= ssRight;
+  if (botoes & Qt::MiddleButton) estado |= ssMiddle;
+  return estado;
+}
+
+QRect AreaDeTrabalho() {
+  QScreen* tela = QGuiApplication::primaryScreen();
+  return tela ? tela->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+}  // namespace
+
+// The scrolled content of a form: the parent of the form's controls. Its size is the form's
+// visible area, grown to reach every visible control, so the scroll area shows bars exactly
+// when a control lies beyond the form.
+class TScrollingClient : public QWidget {
+public:
+  explicit TScrollingClient(TForm* form) : FForm(form) {}
+  // The form is going away: its controls stop telling it about their moves.
+  void Detach() { FForm = nullptr; }
+
+  QSize Extent() const {
+    QRect extensao;
+    for (QObject* filho : children()) {
+      auto* widget = qobject_cast<QWidget*>(filho);
+      if (widget && !widget->isHidden()) extensao |= widget->geometry();
+    }
+    return QSize(std::max(0, extensao.right() + 1), std::max(0, extensao.bottom() + 1));
+  }
+
+protected:
+  bool event(QEvent* evento) override {
+    if (evento->type() == QEvent::ChildAdded || evento->type() == QEvent::ChildRemoved) {
+      QObject* filho = static_cast<QChildEvent*>(evento)->child();
+      if (evento->type() == QEvent::ChildAdded)
+        filho->installEventFilter(this);
+      else
+        filho->removeEventFilter(this);
+      if (FForm) FForm->UpdateScrollRange();
+    }
+    return QWidget::event(evento);
+  }
+
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    switch (evento->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::ShowToParent:
+      case QEvent::HideToParent:
+        if (FForm && objeto->parent() == this) FForm->UpdateScrollRange();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+private:
+  TForm* FForm;
+};
+
+void TSizeConstraints::SetMaxWidth(int valor) {
+  ValidarDimensao(valor);
+  FMaxWidth = valor;
+  if (valor > 0 && valor < FMinWidth) FMinWidth = valor;
+  Changed();
+}
+
+void TSizeConstraints::SetMaxHeight(int valor) {
+  ValidarDimensao(valor);
+  FMaxHeight = valor;
+  if (valor > 0 && valor < FMinHeight) FMinHeight = valor;
+  Changed();
+}
+
+void TSizeConstraints::SetMinWidth(int valor) {
+  ValidarDimensao(valor);
+  FMinWidth = valor;
+  if (FMaxWidth > 0 && valor > FMaxWidth) FMaxWidth = valor;
+  Changed();
+}
+
+void TSizeConstraints::SetMinHeight(int valor) {
+  ValidarDimensao(valor);
+  FMinHeight = valor;
+  if (FMaxHeight > 0 && valor > FMaxHeight) FMaxHeight = valor;
+  Changed();
+}
+
+QSize TSizeConstraints::Bound(QSize tamanho) const {
+  return QSize(Limitar(tamanho.width(), FMinWidth, FMaxWidth),
+               Limitar(tamanho.height(), FMinHeight, FMaxHeight));
+}
+
+void TSizeConstraints::Changed() const {
+  if (OnChange) OnChange();
+}
+
+TForm::TForm(TComponent* AOwner) : TControl((EnsureApplication(), AOwner)) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  FScrollBox = new QScrollArea(this);
+  FScrollBox->setFrameShape(QFrame::NoFrame);
+  FScrollBox->setWidgetResizable(false);
+  FClient = new TScrollingClient(this);
+  FScrollBox->setWidget(FClient);
+  FScrollBox->verticalScrollBar()->setSingleStep(PixelsPorLinha);
+  FScrollBox->horizontalScrollBar()->setSingleStep(PixelsPorLinha);
+  FScrollBox->viewport()->installEventFilter(this);
+  FScrollBox->verticalScrollBar()->installEventFilter(this);
+  FScrollBox->horizontalScrollBar()->installEventFilter(this);
+  SetAutoScroll(false);
+  FConstraints.OnChange = [this] { FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry()); };
+}
+
+TForm::~TForm() {
+  FConstraints.OnChange = nullptr;
+  FClient->Detach();
+  // The controls go first, while the form and its scroll area are still whole.
+  Destroying();
+  DestroyComponents();
+  ReleaseNativeWindow();
+}
+
+void TForm::SetColor(const QColor& cor) {
+  QPalette paleta = palette();
+  paleta.setColor(QPalette::Window, cor);
+  setPalette(paleta);
+  setAutoFillBackground(true);
+}
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  ApplyBounds(QRect(ALeft, ATop, AWidth, AHeight));
+}
+
+// Re-parented windows do not always report their position back, so the whole rectangle is
+// given both to the widget and to its native window.
+void TForm::ApplyBounds(QRect limites) {
+  limites.setSize(FConstraints.Bound(limites.size()));
+  setGeometry(limites);
+  if (FHostWindow && windowHandle()) windowHandle()->setGeometry(limites);
+}
+
+void TForm::SetAlign(TAlign valor) {
+  FAlign = valor;
+  if (FAlign == TAlign::alClient) Realign();
+}
+
+// A docked form fills from the host window's origin; one of its own fills the work area.
+// Either way the work area gives the size, which the constraints cap.
+void TForm::Realign() {
+  const QRect area = AreaDeTrabalho();
+  const QPoint origem = FParentWindow ? QPoint(0, 0) : area.topLeft();
+  ApplyBounds(QRect(origem, area.size()));
+}
+
+QWidget* TForm::ChildParent() {
+  return FClient;
+}
+
+void TForm::SetAutoScroll(bool valor) {
+  FAutoScroll = valor;
+  const Qt::ScrollBarPolicy politica = valor ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  FScrollBox->setVerticalScrollBarPolicy(politica);
+  FScrollBox->setHorizontalScrollBarPolicy(politica);
+  UpdateScrollRange();
+}
+
+QScrollBar* TForm::VertScrollBar() const {
+  return FScrollBox->verticalScrollBar();
+}
+
+QScrollBar* TForm::HorzScrollBar() const {
+  return FScrollBox->horizontalScrollBar();
+}
+
+void TForm::WMVScroll(int ScrollCode) {
+  QScrollBar* barra = VertScrollBar();
+  switch (ScrollCode) {
+    case SB_LINEUP: barra->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case SB_LINEDOWN: barra->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case SB_PAGEUP: barra->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case SB_PAGEDOWN: barra->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case SB_TOP: barra->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case SB_BOTTOM: barra->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: break;
+  }
+}
+
+// Without auto-scrolling the content is exactly the visible area, so nothing can scroll.
+void TForm::UpdateScrollRange() {
+  if (!FClient || !FScrollBox) return;
+  const QSize visivel = FScrollBox->viewport()->size();
+  const QSize alvo = FAutoScroll ? visivel.expandedTo(FClient->Extent()) : visivel;
+  if (FClient->size() != alvo) FClient->resize(alvo);
+}
+
+void TForm::SetParentWindow(KELDHandle Handle) {
+  if (Handle != 0) ValidateHostWindow(Handle);
+  const bool visivel = isVisible();
+  // A parent that died took the form's native window with it: start over with a new one.
+  if (FHostWindow && !NativeWindowExists(static_cast<KELDHandle>(winId()))) ReleaseNativeWindow();
+  if (Handle != FParentWindow || (Handle != 0 && !FHostWindow)) {
+    std::unique_ptr<QWindow> anfitriao(Handle ? QWindow::fromWinId(Handle) : nullptr);
+    winId();  // creates the native window
+    windowHandle()->setParent(anfitriao.get());
+    FHostWindow.swap(anfitriao);  // the old stand-in goes only now that the form has left it
+    FParentWindow = Handle;
+  }
+  FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry());
+  if (visivel) show();
+  SyncNativeWindows();
+}
+
+void TForm::DockIntoWindow(KELDHandle Handle) {
+  ValidateHostWindow(Handle);
+  SetBounds(0, 0, width(), height());
+  SetAlign(TAlign::alClient);
+  SetParentWindow(Handle);
+  show();
+  SyncNativeWindows();
+}
+
+void TForm::ValidateHostWindow(KELDHandle Handle) {
+  if (!NativeWindowsSupported())
+    throw EInvalidOperation(
+        QStringLiteral("A visão só pode ser acoplada a janelas do sistema X11 (plataforma Qt: %1)")
+            .arg(QGuiApplication::platformName()));
+  if (!NativeWindowExists(Handle))
+    throw EInvalidOperation(
+        QStringLiteral("A janela %1 não existe; a visão não foi acoplada").arg(Handle));
+}
+
+// Destroys the form's native window (Qt makes a new one on demand) and drops the stand-in of
+// the parent window, in that order: the stand-in would otherwise free the form's window with it.
+void TForm::ReleaseNativeWindow() {
+  if (!FHostWindow) return;
+  hide();
+  destroy(true, true);
+  FHostWindow.reset();
+  FParentWindow = 0;
+}
+
+TControl* TForm::ActiveControl() const {
+  for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+    if (auto* controle = dynamic_cast<TControl*>(w)) return controle;
+  return nullptr;
+}
+
+bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) {
+  bool tratado = false;
+  OnMouseWheel(this, Shift, WheelDelta, MousePos, tratado);
+  return tratado;
+}
+
+// Every wheel event that reaches the form, from the content, the scroll bars or the form
+// itself, goes to DoMouseWheel; the scroll area never scrolls by itself.
+bool TForm::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::Wheel) {
+    HandleWheel(static_cast<QWheelEvent*>(evento));
+    return true;
+  }
+  if (evento->type() == QEvent::Resize && objeto == FScrollBox->viewport()) UpdateScrollRange();
+  return TControl::eventFilter(objeto, evento);
+}
+
+void TForm::resizeEvent(QResizeEvent* evento) {
+  FScrollBox->setGeometry(rect());
+  TControl::resizeEvent(evento);
+}
+
+void TForm::wheelEvent(QWheelEvent* evento) {
+  HandleWheel(evento);
+}
+
+void TForm::HandleWheel(QWheelEvent* evento) {
+  evento->accept();
+  const QPoint angulo = evento->angleDelta();
+  if (angulo.y() == 0 && angulo.x() != 0) return;  // a sideways tilt is no wheel turn
+  try {
+    DoMouseWheel(EstadoDe(*evento), angulo.y(), evento->globalPosition().toPoint());
+  } catch (const std::exception& erro) {
+    HandleException(erro);
+  }
+}
+
+namespace {
+
+// Static storage: QApplication keeps references to its arguments for its whole life.
+int ArgcAplicacao = 1;
+char NomeAplicacao[] = "MarwenGlade";
+char* ArgvAplicacao[] = {NomeAplicacao, nullptr};
+QApplication* AplicacaoCriada = nullptr;
+bool HookQtInstalado = false;
+
+}  // namespace
+
+void EnsureApplication() {
+  QCoreApplication* atual = QCoreApplication::instance();
+  if (!atual) {
+    AplicacaoCriada = new QApplication(ArgcAplicacao, ArgvAplicacao);
+  } else if (!qobject_cast<QApplication*>(atual)) {
+    throw EInvalidOperation(
+        QStringLiteral("O programa anfitrião usa Qt sem janelas; a visão precisa de uma QApplication"));
+  }
+  if (MessageBoxHookIsDefault()) {
+    SetMessageBoxHook(&ShowQtMessageBox);
+    HookQtInstalado = true;
+  }
+}
+
+void FinalizeForms() {
+  if (HookQtInstalado) {
+    SetMessageBoxHook({});
+    HookQtInstalado = false;
+  }
+  delete AplicacaoCriada;
+  AplicacaoCriada = nullptr;
+}
+
+void ShowQtMessageBox(const QString& Text, TMsgDlgType Type) {
+  struct TAparencia {
+    QMessageBox::Icon Icone;
+    const char* Titulo;
+  };
+  TAparencia aparencia{QMessageBox::Critical, "Erro"};
+  switch (Type) {
+    case TMsgDlgType::mtWarning: aparencia = {QMessageBox::Warning, "Aviso"}; break;
+    case TMsgDlgType::mtInformation: aparencia = {QMessageBox::Information, "Informação"}; break;
+    case TMsgDlgType::mtConfirmation: aparencia = {QMessageBox::Question, "Confirmação"}; break;
+    case TMsgDlgType::mtError: break;
+  }
+  QMessageBox caixa(aparencia.Icone, QString::fromUtf8(aparencia.Titulo), Text, QMessageBox::Ok);
+  caixa.setDefaultButton(QMessageBox::Ok);
+  caixa.exec();
+}
+
+void HandleException(const std::exception& erro) {
+  if (dynamic_cast<const EAbort*>(&erro)) return;
+  const auto* nosso = dynamic_cast<const Exception*>(&erro);
+  ShowMessageBox(nosso ? nosso->Message() : QString::fromLocal8Bit(erro.what()), TMsgDlgType::mtError);
+}

@@ -1,0 +1,149 @@
+// Forms: top-level, borderless windows that own their controls, scroll their content, obey size
+// constraints and can live inside a native window of another program (docking). Also the
+// process's Qt application, which the first form creates when the host has none, and the
+// message box that replaces the default one once a form exists.
+#pragma once
+
+#include "platform/core/Events.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Controls.h"
+
+#include <QPoint>
+#include <QSize>
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+class QScrollBar;
+class QWheelEvent;
+class QWindow;
+class TScrollingClient;
+
+// The vertical-scroll message and the scroll requests it carries.
+constexpr unsigned WM_VSCROLL = 0x0115;
+enum TScrollCode : int {
+  SB_LINEUP = 0,
+  SB_LINEDOWN = 1,
+  SB_PAGEUP = 2,
+  SB_PAGEDOWN = 3,
+  SB_TOP = 6,
+  SB_BOTTOM = 7,
+};
+
+// How a form fills its container: alNone keeps its bounds, alClient takes the container's
+// whole area (the desktop work area, or the host window once docked).
+enum class TAlign { alNone, alClient };
+
+// Minimum and maximum width and height of a control; 0 means no limit. A maximum below the
+// minimum lowers the minimum to it, a minimum above the maximum raises the maximum. Negative
+// values are refused. OnChange runs after every change.
+class TSizeConstraints {
+public:
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
+  int MinWidth() const { return FMinWidth; }
+  int MinHeight() const { return FMinHeight; }
+  void SetMaxWidth(int valor);
+  void SetMaxHeight(int valor);
+  void SetMinWidth(int valor);
+  void SetMinHeight(int valor);
+
+  // The size limited to the constraints.
+  QSize Bound(QSize tamanho) const;
+
+  std::function<void()> OnChange;
+
+private:
+  void Changed() const;
+
+  int FMaxWidth = 0;
+  int FMaxHeight = 0;
+  int FMinWidth = 0;
+  int FMinHeight = 0;
+};
+
+using TMouseWheelEvent = TBoundEvent<TObject*, TShiftState, int, QPoint, bool&>;
+
+class TForm : public TControl {
+  Q_OBJECT
+
+public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  QString Caption() const { return windowTitle(); }
+  void SetCaption(const QString& valor) { setWindowTitle(valor); }
+  void SetColor(const QColor& cor);
+  int ClientWidth() const { return width(); }
+  int ClientHeight() const { return height(); }
+  void SetClientSize(int AWidth, int AHeight) { SetBounds(Left(), Top(), AWidth, AHeight); }
+
+  // Moves and sizes the form within the size constraints.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  TSizeConstraints& Constraints() { return FConstraints; }
+  TAlign Align() const { return FAlign; }
+  void SetAlign(TAlign valor);
+
+  // Controls placed on the form go onto its scrolled content.
+  QWidget* ChildParent() override;
+  // With AutoScroll on, scroll bars appear whenever the controls reach beyond the form.
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool valor);
+  QScrollBar* VertScrollBar() const;
+  QScrollBar* HorzScrollBar() const;
+  // Handles one vertical-scroll request: a line is 8 pixels, a page the visible height.
+  virtual void WMVScroll(int ScrollCode);
+
+  // The native window that contains the form's window, 0 when the form is a window of its own.
+  KELDHandle ParentWindow() const { return FParentWindow; }
+  // Makes Handle (0: none) the parent of the form's native window, creating that window first;
+  // an aligned form is placed again. Raises EInvalidOperation, changing nothing, when Handle
+  // names no window. Survives a parent window that has died meanwhile.
+  void SetParentWindow(KELDHandle Handle);
+  // Docks the form into the host window: position 0, 0, aligned to fill (up to the size
+  // constraints), re-parented and shown. Docking again moves the form into the new window.
+  void DockIntoWindow(KELDHandle Handle);
+
+  // The control inside the form that has, or last had, the keyboard focus, or null.
+  TControl* ActiveControl() const;
+
+  // Runs OnMouseWheel, if assigned, and returns whether it handled the wheel.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
+  TMouseWheelEvent OnMouseWheel;
+
+protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void resizeEvent(QResizeEvent* evento) override;
+  void wheelEvent(QWheelEvent* evento) override;
+
+private:
+  friend class TScrollingClient;
+
+  void ApplyBounds(QRect limites);
+  void Realign();
+  void UpdateScrollRange();
+  void HandleWheel(QWheelEvent* evento);
+  void ReleaseNativeWindow();
+  static void ValidateHostWindow(KELDHandle Handle);
+
+  TSizeConstraints FConstraints;
+  TAlign FAlign = TAlign::alNone;
+  bool FAutoScroll = false;
+  QScrollArea* FScrollBox = nullptr;  // a child widget: Qt frees it with the form
+  TScrollingClient* FClient = nullptr;
+  KELDHandle FParentWindow = 0;
+  std::unique_ptr<QWindow> FHostWindow;  // Qt's stand-in for the foreign parent window
+};
+
+// Creates the process's Qt application when the host runs none, and installs the Qt message
+// box unless a hook of someone else's is in place. Every form calls it before it is built.
+// Raises EInvalidOperation when the host runs a Qt application without widgets.
+void EnsureApplication();
+// Frees the Qt application if EnsureApplication made it, and puts the default message box
+// back. Called when the library shuts down, after every form is gone.
+void FinalizeForms();
+// The Qt message box: an icon for the kind of message and one OK button, modal.
+void ShowQtMessageBox(const QString& Text, TMsgDlgType Type);
+// Reports an error that stops an event handler: silent refusals (EAbort) stay silent, every
+// other error goes to the message box.
+void HandleException(const std::exception& erro);

@@ -1,0 +1,108 @@
+// Edit boxes and memos: a control around a Qt line or plain-text editor, with the key, change
+// and focus hooks that data-aware descendants build on.
+#pragma once
+
+#include "platform/core/Events.h"
+#include "platform/gui/Controls.h"
+
+#include <QChar>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+// Control characters that KeyPress sees for editing keys.
+constexpr char16_t chBackspace = 0x08;
+constexpr char16_t chPaste = 0x16;  // Ctrl+V
+constexpr char16_t chCut = 0x18;    // Ctrl+X
+constexpr char16_t chEscape = 0x1B;
+
+class TCustomEdit : public TControl {
+  Q_OBJECT
+
+public:
+  explicit TCustomEdit(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TCustomEdit() override;
+
+  QString Text() const;
+  // Replaces the text; Change() runs, with SettingText() true.
+  void SetText(const QString& valor);
+  // The most characters the user may type; 0: no limit. Multi-line boxes take no maximum.
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int valor);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool valor);
+  void SetColor(const QColor& cor);
+  void SelectAll();
+  // True once the text has changed since the last SetText or SetModified(false).
+  bool Modified() const { return FModified; }
+  void SetModified(bool valor) { FModified = valor; }
+  bool MultiLine() const { return FMemo != nullptr; }
+  // Whether the box holds the keyboard focus.
+  bool Focused() const;
+
+  QLineEdit* LineEditor() const { return FLinha; }
+  QPlainTextEdit* MemoEditor() const { return FMemo; }
+
+  TNotifyEvent OnChange;
+
+protected:
+  // For multi-line boxes (memos).
+  TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine);
+
+  // Every key first: Key is a Qt key code; setting it to 0 drops the key.
+  virtual void KeyDown(int& Key, TShiftState Shift);
+  // Keys that type a character, and the editing keys as control characters (chBackspace,
+  // chPaste, chCut, chEscape); setting Key to 0 drops it.
+  virtual void KeyPress(QChar& Key);
+  // The text changed, by the user or through SetText.
+  virtual void Change();
+  bool SettingText() const { return FSettingText; }
+  // The box gained or lost the keyboard focus.
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+
+  void resizeEvent(QResizeEvent* evento) override;
+
+private:
+  template <class QBase>
+  friend class TEditor;
+
+  QWidget* EditorWidget() const;
+  void EditorChanged();
+
+  QLineEdit* FLinha = nullptr;       // child widgets: Qt frees them with the control
+  QPlainTextEdit* FMemo = nullptr;
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  bool FModified = false;
+  bool FSettingText = false;
+};
+
+class TEdit : public TCustomEdit {
+  Q_OBJECT
+
+public:
+  using TCustomEdit::TCustomEdit;
+};
+
+enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+class TCustomMemo : public TCustomEdit {
+  Q_OBJECT
+
+public:
+  explicit TCustomMemo(TComponent* AOwner, QWidget* AParent = nullptr);
+
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle valor);
+
+private:
+  TScrollStyle FScrollBars = TScrollStyle::ssNone;
+};
+
+class TMemo : public TCustomMemo {
+  Q_OBJECT
+
+public:
+  using TCustomMemo::TCustomMemo;
+};

@@ -14,20 +14,24 @@
 
 namespace {
 
-void Centralizar(QDialog& dialogo) {
-  dialogo.adjustSize();
-  QScreen* tela = QGuiApplication::primaryScreen();
-  if (!tela) return;
-  QRect moldura = dialogo.frameGeometry();
-  moldura.moveCenter(tela->availableGeometry().center());
-  dialogo.move(moldura.topLeft());
-}
+// Centres itself on the primary screen once shown, when its final size is known.
+class TDialogoCentrado : public QDialog {
+protected:
+  void showEvent(QShowEvent* evento) override {
+    QDialog::showEvent(evento);
+    QScreen* tela = QGuiApplication::primaryScreen();
+    if (!tela) return;
+    QRect moldura = frameGeometry();
+    moldura.moveCenter(tela->availableGeometry().center());
+    move(moldura.topLeft());
+  }
+};
 
 }  // namespace
 
 bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value, int MaxLength) {
   EnsureApplication();
-  QDialog dialogo;
+  TDialogoCentrado dialogo;
   dialogo.setObjectName(QStringLiteral("InputQuery"));
   dialogo.setWindowTitle(ACaption);
   auto* layout = new QVBoxLayout(&dialogo);
@@ -45,7 +49,6 @@ bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value,
   layout->addWidget(caixa);
   layout->addWidget(botoes);
   dialogo.setMinimumWidth(300);
-  Centralizar(dialogo);
   if (dialogo.exec() != QDialog::Accepted) return false;
   Value = caixa->text();
   return true;

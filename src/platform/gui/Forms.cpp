@@ -173,7 +173,9 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 void TForm::ApplyBounds(QRect limites) {
   limites.setSize(FConstraints.Bound(limites.size()));
   setGeometry(limites);
-  if (FHostWindow && windowHandle()) windowHandle()->setGeometry(limites);
+  if (!FHostWindow || !windowHandle()) return;
+  windowHandle()->setGeometry(limites);
+  SyncNativeWindows();  // the host may look at the window tree as soon as this returns
 }
 
 void TForm::SetAlign(TAlign valor) {
@@ -274,6 +276,7 @@ void TForm::ReleaseNativeWindow() {
   destroy(true, true);
   FHostWindow.reset();
   FParentWindow = 0;
+  SyncNativeWindows();
 }
 
 TControl* TForm::ActiveControl() const {

@@ -1,0 +1,52 @@
+#include "platform/gui/ComCtrls.h"
+
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PaginasDeUmDono : ::testing::Test {
+  TComponent* dono = new TComponent(nullptr);
+  TPageControl* paginas = new TPageControl(dono);
+  TTabSheet* primeira = NovaPagina(QStringLiteral("Página 1"));
+  TTabSheet* segunda = NovaPagina(QStringLiteral("Página 2"));
+  TTabSheet* terceira = NovaPagina(QStringLiteral("Página 3"));
+
+  TTabSheet* NovaPagina(const QString& titulo) {
+    auto* pagina = new TTabSheet(dono);
+    pagina->SetCaption(titulo);
+    pagina->SetPageControl(paginas);
+    return pagina;
+  }
+  ~PaginasDeUmDono() override { dono->Free(); }
+};
+
+TEST_F(PaginasDeUmDono, PagesAreTabsInOrderAndTheFirstIsShown) {
+  ASSERT_EQ(paginas->PageCount(), 3);
+  EXPECT_EQ(paginas->Pages(1), segunda);
+  EXPECT_EQ(terceira->PageIndex(), 2);
+  EXPECT_EQ(paginas->Tabs()->tabText(1), QStringLiteral("Página 2"));
+  EXPECT_EQ(paginas->Tabs()->tabPosition(), QTabWidget::North);
+  EXPECT_EQ(paginas->ActivePage(), primeira);
+
+  paginas->SetActivePage(terceira);
+  EXPECT_EQ(paginas->ActivePageIndex(), 2);
+  segunda->SetCaption(QStringLiteral("Outra"));
+  EXPECT_EQ(paginas->Tabs()->tabText(1), QStringLiteral("Outra"));
+}
+
+TEST_F(PaginasDeUmDono, AFreedPageLeavesItsTabsAndAFreedPageControlLeavesItsPagesToTheirOwner) {
+  segunda->Free();
+  ASSERT_EQ(paginas->PageCount(), 2);
+  EXPECT_EQ(paginas->Pages(1), terceira);
+
+  QPointer<TTabSheet> sobrevivente = primeira;
+  paginas->Free();
+  ASSERT_FALSE(sobrevivente.isNull());
+  EXPECT_EQ(primeira->PageControl(), nullptr);
+  EXPECT_EQ(primeira->PageIndex(), -1);
+}
+
+}  // namespace

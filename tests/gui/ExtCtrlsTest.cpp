@@ -1,0 +1,25 @@
+#include "platform/gui/ExtCtrls.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TImage, DrawsItsPictureUnscaledFromTheTopLeftCornerAndSharesIt) {
+  QImage figura(40, 30, QImage::Format_RGB32);
+  figura.fill(Qt::red);
+  figura.setPixel(39, 29, qRgb(0, 0, 255));
+
+  TImage imagem(nullptr);
+  imagem.SetPicture(figura);
+  EXPECT_EQ(imagem.Picture().constBits(), figura.constBits());  // no pixel copied
+
+  imagem.resize(60, 20);  // wider than the picture, not as high
+  QImage tela(imagem.size(), QImage::Format_RGB32);
+  tela.fill(Qt::white);
+  imagem.render(&tela, QPoint(), QRegion(), QWidget::RenderFlags());
+  EXPECT_EQ(tela.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(tela.pixel(39, 19), qRgb(255, 0, 0));
+  EXPECT_EQ(tela.pixel(40, 0), qRgb(255, 255, 255));  // nothing stretched beyond the picture
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "platform/gui/StdCtrls.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An edit box that drops digits and records what its hooks see.
+class TCaixaSemDigitos : public TEdit {
+public:
+  using TEdit::TEdit;
+  std::vector<bool> Mudancas;  // SettingText() at each change
+  int Saidas = 0;
+
+protected:
+  void KeyPress(QChar& Key) override {
+    if (Key.isDigit()) Key = QChar();
+  }
+  void KeyDown(int& Key, TShiftState Shift) override {
+    if (Key == Qt::Key_Delete) Key = 0;
+  }
+  void Change() override {
+    Mudancas.push_back(SettingText());
+    TEdit::Change();
+  }
+  void DoExit() override { ++Saidas; }
+};
+
+TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
+  TCaixaSemDigitos caixa(nullptr);
+  caixa.show();
+  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("a1b2"));
+  EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
+  EXPECT_TRUE(caixa.Modified());
+  QTest::keyClick(caixa.LineEditor(), Qt::Key_Home);
+  QTest::keyClick(caixa.LineEditor(), Qt::Key_Delete);
+  EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
+
+  caixa.SetText(QStringLiteral("xyz"));
+  EXPECT_FALSE(caixa.Modified());
+  EXPECT_EQ(caixa.Mudancas, (std::vector<bool>{false, false, true}));
+}
+
+TEST(TCustomEdit, MaxLengthLimitsTypingInEditBoxesAndZeroMeansNone) {
+  TEdit caixa(nullptr);
+  caixa.SetMaxLength(3);
+  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("abcdef"));
+  EXPECT_EQ(caixa.Text(), QStringLiteral("abc"));
+  caixa.SetMaxLength(0);
+  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("de"));
+  caixa.SetText(QString(40000, QLatin1Char('x')));  // beyond Qt's own default limit
+  EXPECT_EQ(caixa.Text().size(), 40000);
+}
+
+TEST(TCustomMemo, IsAMultiLineBoxWithItsScrollBars) {
+  TMemo memo(nullptr);
+  memo.SetScrollBars(TScrollStyle::ssVertical);
+  EXPECT_TRUE(memo.MultiLine());
+  EXPECT_EQ(memo.MemoEditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  memo.SetText(QStringLiteral("um\ndois"));
+  EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
+  memo.SetReadOnly(true);
+  QTest::keyClicks(memo.MemoEditor(), QStringLiteral("x"));
+  EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
+}
+
+}  // namespace

@@ -90,6 +90,7 @@ struct FormRolavel : ::testing::Test {
   FormRolavel() {
     form->SetBounds(0, 0, 200, 100);
     longe->SetBounds(0, 970, 100, 30);
+    form->show();  // Qt lays out hidden widgets only when they are shown
   }
   int Posicao() const { return form->VertScrollBar()->value(); }
 };

@@ -1,6 +1,8 @@
 #include "library/KELDBiblioteca.h"
 #include "module/KELDModuloDLL.h"
+#include "platform/gui/Forms.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +32,19 @@ TEST(StartUpSequence, ShutDownWhileTheHostHoldsTheModuleDoesNotThrow) {
   EXPECT_NO_THROW(FinalizarBiblioteca());
   modulo->_Release();
   EXPECT_EQ(ModuloGlobal, nullptr);
+}
+
+// This program, like a host that is not a Qt application, starts without one.
+TEST(StartUpSequence, TheFirstFormMakesTheQtApplicationAndShutDownFreesIt) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  IniciarBiblioteca();
+  auto* form = new TForm(nullptr);
+  EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
+  EXPECT_FALSE(MessageBoxHookIsDefault());  // the Qt message box took over
+  form->Free();
+  FinalizarBiblioteca();
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_TRUE(MessageBoxHookIsDefault());
 }
 
 }  // namespace

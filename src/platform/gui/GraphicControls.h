@@ -1,0 +1,56 @@
+// The windowless control base: a control with no input focus or window of its own that paints
+// itself through a canvas and hears mouse presses. It draws over its parent's surface, which
+// shows through wherever Paint leaves pixels untouched.
+#pragma once
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Graphics.h"
+
+#include <memory>
+
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftStateFlag : unsigned {
+  ssShift = 1u << 0,
+  ssAlt = 1u << 1,
+  ssCtrl = 1u << 2,
+  ssLeft = 1u << 3,
+  ssRight = 1u << 4,
+  ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,
+};
+using TShiftState = unsigned;
+
+// Sender, button, shift state, and the press position relative to the control.
+using TMouseEvent = TBoundEvent<TObject*, TMouseButton, TShiftState, int, int>;
+
+class TGraphicControl : public TControl {
+  Q_OBJECT
+
+public:
+  explicit TGraphicControl(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TGraphicControl() override;
+
+  // The control's canvas; it can draw only while Paint runs.
+  TCanvas* Canvas() const { return FCanvas.get(); }
+
+  const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
+  void SetOnMouseDown(const TMouseEvent& Evento) { FOnMouseDown = Evento; }
+
+protected:
+  // Draws the control on Canvas(); the default draws nothing.
+  virtual void Paint() {}
+  // A mouse press inside the control. A double click arrives as two presses, the second with
+  // ssDouble. The default fires OnMouseDown.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  void paintEvent(QPaintEvent* Evento) override;
+  void mousePressEvent(QMouseEvent* Evento) override;
+  void mouseDoubleClickEvent(QMouseEvent* Evento) override;
+
+private:
+  void Pressionado(QMouseEvent* Evento, TShiftState Extra);
+
+  std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
+  TMouseEvent FOnMouseDown;
+};

@@ -15,13 +15,11 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
-
-class QPainter;
-class QPaintDevice;
 
 // ---------------------------------------------------------------------------------------------
 // Colours

@@ -1,0 +1,123 @@
+#include "common/PixelArt.h"
+#include "platform/core/MessageBox.h"
+#include "platform/gui/GraphicControls.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Paints a red square with a black outline in its top-left corner and records presses.
+class TQuadrado : public TGraphicControl {
+public:
+  using TGraphicControl::TGraphicControl;
+
+  struct Pressao {
+    TMouseButton Botao;
+    TShiftState Estado;
+    int X, Y;
+  };
+  std::vector<Pressao> Pressoes;
+  std::function<void()> AoPressionar;
+  bool PintouComCanvas = false;
+
+protected:
+  void Paint() override {
+    PintouComCanvas = Canvas()->HandleAllocated();
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->Rectangle(0, 0, 4, 3);
+  }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    TGraphicControl::MouseDown(Button, Shift, X, Y);
+    Pressoes.push_back({Button, Shift, X, Y});
+    if (AoPressionar) AoPressionar();
+  }
+};
+
+void Enviar(QWidget* Alvo, QEvent::Type Tipo, QPoint Ponto, Qt::MouseButton Botao,
+            Qt::KeyboardModifiers Teclas = Qt::NoModifier) {
+  const Qt::MouseButtons botoes = Tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Botao);
+  QMouseEvent evento(Tipo, QPointF(Ponto), QPointF(Alvo->mapToGlobal(Ponto)), Botao, botoes, Teclas);
+  QApplication::sendEvent(Alvo, &evento);
+}
+
+void Clicar(QWidget* Alvo, QPoint Ponto, Qt::MouseButton Botao = Qt::LeftButton) {
+  Enviar(Alvo, QEvent::MouseButtonPress, Ponto, Botao);
+  Enviar(Alvo, QEvent::MouseButtonRelease, Ponto, Botao);
+}
+
+void ClicarDuasVezes(QWidget* Alvo, QPoint Ponto) {
+  Clicar(Alvo, Ponto);
+  Enviar(Alvo, QEvent::MouseButtonDblClick, Ponto, Qt::LeftButton);
+  Enviar(Alvo, QEvent::MouseButtonRelease, Ponto, Qt::LeftButton);
+}
+
+TEST(TGraphicControl, PaintsOverItsParentThroughTheCanvas) {
+  QWidget pai;
+  pai.resize(8, 5);
+  pai.setAutoFillBackground(true);
+  QPalette paleta = pai.palette();
+  paleta.setColor(QPalette::Window, QColor(0, 0, 255));
+  pai.setPalette(paleta);
+  TQuadrado controle(nullptr, &pai);
+  controle.SetBounds(2, 1, 5, 4);
+
+  QImage imagem(8, 5, QImage::Format_RGB32);
+  pai.render(&imagem);
+  EXPECT_TRUE(controle.PintouComCanvas);
+  EXPECT_FALSE(controle.Canvas()->HandleAllocated()) << "the canvas keeps the paint's painter";
+  EXPECT_EQ(Arte(imagem, {{0x0000FF, '.'}, {0x000000, 'K'}, {0xFF0000, 'R'}}),
+            Arte({"........", "..KKKK..", "..KRRK..", "..KKKK..", "........"}));
+  EXPECT_THROW(controle.Canvas()->FillRect(Rect(0, 0, 1, 1)), EInvalidGraphicOperation);
+}
+
+struct Ouvinte {
+  int Vezes = 0;
+  TObject* Remetente = nullptr;
+  void Pressionou(TObject* Sender, TMouseButton, TShiftState, int, int) {
+    ++Vezes;
+    Remetente = Sender;
+  }
+};
+
+TEST(TGraphicControl, PressesReachMouseDownAndADoubleClickIsTwo) {
+  TQuadrado controle(nullptr);
+  controle.SetBounds(0, 0, 40, 20);
+  Ouvinte ouvinte;
+  controle.SetOnMouseDown(TMouseEvent(&ouvinte, &Ouvinte::Pressionou));
+
+  Enviar(&controle, QEvent::MouseButtonPress, QPoint(7, 3), Qt::RightButton, Qt::ShiftModifier);
+  ClicarDuasVezes(&controle, QPoint(30, 12));
+  ASSERT_EQ(controle.Pressoes.size(), 3u);
+  EXPECT_EQ(controle.Pressoes[0].Botao, TMouseButton::mbRight);
+  EXPECT_EQ(controle.Pressoes[0].Estado, ssShift | ssRight);
+  EXPECT_EQ(controle.Pressoes[0].X, 7);
+  EXPECT_EQ(controle.Pressoes[0].Y, 3);
+  EXPECT_EQ(controle.Pressoes[1].Estado & ssDouble, 0u);
+  EXPECT_EQ(controle.Pressoes[2].Estado & ssDouble, unsigned(ssDouble));
+  EXPECT_EQ(controle.Pressoes[2].X, 30);
+  EXPECT_EQ(ouvinte.Vezes, 3);
+  EXPECT_EQ(ouvinte.Remetente, static_cast<TObject*>(&controle));
+
+  controle.SetEnabled(false);
+  Clicar(&controle, QPoint(1, 1));
+  EXPECT_EQ(controle.Pressoes.size(), 3u) << "a disabled control hears no presses";
+}
+
+TEST(TGraphicControl, ErrorsInAPressStopThereAbortsSilently) {
+  std::vector<QString> mensagens;
+  TMessageBoxHookGuard gravador([&](const QString& texto, TMsgDlgType) { mensagens.push_back(texto); });
+  TQuadrado controle(nullptr);
+  controle.SetBounds(0, 0, 10, 10);
+
+  controle.AoPressionar = [] { Abort(); };
+  Clicar(&controle, QPoint(1, 1));
+  EXPECT_TRUE(mensagens.empty());
+
+  controle.AoPressionar = [] { throw Exception(QStringLiteral("Falhou")); };
+  Clicar(&controle, QPoint(1, 1));
+  EXPECT_EQ(mensagens, std::vector<QString>{QStringLiteral("Falhou")});
+}
+
+}  // namespace

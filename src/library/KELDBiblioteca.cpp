@@ -1,6 +1,7 @@
 #include "library/KELDBiblioteca.h"
 
 #include "module/KELDModuloDLL.h"
+#include "pictures/KELDColorScheme.h"
 #include "platform/gui/Forms.h"
 
 namespace {
@@ -14,6 +15,7 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
       {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
       // Views make the Qt application on demand; it goes once every view and sheet is gone.
       {"Forms", nullptr, &FinalizeForms},
+      {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},
   };
   return passos;
 }

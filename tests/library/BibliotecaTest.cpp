@@ -1,5 +1,6 @@
 #include "library/KELDBiblioteca.h"
 #include "module/KELDModuloDLL.h"
+#include "pictures/KELDColorScheme.h"
 #include "platform/gui/Forms.h"
 
 #include <QApplication>
@@ -23,6 +24,14 @@ TEST(StartUpSequence, RunsOnceAndShutsDownInReverse) {
   FinalizarBiblioteca();
   EXPECT_EQ(ModuloGlobal, nullptr);
   FinalizarBiblioteca();  // nothing left to shut down
+}
+
+TEST(StartUpSequence, FillsTheColourSchemeAndDropsItAtShutDown) {
+  IniciarBiblioteca();
+  EXPECT_NE(&ColorScheme(), &ColorSchemePadrao());
+  EXPECT_EQ(ColorScheme(), ColorSchemePadrao());
+  FinalizarBiblioteca();
+  EXPECT_EQ(&ColorScheme(), &ColorSchemePadrao());
 }
 
 TEST(StartUpSequence, ShutDownWhileTheHostHoldsTheModuleDoesNotThrow) {

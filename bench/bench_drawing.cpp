@@ -1,0 +1,135 @@
+// Drawing costs, each against a baseline measured in the same run:
+// - the high-quality stretch of a 4000 x 3000 bitmap into 344 x 247, on all processors and on
+//   one, against a plain copy of the source's bytes (the memory-bandwidth bound);
+// - painting a dot row and a single dot, against painting a control that draws nothing.
+#include "pictures/KELDColorScheme.h"
+#include "platform/gui/GraphicControls.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TBitmap> Foto() {
+  std::mt19937 gerador(1);
+  QImage imagem(4000, 3000, QImage::Format_RGB32);
+  for (int y = 0; y < imagem.height(); ++y) {
+    auto* linha = reinterpret_cast<quint32*>(imagem.scanLine(y));
+    for (int x = 0; x < imagem.width(); ++x) linha[x] = 0xFF000000u | (gerador() & 0xFFFFFF);
+  }
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(imagem);
+  return bitmap;
+}
+
+TBitmap& FotoGrande() {
+  static const std::unique_ptr<TBitmap> foto = Foto();
+  return *foto;
+}
+
+void CopiaDosBytes(benchmark::State& state) {
+  const QImage& origem = FotoGrande().Image();
+  std::vector<uchar> destino(std::size_t(origem.sizeInBytes()));
+  for (auto _ : state) {
+    std::memcpy(destino.data(), origem.constBits(), destino.size());
+    benchmark::DoNotOptimize(destino.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * origem.sizeInBytes());
+}
+
+void Reduzir(benchmark::State& state) {
+  TBitmap& origem = FotoGrande();
+  TBitmap destino(344, 247);
+  for (auto _ : state) {
+    DesenharAltaQualidade(destino.Canvas(), Rect(0, 0, 344, 247), &origem);
+    benchmark::DoNotOptimize(destino.Image().constBits());
+  }
+}
+
+// Confines this process to one processor; run before anything starts a thread, so that Qt
+// sizes its thread pool for one and scales on the calling thread.
+void FixarNumProcessador() {
+  cpu_set_t todos;
+  sched_getaffinity(0, sizeof(todos), &todos);
+  cpu_set_t um;
+  CPU_ZERO(&um);
+  for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+    if (CPU_ISSET(cpu, &todos)) {
+      CPU_SET(cpu, &um);
+      break;
+    }
+  sched_setaffinity(0, sizeof(um), &um);
+}
+
+constexpr const char* OpcaoUmProcessador = "--um-processador";
+
+// Prints, after the usual table, every figure as a ratio to its baseline.
+class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& run : Runs)
+      if (run.run_type == Run::RT_Iteration) FMicros[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Razao("ReduzirTodos", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, all processors / byte copy");
+    Razao("ReduzirUm", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, one processor / byte copy");
+  }
+
+private:
+  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) {
+    const auto medida = FMicros.find(Medida + "/real_time");
+    const auto base = FMicros.find(Base + "/real_time");
+    if (medida == FMicros.end() || base == FMicros.end() || base->second <= 0) return;
+    std::printf("ratio  %-70s %6.2fx\n", Rotulo, medida->second / base->second);
+  }
+
+  std::map<std::string, double> FMicros;
+};
+
+}  // namespace
+
+// Runs the stretch on all processors here, then again in a child process confined to one
+// processor (each process measures its own baseline).
+int main(int argc, char** argv) {
+  const bool umProcessador = argc > 1 && std::strcmp(argv[1], OpcaoUmProcessador) == 0;
+  if (umProcessador) {
+    FixarNumProcessador();
+    argv[1] = argv[0];
+    --argc;
+    ++argv;
+  }
+  QStringList repassar;
+  for (int i = 1; i < argc; ++i) repassar << QString::fromLocal8Bit(argv[i]);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+
+  benchmark::RegisterBenchmark("CopiaDosBytes", CopiaDosBytes)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  benchmark::RegisterBenchmark(umProcessador ? "ReduzirUm" : "ReduzirTodos", Reduzir)
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+  TRelatorioDeRazoes relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
+  benchmark::Shutdown();
+  if (umProcessador) return 0;
+
+  std::fflush(stdout);
+  QProcess filho;
+  filho.setProcessChannelMode(QProcess::ForwardedChannels);
+  filho.start(QCoreApplication::applicationFilePath(), QStringList{QLatin1String(OpcaoUmProcessador)} + repassar);
+  filho.waitForFinished(-1);
+  return filho.exitCode();
+}

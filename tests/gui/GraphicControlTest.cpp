@@ -1,9 +1,8 @@
+#include "common/MouseEvents.h"
 #include "common/PixelArt.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/GraphicControls.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,24 +33,6 @@ protected:
     if (AoPressionar) AoPressionar();
   }
 };
-
-void Enviar(QWidget* Alvo, QEvent::Type Tipo, QPoint Ponto, Qt::MouseButton Botao,
-            Qt::KeyboardModifiers Teclas = Qt::NoModifier) {
-  const Qt::MouseButtons botoes = Tipo == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Botao);
-  QMouseEvent evento(Tipo, QPointF(Ponto), QPointF(Alvo->mapToGlobal(Ponto)), Botao, botoes, Teclas);
-  QApplication::sendEvent(Alvo, &evento);
-}
-
-void Clicar(QWidget* Alvo, QPoint Ponto, Qt::MouseButton Botao = Qt::LeftButton) {
-  Enviar(Alvo, QEvent::MouseButtonPress, Ponto, Botao);
-  Enviar(Alvo, QEvent::MouseButtonRelease, Ponto, Botao);
-}
-
-void ClicarDuasVezes(QWidget* Alvo, QPoint Ponto) {
-  Clicar(Alvo, Ponto);
-  Enviar(Alvo, QEvent::MouseButtonDblClick, Ponto, Qt::LeftButton);
-  Enviar(Alvo, QEvent::MouseButtonRelease, Ponto, Qt::LeftButton);
-}
 
 TEST(TGraphicControl, PaintsOverItsParentThroughTheCanvas) {
   QWidget pai;
@@ -87,7 +68,7 @@ TEST(TGraphicControl, PressesReachMouseDownAndADoubleClickIsTwo) {
   Ouvinte ouvinte;
   controle.SetOnMouseDown(TMouseEvent(&ouvinte, &Ouvinte::Pressionou));
 
-  Enviar(&controle, QEvent::MouseButtonPress, QPoint(7, 3), Qt::RightButton, Qt::ShiftModifier);
+  EnviarMouse(&controle, QEvent::MouseButtonPress, QPoint(7, 3), Qt::RightButton, Qt::ShiftModifier);
   ClicarDuasVezes(&controle, QPoint(30, 12));
   ASSERT_EQ(controle.Pressoes.size(), 3u);
   EXPECT_EQ(controle.Pressoes[0].Botao, TMouseButton::mbRight);

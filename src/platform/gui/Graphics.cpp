@@ -205,19 +205,31 @@ TRect Normalizado(int X1, int Y1, int X2, int Y2) {
   return TRect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
 }
 
-// The row's pixels whose centres lie inside the ellipse inscribed in R, as [X0, X1). The span is
-// mirrored from its left end, so every ellipse is exactly symmetric.
-bool FaixaDaElipse(const TRect& R, int Y, int& X0, int& X1) {
-  if (R.IsEmpty() || Y < R.Top || Y >= R.Bottom) return false;
-  const double cx = (R.Left + R.Right) / 2.0;
-  const double cy = (R.Top + R.Bottom) / 2.0;
-  const double dy = (Y + 0.5 - cy) / (R.Height() / 2.0);
-  if (dy * dy >= 1.0) return false;
-  const double meia = R.Width() / 2.0 * std::sqrt(1.0 - dy * dy);
-  X0 = int(std::ceil(cx - meia - 0.5));
-  X1 = R.Left + R.Right - X0;
-  return X1 > X0;
-}
+// The ellipse inscribed in a box, one span of pixels per row: the pixels whose centres lie
+// inside it. Each span is mirrored from its left end, so every ellipse is exactly symmetric.
+class TElipse {
+public:
+  explicit TElipse(const TRect& R)
+      : FR(R), FCx((R.Left + R.Right) / 2.0), FCy((R.Top + R.Bottom) / 2.0), FRx(R.Width() / 2.0),
+        FInversoRy(R.Height() > 0 ? 2.0 / R.Height() : 0.0) {}
+
+  // The span [X0, X1) of row Y; false when the row has none.
+  bool Faixa(int Y, int& X0, int& X1) const {
+    if (FR.IsEmpty() || Y < FR.Top || Y >= FR.Bottom) return false;
+    const double dy = (Y + 0.5 - FCy) * FInversoRy;
+    const double resto = 1.0 - dy * dy;
+    if (resto <= 0.0) return false;
+    X0 = int(std::ceil(FCx - FRx * std::sqrt(resto) - 0.5));
+    X1 = FR.Left + FR.Right - X0;
+    return X1 > X0;
+  }
+
+  const TRect& Caixa() const { return FR; }
+
+private:
+  TRect FR;
+  double FCx, FCy, FRx, FInversoRy;
+};
 
 // How far a pen of that width reaches outside the outline's path, and its full thickness.
 int AlcanceExterno(int Largura) {
@@ -351,40 +363,51 @@ void TCanvas::FillRect(const TRect& R) {
   Preencher(R, FBrush->Color());
 }
 
-void TCanvas::PreencherElipse(const TRect& R, TColor Cor) {
-  int x0 = 0;
-  int x1 = 0;
-  for (int y = R.Top; y < R.Bottom; ++y)
-    if (FaixaDaElipse(R, y, x0, x1)) Preencher(TRect(x0, y, x1, y + 1), Cor);
+namespace {
+
+void PintarFaixa(quint32* Linha, int X0, int X1, QRgb Cor) {
+  std::fill(Linha + X0, Linha + X1, Cor);
 }
 
-void TCanvas::ContornarElipse(const TRect& Externo, const TRect& Interno, TColor Cor) {
-  int a = 0, b = 0, c = 0, d = 0;
-  for (int y = Externo.Top; y < Externo.Bottom; ++y) {
-    if (!FaixaDaElipse(Externo, y, a, b)) continue;
-    if (!FaixaDaElipse(Interno, y, c, d)) {
-      Preencher(TRect(a, y, b, y + 1), Cor);
-      continue;
-    }
-    Preencher(TRect(a, y, c, y + 1), Cor);
-    Preencher(TRect(d, y, b, y + 1), Cor);
-  }
-}
+}  // namespace
 
+// The shape is painted row by row into a small image, transparent where the ellipse is not, and
+// copied over the surface in one drawing call: much cheaper than a fill per row.
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const TRect r = Normalizado(X1, Y1, X2, Y2);
+  const bool caneta = FPen->Style() == TPenStyle::psSolid;
   const bool pincel = FBrush->Style() == TBrushStyle::bsSolid;
-  if (FPen->Style() == TPenStyle::psClear) {
-    if (pincel) PreencherElipse(TRect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), FBrush->Color());
-    return;
-  }
-  const int w = Espessura(*FPen);
-  TRect fora = r;
-  InflateRect(fora, AlcanceExterno(w), AlcanceExterno(w));
+  TRect fora(r.Left, r.Top, r.Right - 1, r.Bottom - 1);  // filled only: one pixel smaller
   TRect dentro = fora;
-  InflateRect(dentro, -w, -w);
-  if (pincel) PreencherElipse(dentro, FBrush->Color());
-  ContornarElipse(fora, dentro, FPen->Color());
+  if (caneta) {
+    const int w = Espessura(*FPen);
+    fora = r;
+    InflateRect(fora, AlcanceExterno(w), AlcanceExterno(w));
+    dentro = fora;
+    InflateRect(dentro, -w, -w);
+  }
+  if ((!caneta && !pincel) || fora.IsEmpty()) return;
+
+  QImage forma(fora.Width(), fora.Height(), QImage::Format_ARGB32_Premultiplied);
+  forma.fill(Qt::transparent);
+  const QRgb corCaneta = ColorToQColor(FPen->Color()).rgb();
+  const QRgb corPincel = ColorToQColor(FBrush->Color()).rgb();
+  const TElipse externa(fora);
+  const TElipse interna(dentro);
+  int a = 0, b = 0, c = 0, d = 0;
+  for (int y = fora.Top; y < fora.Bottom; ++y) {
+    if (!externa.Faixa(y, a, b)) continue;
+    auto* linha = reinterpret_cast<quint32*>(forma.scanLine(y - fora.Top)) - fora.Left;
+    if (!caneta) {
+      PintarFaixa(linha, a, b, corPincel);
+      continue;
+    }
+    if (!interna.Faixa(y, c, d)) c = d = b;  // the whole row is outline
+    PintarFaixa(linha, a, c, corCaneta);
+    PintarFaixa(linha, d, b, corCaneta);
+    if (pincel) PintarFaixa(linha, c, d, corPincel);
+  }
+  Handle()->drawImage(fora.Left, fora.Top, forma);
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Grafico) {

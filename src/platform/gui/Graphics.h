@@ -287,8 +287,6 @@ private:
   friend bool StretchBlt(TCanvas*, int, int, int, int, TCanvas*, int, int, int, int, unsigned);
 
   void FontChanged(TObject* Sender);
-  void PreencherElipse(const TRect& R, TColor Cor);
-  void ContornarElipse(const TRect& Externo, const TRect& Interno, TColor Cor);
   void Preencher(const TRect& R, TColor Cor);
   void Bind(QPainter* Painter);
 

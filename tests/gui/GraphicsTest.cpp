@@ -46,6 +46,16 @@ int Canal(QRgb Cor, int Indice) {
   return int(Cor >> (8 * Indice) & 0xFF);
 }
 
+// The columns and rows of Imagem that differ from Cor.
+TRect Pintado(const QImage& Imagem, QRgb Cor) {
+  TRect r(Imagem.width(), Imagem.height(), 0, 0);
+  for (int y = 0; y < Imagem.height(); ++y)
+    for (int x = 0; x < Imagem.width(); ++x)
+      if (Rgb(Imagem, x, y) != Cor) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
+                                             std::max(r.Bottom, y + 1));
+  return r;
+}
+
 struct CasoRetangulo {
   const char* Nome;
   bool Caneta;
@@ -144,6 +154,25 @@ TEST(TCanvas, EllipseOfASmallBox) {
   semCaneta->Canvas()->Ellipse(1, 1, 6, 6);  // one pixel narrower and shorter, like Rectangle
   EXPECT_EQ(Arte(semCaneta->Image(), Legenda),
             Arte({".......", "..BB...", ".BBBB..", ".BBBB..", "..BB...", ".......", "......."}));
+}
+
+TEST(TCanvas, ShapesLargerThanTheSurfaceCostOnlyWhatShows) {
+  auto bitmap = Tela(10, 10);
+  bitmap->Canvas()->Ellipse(-50000, -50000, 50000, 50000);
+  EXPECT_EQ(Pintado(bitmap->Image(), 0x0000FF), Rect(10, 10, 0, 0)) << "all of it is the interior";
+
+  auto cortada = Tela(8, 6);
+  cortada->Canvas()->Ellipse(-3, 0, 7, 6);
+  auto inteira = Tela(11, 6);
+  inteira->Canvas()->Ellipse(0, 0, 10, 6);
+  EXPECT_EQ(cortada->Image(), inteira->Image().copy(3, 0, 8, 6));
+
+  TBitmap xadrez(2, 2);
+  xadrez.Canvas()->Brush()->SetColor(clRed);
+  xadrez.Canvas()->FillRect(Rect(1, 1, 2, 2));
+  auto esticada = Tela(10, 10);
+  esticada->Canvas()->StretchDraw(Rect(-1000000, -1000000, 1000000, 1000000), &xadrez);
+  EXPECT_EQ(Pintado(esticada->Image(), 0xFF0000), Rect(10, 10, 0, 0)) << "the lower-right source pixel";
 }
 
 TEST(TCanvas, DrawCopiesAGraphicUnscaled) {
@@ -274,16 +303,6 @@ TEST(DrawTextW, MeasuringBreaksAtBlanksAndOnlySetsTheHeight) {
   EXPECT_EQ(DrawTextW(canvas, QStringLiteral("Carregando"), minusculo, DT_CALCRECT | DT_WORDBREAK), linha);
   EXPECT_EQ(minusculo.Width(), canvas->TextWidth(QStringLiteral("Carregando")));
   EXPECT_EQ(Arte(bitmap.Image(), {{0xFFFFFF, '.'}}).find('?'), std::string::npos) << "measuring drew";
-}
-
-// The columns and rows of Imagem inside R that differ from Cor.
-TRect Pintado(const QImage& Imagem, QRgb Cor) {
-  TRect r(Imagem.width(), Imagem.height(), 0, 0);
-  for (int y = 0; y < Imagem.height(); ++y)
-    for (int x = 0; x < Imagem.width(); ++x)
-      if (Rgb(Imagem, x, y) != Cor) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-                                             std::max(r.Bottom, y + 1));
-  return r;
 }
 
 TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {

@@ -224,8 +224,6 @@ public:
     return X1 > X0;
   }
 
-  const TRect& Caixa() const { return FR; }
-
 private:
   TRect FR;
   double FCx, FCy, FRx, FInversoRy;
@@ -240,20 +238,29 @@ int Espessura(const TPen& Caneta) {
   return std::max(1, Caneta.Width());
 }
 
-// The ordinary stretch: destination pixel i takes the source pixel under its centre.
-QImage EsticarSemMedia(const QImage& Origem, int Largura, int Altura) {
-  QImage destino(Largura, Altura, QImage::Format_RGB32);
+// The ordinary stretch of Origem to Largura x Altura: destination pixel i takes the source pixel
+// under its centre. Only the part Parte of the destination is made.
+QImage EsticarSemMedia(const QImage& Origem, int Largura, int Altura, const QRect& Parte) {
+  QImage destino(Parte.size(), QImage::Format_RGB32);
+  if (destino.isNull()) return destino;
   const qint64 lo = Origem.width();
   const qint64 ao = Origem.height();
-  std::vector<int> colunas(static_cast<std::size_t>(Largura));
-  for (int x = 0; x < Largura; ++x) colunas[std::size_t(x)] = int((2 * x + 1) * lo / (2 * qint64(Largura)));
-  for (int y = 0; y < Altura; ++y) {
-    const int yo = int((2 * y + 1) * ao / (2 * qint64(Altura)));
+  std::vector<int> colunas(static_cast<std::size_t>(Parte.width()));
+  for (int i = 0; i < Parte.width(); ++i)
+    colunas[std::size_t(i)] = int((2 * qint64(Parte.x() + i) + 1) * lo / (2 * qint64(Largura)));
+  for (int j = 0; j < Parte.height(); ++j) {
+    const int yo = int((2 * qint64(Parte.y() + j) + 1) * ao / (2 * qint64(Altura)));
     const auto* de = reinterpret_cast<const quint32*>(Origem.constScanLine(yo));
-    auto* para = reinterpret_cast<quint32*>(destino.scanLine(y));
-    for (int x = 0; x < Largura; ++x) para[x] = de[colunas[std::size_t(x)]];
+    auto* para = reinterpret_cast<quint32*>(destino.scanLine(j));
+    for (int i = 0; i < Parte.width(); ++i) para[i] = de[colunas[std::size_t(i)]];
   }
   return destino;
+}
+
+// The part of R that lands on the painter's surface (a huge shape costs only what shows).
+QRect AreaVisivel(QPainter* Painter, const TRect& R) {
+  const QPaintDevice* superficie = Painter->device();
+  return R.ToQRect().intersected(QRect(0, 0, superficie->width(), superficie->height()));
 }
 
 // The halftone stretch: an area average where the picture shrinks, a smooth interpolation where
@@ -365,9 +372,21 @@ void TCanvas::FillRect(const TRect& R) {
 
 namespace {
 
-void PintarFaixa(quint32* Linha, int X0, int X1, QRgb Cor) {
-  std::fill(Linha + X0, Linha + X1, Cor);
-}
+// One row of a shape image that covers the columns of Area: paints [X0, X1) in surface
+// coordinates, cut to the image.
+class TFaixa {
+public:
+  TFaixa(quint32* Linha, const TRect& Area) : FLinha(Linha), FArea(Area) {}
+  void Pintar(int X0, int X1, QRgb Cor) const {
+    X0 = std::max(X0, FArea.Left);
+    X1 = std::min(X1, FArea.Right);
+    if (X1 > X0) std::fill(FLinha + (X0 - FArea.Left), FLinha + (X1 - FArea.Left), Cor);
+  }
+
+private:
+  quint32* FLinha;
+  TRect FArea;
+};
 
 }  // namespace
 
@@ -386,28 +405,31 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     dentro = fora;
     InflateRect(dentro, -w, -w);
   }
-  if ((!caneta && !pincel) || fora.IsEmpty()) return;
+  if (!caneta && !pincel) return;
+  QPainter* painter = Handle();
+  const TRect area = AreaVisivel(painter, fora);
+  if (area.IsEmpty()) return;
 
-  QImage forma(fora.Width(), fora.Height(), QImage::Format_ARGB32_Premultiplied);
+  QImage forma(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
   forma.fill(Qt::transparent);
   const QRgb corCaneta = ColorToQColor(FPen->Color()).rgb();
   const QRgb corPincel = ColorToQColor(FBrush->Color()).rgb();
   const TElipse externa(fora);
   const TElipse interna(dentro);
   int a = 0, b = 0, c = 0, d = 0;
-  for (int y = fora.Top; y < fora.Bottom; ++y) {
+  for (int y = area.Top; y < area.Bottom; ++y) {
     if (!externa.Faixa(y, a, b)) continue;
-    auto* linha = reinterpret_cast<quint32*>(forma.scanLine(y - fora.Top)) - fora.Left;
+    const TFaixa faixa(reinterpret_cast<quint32*>(forma.scanLine(y - area.Top)), area);
     if (!caneta) {
-      PintarFaixa(linha, a, b, corPincel);
+      faixa.Pintar(a, b, corPincel);
       continue;
     }
     if (!interna.Faixa(y, c, d)) c = d = b;  // the whole row is outline
-    PintarFaixa(linha, a, c, corCaneta);
-    PintarFaixa(linha, d, b, corCaneta);
-    if (pincel) PintarFaixa(linha, c, d, corPincel);
+    faixa.Pintar(a, c, corCaneta);
+    faixa.Pintar(d, b, corCaneta);
+    if (pincel) faixa.Pintar(c, d, corPincel);
   }
-  Handle()->drawImage(fora.Left, fora.Top, forma);
+  painter->drawImage(area.Left, area.Top, forma);
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Grafico) {
@@ -477,11 +499,15 @@ bool StretchBlt(TCanvas* Destino, int X, int Y, int Largura, int Altura, TCanvas
   if (Rop != SRCCOPY || Largura <= 0 || Altura <= 0) return false;
   const QImage bloco = BlocoDeOrigem(Origem, Destino, XOrigem, YOrigem, LarguraOrigem, AlturaOrigem);
   if (bloco.isNull()) return false;
-  QImage esticado = bloco;
-  if (Largura != LarguraOrigem || Altura != AlturaOrigem)
-    esticado = Destino->FStretchMode == HALFTONE ? EsticarComMedia(bloco, Largura, Altura)
-                                                 : EsticarSemMedia(bloco, Largura, Altura);
-  CopiarPixels(Destino->Handle(), X, Y, esticado);
+  QPainter* painter = Destino->Handle();
+  if (Largura == LarguraOrigem && Altura == AlturaOrigem) {
+    CopiarPixels(painter, X, Y, bloco);
+  } else if (Destino->FStretchMode == HALFTONE) {
+    CopiarPixels(painter, X, Y, EsticarComMedia(bloco, Largura, Altura));
+  } else {
+    const QRect parte = AreaVisivel(painter, Bounds(X, Y, Largura, Altura)).translated(-X, -Y);
+    if (!parte.isEmpty()) CopiarPixels(painter, X + parte.x(), Y + parte.y(), EsticarSemMedia(bloco, Largura, Altura, parte));
+  }
   return true;
 }
 

@@ -1,8 +1,12 @@
 // Drawing costs, each against a baseline measured in the same run:
 // - the high-quality stretch of a 4000 x 3000 bitmap into 344 x 247, on all processors and on
 //   one, against a plain copy of the source's bytes (the memory-bandwidth bound);
-// - painting a dot row and a single dot, against painting a control that draws nothing.
+// - painting a dot row and a single dot, against painting a control that draws nothing (the cost
+//   of rendering a widget at all); the time per paint is printed too.
+#include "controls/KELDDBControls.h"
+#include "data/KELDDataSet.h"
 #include "pictures/KELDColorScheme.h"
+#include "platform/db/Fields.h"
 #include "platform/gui/GraphicControls.h"
 
 #include <QApplication>
@@ -56,6 +60,59 @@ void Reduzir(benchmark::State& state) {
   }
 }
 
+// A page with one record: "Bolinhas" 3, "Limite" "T".
+struct TPagina {
+  TComponent Dono{nullptr};
+  TKELDDataSet* DS = new TKELDDataSet(&Dono);
+  TDataSource* Fonte = new TDataSource(&Dono);
+
+  TPagina() {
+    for (const char* nome : {"Bolinhas", "Limite"}) {
+      TField* campo = *nome == 'B' ? static_cast<TField*>(new TIntegerField(DS)) : new TStringField(DS);
+      campo->SetFieldName(QString::fromLatin1(nome));
+      campo->SetDataSet(DS);
+    }
+    DS->Open();
+    Fonte->SetDataSet(DS);
+    DS->Append();
+    DS->FieldByName(QStringLiteral("Bolinhas"))->SetAsInteger(3);
+    DS->FieldByName(QStringLiteral("Limite"))->SetAsString(QStringLiteral("T"));
+    DS->Post();
+  }
+};
+
+void Pintar(benchmark::State& state, TGraphicControl& Controle) {
+  QImage imagem(Controle.size(), QImage::Format_RGB32);
+  for (auto _ : state) {
+    Controle.render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(imagem.constBits());
+  }
+}
+
+void PintarVazio(benchmark::State& state) {
+  TGraphicControl controle(nullptr);
+  controle.SetBounds(0, 0, 123, 55);
+  Pintar(state, controle);
+}
+
+void PintarLinha(benchmark::State& state) {
+  TPagina pagina;
+  TKDBBolinhaNumerica linha(nullptr);
+  linha.SetBounds(0, 0, 123, 55);
+  linha.SetDataSource(pagina.Fonte);
+  linha.SetDataField(QStringLiteral("Bolinhas"));
+  Pintar(state, linha);
+}
+
+void PintarBolinha(benchmark::State& state) {
+  TPagina pagina;
+  TKDBBolinhaBooleana bolinha(nullptr);
+  bolinha.SetBounds(0, 0, 30, 22);
+  bolinha.SetDataSource(pagina.Fonte);
+  bolinha.SetDataField(QStringLiteral("Limite"));
+  Pintar(state, bolinha);
+}
+
 // Confines this process to one processor; run before anything starts a thread, so that Qt
 // sizes its thread pool for one and scales on the calling thread.
 void FixarNumProcessador() {
@@ -86,6 +143,12 @@ public:
     ConsoleReporter::Finalize();
     Razao("ReduzirTodos", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, all processors / byte copy");
     Razao("ReduzirUm", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, one processor / byte copy");
+    Razao("PintarLinha", "PintarVazio", "paint of a dot row 123x55 (3 of 5 filled) / empty control");
+    Razao("PintarBolinha", "PintarVazio", "paint of a single dot 30x22 / empty control 123x55");
+    for (const char* nome : {"PintarVazio", "PintarLinha", "PintarBolinha"}) {
+      const auto medida = FMicros.find(std::string(nome) + "/real_time");
+      if (medida != FMicros.end()) std::printf("time   %-70s %6.2f us\n", nome, medida->second);
+    }
   }
 
 private:
@@ -121,6 +184,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(umProcessador ? "ReduzirUm" : "ReduzirTodos", Reduzir)
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
+  if (!umProcessador)
+    for (auto* pintura : {&PintarVazio, &PintarLinha, &PintarBolinha})
+      benchmark::RegisterBenchmark(pintura == &PintarVazio ? "PintarVazio" : pintura == &PintarLinha ? "PintarLinha" : "PintarBolinha",
+                                   pintura)
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
   TRelatorioDeRazoes relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();

@@ -1,0 +1,278 @@
+#include "controls/KELDDBControls.h"
+
+#include "platform/db/Fields.h"
+
+namespace {
+
+QPen ParaQPen(const TPen& Caneta) {
+  if (Caneta.Style() == TPenStyle::psClear) return QPen(Qt::NoPen);
+  return QPen(QBrush(ColorToQColor(Caneta.Color())), Caneta.Width());
+}
+
+void DeQPen(const QPen& Valor, TPen& Caneta) {
+  TPen copia;
+  copia.SetColor(QColorToColor(Valor.color()));
+  copia.SetWidth(Valor.width());
+  copia.SetStyle(Valor.style() == Qt::NoPen ? TPenStyle::psClear : TPenStyle::psSolid);
+  Caneta.Assign(copia);
+}
+
+QBrush ParaQBrush(const TBrush& Pincel) {
+  return QBrush(ColorToQColor(Pincel.Color()),
+                Pincel.Style() == TBrushStyle::bsClear ? Qt::NoBrush : Qt::SolidPattern);
+}
+
+void DeQBrush(const QBrush& Valor, TBrush& Pincel) {
+  TBrush copia;
+  copia.SetColor(QColorToColor(Valor.color()));
+  copia.SetStyle(Valor.style() == Qt::NoBrush ? TBrushStyle::bsClear : TBrushStyle::bsSolid);
+  Pincel.Assign(copia);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TKDBBolinhaBase
+
+TKDBBolinhaBase::TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent)
+    : TGraphicControl(AOwner, AParent),
+      FDataLink(std::make_unique<TFieldDataLink>()),
+      FPenVerdadeiro(std::make_unique<TPen>()),
+      FPenFalso(std::make_unique<TPen>()),
+      FBrushVerdadeiro(std::make_unique<TBrush>()),
+      FBrushFalso(std::make_unique<TBrush>()),
+      FBrushFundo(std::make_unique<TBrush>()) {
+  FDataLink->SetControl(this);
+  FDataLink->OnDataChange = TNotifyEvent(this, &TKDBBolinhaBase::DataChange);
+  FDataLink->OnUpdateData = TNotifyEvent(this, &TKDBBolinhaBase::UpdateData);
+  const TNotifyEvent mudou(this, &TKDBBolinhaBase::StyleChanged);
+  for (TGraphicsObject* objeto : std::initializer_list<TGraphicsObject*>{
+           FPenVerdadeiro.get(), FPenFalso.get(), FBrushVerdadeiro.get(), FBrushFalso.get(), FBrushFundo.get()})
+    objeto->SetOnChange(mudou);
+  FBrushVerdadeiro->SetColor(clBlack);
+  FBrushFalso->SetStyle(TBrushStyle::bsClear);
+  FBrushFundo->SetStyle(TBrushStyle::bsClear);
+  SetBounds(Left(), Top(), 32, 32);
+}
+
+TKDBBolinhaBase::~TKDBBolinhaBase() {
+  // The link may report a last data change while it lets go of its data source; by then there
+  // is no control left to tell.
+  FDataLink->OnDataChange = TNotifyEvent();
+  FDataLink->OnUpdateData = TNotifyEvent();
+}
+
+QString TKDBBolinhaBase::GetDataField() const {
+  return FDataLink->FieldName();
+}
+
+void TKDBBolinhaBase::SetDataField(const QString& Value) {
+  FDataLink->SetFieldName(Value);
+}
+
+TDataSource* TKDBBolinhaBase::GetDataSource() const {
+  return FDataLink->DataSource();
+}
+
+void TKDBBolinhaBase::SetDataSource(TDataSource* Value) {
+  FDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+}
+
+bool TKDBBolinhaBase::GetReadOnly() const {
+  return FDataLink->ReadOnly();
+}
+
+void TKDBBolinhaBase::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+}
+
+TField* TKDBBolinhaBase::Field() const {
+  return FDataLink->Field();
+}
+
+void TKDBBolinhaBase::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && FDataLink && AComponent == GetDataSource()) SetDataSource(nullptr);
+}
+
+void TKDBBolinhaBase::StyleChanged(TObject*) {
+  Invalidate();
+}
+
+void TKDBBolinhaBase::PintarFundo() {
+  if (FBrushFundo->Style() == TBrushStyle::bsClear) return;
+  Canvas()->SetBrush(*FBrushFundo);
+  Canvas()->Pen()->SetStyle(TPenStyle::psClear);
+  Canvas()->Rectangle(0, 0, Width(), Height());
+}
+
+void TKDBBolinhaBase::UsarEstado(bool Verdadeiro) {
+  Canvas()->SetBrush(Verdadeiro ? *FBrushVerdadeiro : *FBrushFalso);
+  Canvas()->SetPen(Verdadeiro ? *FPenVerdadeiro : *FPenFalso);
+}
+
+QPen TKDBBolinhaBase::QPenVerdadeiro() const {
+  return ParaQPen(*FPenVerdadeiro);
+}
+
+void TKDBBolinhaBase::SetQPenVerdadeiro(const QPen& Value) {
+  DeQPen(Value, *FPenVerdadeiro);
+}
+
+QPen TKDBBolinhaBase::QPenFalso() const {
+  return ParaQPen(*FPenFalso);
+}
+
+void TKDBBolinhaBase::SetQPenFalso(const QPen& Value) {
+  DeQPen(Value, *FPenFalso);
+}
+
+QBrush TKDBBolinhaBase::QBrushVerdadeiro() const {
+  return ParaQBrush(*FBrushVerdadeiro);
+}
+
+void TKDBBolinhaBase::SetQBrushVerdadeiro(const QBrush& Value) {
+  DeQBrush(Value, *FBrushVerdadeiro);
+}
+
+QBrush TKDBBolinhaBase::QBrushFalso() const {
+  return ParaQBrush(*FBrushFalso);
+}
+
+void TKDBBolinhaBase::SetQBrushFalso(const QBrush& Value) {
+  DeQBrush(Value, *FBrushFalso);
+}
+
+QBrush TKDBBolinhaBase::QBrushFundo() const {
+  return ParaQBrush(*FBrushFundo);
+}
+
+void TKDBBolinhaBase::SetQBrushFundo(const QBrush& Value) {
+  DeQBrush(Value, *FBrushFundo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKDBBolinhaBooleana
+
+TKDBBolinhaBooleana::TKDBBolinhaBooleana(TComponent* AOwner, QWidget* AParent) : TKDBBolinhaBase(AOwner, AParent) {
+  SetBounds(Left(), Top(), 32, 32);
+}
+
+TKDBBolinhaBooleana::~TKDBBolinhaBooleana() = default;
+
+bool TKDBBolinhaBooleana::GetIsVerdadeiro() {
+  FIsVerdadeiro = Field() ? Field()->AsBoolean() : false;
+  return FIsVerdadeiro;
+}
+
+void TKDBBolinhaBooleana::SetIsVerdadeiro(bool Value) {
+  if (Value == FIsVerdadeiro) return;
+  FIsVerdadeiro = Value;
+  DataLink()->Modified();
+  DataLink()->UpdateRecord();
+  Invalidate();
+}
+
+void TKDBBolinhaBooleana::Paint() {
+  PintarFundo();
+  UsarEstado(GetIsVerdadeiro());
+  Canvas()->Ellipse(ClientRect());
+}
+
+void TKDBBolinhaBooleana::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TKDBBolinhaBase::MouseDown(Button, Shift, X, Y);
+  if (Button == TMouseButton::mbLeft && DataLink()->Edit()) SetIsVerdadeiro(!GetIsVerdadeiro());
+}
+
+void TKDBBolinhaBooleana::DataChange(TObject* Sender) {
+  TKDBBolinhaBase::DataChange(Sender);
+  Invalidate();
+}
+
+void TKDBBolinhaBooleana::UpdateData(TObject* Sender) {
+  TKDBBolinhaBase::UpdateData(Sender);
+  if (Field()) Field()->SetAsBoolean(FIsVerdadeiro);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKDBBolinhaNumerica
+
+TKDBBolinhaNumerica::TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent) : TKDBBolinhaBase(AOwner, AParent) {
+  SetBounds(Left(), Top(), 90, 32);
+}
+
+void TKDBBolinhaNumerica::SetNumeroMaximo(int Value) {
+  if (Value == FNumeroMaximo) return;
+  if (Value < 1) throw Exception(QStringLiteral("É preciso pelo menos 1 bolinha"));
+  if (Value > 255) throw Exception(QStringLiteral("Número máximo de bolinhas: 255"));
+  FNumeroMaximo = Value;
+  Invalidate();
+}
+
+void TKDBBolinhaNumerica::SetEspacamento(int Value) {
+  if (Value == FEspacamento) return;
+  if (Value < 0) throw Exception(QStringLiteral("O valor deve ser maior ou igual a zero"));
+  FEspacamento = Value;
+  Invalidate();
+}
+
+void TKDBBolinhaNumerica::GetTamanhoBolinha(int& Largura, int& Altura) const {
+  int d = Width() / FNumeroMaximo - FEspacamento;
+  if (Height() < d) d = Height();
+  Largura = d;
+  Altura = d;
+}
+
+void TKDBBolinhaNumerica::Paint() {
+  PintarFundo();
+  int d = 0;
+  int altura = 0;
+  GetTamanhoBolinha(d, altura);
+  if (d <= 0) return;
+  const int y = Height() / 2 - d / 2;
+  bool cheia = FValorAtual >= 1;
+  UsarEstado(cheia);
+  for (int i = 0; i < FNumeroMaximo; ++i) {
+    const int x = i * (d + FEspacamento) + FEspacamento / 2;
+    if (cheia && i == FValorAtual) {
+      cheia = false;
+      UsarEstado(false);
+    }
+    Canvas()->Ellipse(x, y, x + d, y + d);
+  }
+}
+
+int TKDBBolinhaNumerica::ValorDoClique(int X) const {
+  int d = 0;
+  int altura = 0;
+  GetTamanhoBolinha(d, altura);
+  const int passo = d + FEspacamento;
+  if (passo <= 0) return FValorAtual;
+  int n = X / passo + 1;
+  if (n == 1 && FValorAtual == 1) n = 0;
+  return std::min(n, FNumeroMaximo);
+}
+
+void TKDBBolinhaNumerica::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TKDBBolinhaBase::MouseDown(Button, Shift, X, Y);
+  if (Button != TMouseButton::mbLeft) return;
+  const int n = ValorDoClique(X);
+  if (n == FValorAtual || !DataLink()->Edit()) return;
+  FValorAtual = n;
+  DataLink()->Modified();
+  DataLink()->UpdateRecord();
+  Invalidate();
+}
+
+void TKDBBolinhaNumerica::DataChange(TObject* Sender) {
+  TKDBBolinhaBase::DataChange(Sender);
+  if (!Field()) return;
+  FValorAtual = Field()->IsNull() ? 0 : Field()->AsInteger();
+  Invalidate();
+}
+
+void TKDBBolinhaNumerica::UpdateData(TObject* Sender) {
+  TKDBBolinhaBase::UpdateData(Sender);
+  if (Field()) Field()->SetAsInteger(FValorAtual);
+}

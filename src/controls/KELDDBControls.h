@@ -1,0 +1,148 @@
+// Data-aware dot controls: a single dot that shows and toggles a Boolean field, and a row of dots
+// that shows and sets an integer field. Both are windowless, paint with their own pens and brushes
+// and change their field only through its data link, so a read-only sheet refuses the change.
+#pragma once
+
+#include "platform/db/DataLinks.h"
+#include "platform/gui/GraphicControls.h"
+
+#include <QBrush>
+#include <QPen>
+#include <memory>
+
+// The binding to one field and the five pens and brushes dots are drawn with. Draws nothing.
+class TKDBBolinhaBase : public TGraphicControl {
+  Q_OBJECT
+  Q_PROPERTY(QString dataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool readOnly READ GetReadOnly WRITE SetReadOnly)
+  Q_PROPERTY(QPen penVerdadeiro READ QPenVerdadeiro WRITE SetQPenVerdadeiro)
+  Q_PROPERTY(QPen penFalso READ QPenFalso WRITE SetQPenFalso)
+  Q_PROPERTY(QBrush brushVerdadeiro READ QBrushVerdadeiro WRITE SetQBrushVerdadeiro)
+  Q_PROPERTY(QBrush brushFalso READ QBrushFalso WRITE SetQBrushFalso)
+  Q_PROPERTY(QBrush brushFundo READ QBrushFundo WRITE SetQBrushFundo)
+
+public:
+  explicit TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TKDBBolinhaBase() override;
+
+  virtual QString GetDataField() const;
+  virtual void SetDataField(const QString& Value);
+  virtual TDataSource* GetDataSource() const;
+  // The control asks to be told when the data source goes, and then unbinds itself.
+  virtual void SetDataSource(TDataSource* Value);
+  virtual bool GetReadOnly() const;
+  virtual void SetReadOnly(bool Value);
+  // The bound field, or null (no field named, dataset closed or no data source).
+  TField* Field() const;
+  // The answer to the platform's query for a control's data link.
+  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+
+  // Reading gives the control's own object; assigning copies the settings into it.
+  TPen* PenVerdadeiro() const { return FPenVerdadeiro.get(); }
+  void SetPenVerdadeiro(const TPen& Value) { FPenVerdadeiro->Assign(Value); }
+  TPen* PenFalso() const { return FPenFalso.get(); }
+  void SetPenFalso(const TPen& Value) { FPenFalso->Assign(Value); }
+  TBrush* BrushVerdadeiro() const { return FBrushVerdadeiro.get(); }
+  void SetBrushVerdadeiro(const TBrush& Value) { FBrushVerdadeiro->Assign(Value); }
+  TBrush* BrushFalso() const { return FBrushFalso.get(); }
+  void SetBrushFalso(const TBrush& Value) { FBrushFalso->Assign(Value); }
+  TBrush* BrushFundo() const { return FBrushFundo.get(); }
+  void SetBrushFundo(const TBrush& Value) { FBrushFundo->Assign(Value); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  // Change handler of the five pens and brushes: repaints.
+  virtual void StyleChanged(TObject* Sender);
+  // The data link's handlers; the base does nothing.
+  virtual void DataChange(TObject* Sender) {}
+  virtual void UpdateData(TObject* Sender) {}
+
+  // Fills the client rectangle with BrushFundo, unless that brush is clear.
+  void PintarFundo();
+  // Takes the pen and brush of the filled or of the hollow state into the canvas.
+  void UsarEstado(bool Verdadeiro);
+
+private:
+  // Qt property forms of the pens and brushes, for layouts written as Qt forms.
+  QPen QPenVerdadeiro() const;
+  void SetQPenVerdadeiro(const QPen& Value);
+  QPen QPenFalso() const;
+  void SetQPenFalso(const QPen& Value);
+  QBrush QBrushVerdadeiro() const;
+  void SetQBrushVerdadeiro(const QBrush& Value);
+  QBrush QBrushFalso() const;
+  void SetQBrushFalso(const QBrush& Value);
+  QBrush QBrushFundo() const;
+  void SetQBrushFundo(const QBrush& Value);
+
+  // Declared in the reverse of the order in which they are freed: the brushes go first, the
+  // data link last.
+  std::unique_ptr<TFieldDataLink> FDataLink;
+  std::unique_ptr<TPen> FPenVerdadeiro;
+  std::unique_ptr<TPen> FPenFalso;
+  std::unique_ptr<TBrush> FBrushVerdadeiro;
+  std::unique_ptr<TBrush> FBrushFalso;
+  std::unique_ptr<TBrush> FBrushFundo;
+};
+
+// A single dot, filled while its field reads true; a left click toggles the field. The dot is the
+// ellipse inscribed in the whole control, so a control that is not square shows an oval.
+class TKDBBolinhaBooleana : public TKDBBolinhaBase {
+  Q_OBJECT
+
+public:
+  explicit TKDBBolinhaBooleana(TComponent* AOwner, QWidget* AParent = nullptr);
+  ~TKDBBolinhaBooleana() override;
+
+  // Reads the field afresh (false without one) and returns it.
+  virtual bool GetIsVerdadeiro();
+  // A new value is written through the data link and repainted; an equal one changes nothing.
+  virtual void SetIsVerdadeiro(bool Value);
+
+protected:
+  void Paint() override;
+  void DataChange(TObject* Sender) override;
+  void UpdateData(TObject* Sender) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool FIsVerdadeiro = false;
+};
+
+// A row of NumeroMaximo dots of which the first ValorAtual are filled. A left click on the k-th
+// dot's zone sets the field to k; on the first dot of a row showing exactly one, to 0.
+class TKDBBolinhaNumerica : public TKDBBolinhaBase {
+  Q_OBJECT
+  Q_PROPERTY(int numeroMaximo READ NumeroMaximo WRITE SetNumeroMaximo)
+  Q_PROPERTY(int espacamento READ Espacamento WRITE SetEspacamento)
+
+public:
+  explicit TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent = nullptr);
+
+  // The number of dots, 1 to 255.
+  int NumeroMaximo() const { return FNumeroMaximo; }
+  void SetNumeroMaximo(int Value);
+  // The gap between dots in pixels, never negative.
+  int Espacamento() const { return FEspacamento; }
+  void SetEspacamento(int Value);
+  // The value shown: the field's integer at the last data change, or the last click's.
+  int ValorAtual() const { return FValorAtual; }
+
+  // The dots' diameter: Width div NumeroMaximo - Espacamento, at most Height.
+  virtual void GetTamanhoBolinha(int& Largura, int& Altura) const;
+
+protected:
+  void Paint() override;
+  void DataChange(TObject* Sender) override;
+  void UpdateData(TObject* Sender) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  // The value a left click at X asks for, or the current value when it asks for nothing.
+  int ValorDoClique(int X) const;
+
+  int FNumeroMaximo = 5;
+  int FValorAtual = 0;
+  int FEspacamento = 4;
+};

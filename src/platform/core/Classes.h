@@ -17,6 +17,7 @@ enum TShiftStateFlag : unsigned {
   ssLeft = 1u << 3,
   ssRight = 1u << 4,
   ssMiddle = 1u << 5,
+  ssDouble = 1u << 6,  // the second press of a double click
 };
 using TShiftState = unsigned;
 

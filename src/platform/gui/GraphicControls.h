@@ -10,17 +10,6 @@
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-enum TShiftStateFlag : unsigned {
-  ssShift = 1u << 0,
-  ssAlt = 1u << 1,
-  ssCtrl = 1u << 2,
-  ssLeft = 1u << 3,
-  ssRight = 1u << 4,
-  ssMiddle = 1u << 5,
-  ssDouble = 1u << 6,
-};
-using TShiftState = unsigned;
-
 // Sender, button, shift state, and the press position relative to the control.
 using TMouseEvent = TBoundEvent<TObject*, TMouseButton, TShiftState, int, int>;
 

@@ -30,6 +30,8 @@ int TTabSheet::PageIndex() const {
   return FPageControl ? FPageControl->FTabs->indexOf(const_cast<TTabSheet*>(this)) : -1;
 }
 
+TPageControl::TPageControl(QWidget* AParent) : TPageControl(nullptr, AParent) {}
+
 TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent)
     : TControl(AOwner, AParent), FTabs(new QTabWidget(this)) {
   connect(FTabs, &QTabWidget::currentChanged, this, [this] {
@@ -73,6 +75,34 @@ int TPageControl::ActivePageIndex() const {
 
 void TPageControl::SetActivePageIndex(int indice) {
   if (indice >= 0 && indice < FTabs->count()) FTabs->setCurrentIndex(indice);
+}
+
+int TPageControl::addTab(QWidget* pagina, const QString& titulo) {
+  if (auto* folha = dynamic_cast<TTabSheet*>(pagina)) {
+    folha->SetCaption(titulo);
+    folha->SetPageControl(this);
+    return folha->PageIndex();
+  }
+  return FTabs->addTab(pagina, titulo);
+}
+
+int TPageControl::indexOf(const QWidget* pagina) const {
+  return FTabs->indexOf(pagina);
+}
+
+QWidget* TPageControl::widget(int indice) const {
+  return FTabs->widget(indice);
+}
+
+QString TPageControl::tabText(int indice) const {
+  return FTabs->tabText(indice);
+}
+
+void TPageControl::setTabText(int indice, const QString& titulo) {
+  if (auto* folha = Pages(indice))
+    folha->SetCaption(titulo);
+  else
+    FTabs->setTabText(indice, titulo);
 }
 
 void TPageControl::resizeEvent(QResizeEvent* evento) {

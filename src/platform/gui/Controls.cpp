@@ -1,8 +1,11 @@
 #include "platform/gui/Controls.h"
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 
 #include <QContextMenuEvent>
+#include <QDynamicPropertyChangeEvent>
+#include <utility>
 
 TControl::TControl(TComponent* AOwner, QWidget* AParent)
     : QWidget(ParentFor(AParent)), TComponent(AOwner) {}
@@ -38,6 +41,44 @@ void TControl::SetPopupMenu(TPopupMenu* menu) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  ResolvePopupMenu();
+}
+
+bool TControl::event(QEvent* evento) {
+  if (evento->type() == QEvent::DynamicPropertyChange) {
+    const QByteArray nome = static_cast<QDynamicPropertyChangeEvent*>(evento)->propertyName();
+    try {
+      PropertyChanged(nome, property(nome.constData()));
+    } catch (const std::exception& erro) {
+      HandleException(erro);  // errors must not travel through Qt's event delivery
+    }
+  }
+  return QWidget::event(evento);
+}
+
+void TControl::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
+  if (Name != "popupMenu") return;
+  FPopupMenuName = Value.toString();
+  if (!ReferencesPending()) ResolvePopupMenu();
+}
+
+bool TControl::ReferencesPending() const {
+  return !Owner() || IsLoading() || Owner()->IsLoading();
+}
+
+void TControl::ReferenceNotFound(const QString& Name, const char* Property) const {
+  throw EInvalidOperation(QStringLiteral("%1.%2: o componente '%3' não existe")
+                              .arg(this->Name(), QString::fromLatin1(Property), Name));
+}
+
+void TControl::ResolvePopupMenu() {
+  if (FPopupMenuName.isEmpty()) return;
+  const QString nome = std::exchange(FPopupMenuName, QString());
+  SetPopupMenu(FindReference<TPopupMenu>(nome, "PopupMenu"));
 }
 
 void TControl::contextMenuEvent(QContextMenuEvent* evento) {

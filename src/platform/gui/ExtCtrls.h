@@ -11,12 +11,20 @@ class TImage : public TControl {
 
 public:
   explicit TImage(TComponent* AOwner, QWidget* AParent = nullptr);
+  // Without an owner yet: a form reading its description adopts it.
+  explicit TImage(QWidget* AParent);
 
   // The picture is implicitly shared: assigning one copies no pixels.
   const QImage& Picture() const { return FPicture; }
   void SetPicture(const QImage& valor);
 
+  // Reads the picture from a file or a Qt resource (":/..."); raises EInvalidOperation when it
+  // cannot be read, keeping the current picture.
+  void LoadFromFile(const QString& Caminho);
+
 protected:
+  // "picture": the path of the picture, as a stored description gives it.
+  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
   void paintEvent(QPaintEvent* evento) override;
 
 private:

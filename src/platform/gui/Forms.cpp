@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWindow>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,40 @@ TForm::~TForm() {
   Destroying();
   DestroyComponents();
   ReleaseNativeWindow();
+}
+
+void TForm::ReadDescription(const std::function<void()>& Build) {
+  const int primeiro = ComponentCount();
+  BeginLoading();
+  Build();
+  AdoptControls();
+  std::vector<TComponent*> lidos;
+  for (int i = primeiro; i < ComponentCount(); ++i) lidos.push_back(Components(i));
+  for (TComponent* componente : lidos) componente->EndLoading();
+  EndLoading();
+}
+
+// Layouts built by uic give controls a parent widget only; the form owns them like the rest.
+void TForm::AdoptControls() {
+  for (QWidget* widget : findChildren<QWidget*>()) {
+    auto* controle = dynamic_cast<TControl*>(widget);
+    if (controle && !controle->Owner()) InsertComponent(controle);
+  }
+}
+
+void TForm::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
+  if (Name == "autoScroll") SetAutoScroll(Value.toBool());
+  TControl::PropertyChanged(Name, Value);
+}
+
+void TForm::AfterConstruction() {
+  TControl::AfterConstruction();
+  OnCreate(this);
+}
+
+void TForm::BeforeDestruction() {
+  TControl::BeforeDestruction();
+  OnDestroy(this);
 }
 
 void TForm::SetColor(const QColor& cor) {

@@ -110,8 +110,21 @@ public:
   // Runs OnMouseWheel, if assigned, and returns whether it handled the wheel.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
   TMouseWheelEvent OnMouseWheel;
+  // Fired once the form is fully built (made through Construct) and before it is freed.
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
 
 protected:
+  // Reads one level of the form's stored description; each form class reads its own in its
+  // constructor. Build makes the components and controls, by hand or through a setupUi that
+  // uic generated; controls inside the form that have no owner then become the form's, and
+  // every component made meanwhile gets Loaded(), where the names it was given are resolved.
+  void ReadDescription(const std::function<void()>& Build);
+  // "autoScroll" (bool) of a stored description.
+  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
+  void AfterConstruction() override;
+  void BeforeDestruction() override;
+
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void resizeEvent(QResizeEvent* evento) override;
   void wheelEvent(QWheelEvent* evento) override;
@@ -124,6 +137,7 @@ private:
   void UpdateScrollRange();
   void HandleWheel(QWheelEvent* evento);
   void ReleaseNativeWindow();
+  void AdoptControls();
   static void ValidateHostWindow(KELDHandle Handle);
 
   TSizeConstraints FConstraints;

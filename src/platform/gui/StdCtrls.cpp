@@ -24,6 +24,8 @@ QChar CaractereDe(const QKeyEvent& evento) {
   if (evento.matches(QKeySequence::Cut)) return QChar(chCut);
   switch (evento.key()) {
     case Qt::Key_Backspace: return QChar(chBackspace);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(chReturn);
     case Qt::Key_Escape: return QChar(chEscape);
     default: break;
   }
@@ -34,16 +36,22 @@ QChar CaractereDe(const QKeyEvent& evento) {
 
 }  // namespace
 
+// The box an editor serves; cleared when the box starts to go, so that the focus leaving
+// a dying box reaches no hook.
+struct TEditorDono {
+  TCustomEdit* FCaixa;
+};
+
 // The Qt editor inside an edit box or memo: hands keys and focus changes to the box's hooks
 // before the editor's own handling, which runs only for keys the hooks leave alone.
 template <class QBase>
-class TEditor : public QBase {
+class TEditor : public QBase, public TEditorDono {
 public:
-  TEditor(TCustomEdit* caixa) : QBase(caixa), FCaixa(caixa) {}
+  TEditor(TCustomEdit* caixa) : QBase(caixa), TEditorDono{caixa} {}
 
 protected:
   void keyPressEvent(QKeyEvent* evento) override {
-    if (!Filtrar(*evento)) {
+    if (FCaixa && !Filtrar(*evento)) {
       evento->accept();
       return;
     }
@@ -51,14 +59,22 @@ protected:
   }
   void focusInEvent(QFocusEvent* evento) override {
     QBase::focusInEvent(evento);
-    Guardar([this] { FCaixa->DoEnter(); });
+    if (FCaixa && EntreControles(*evento)) Guardar([this] { FCaixa->DoEnter(); });
   }
   void focusOutEvent(QFocusEvent* evento) override {
     QBase::focusOutEvent(evento);
-    Guardar([this] { FCaixa->DoExit(); });
+    if (FCaixa && EntreControles(*evento)) Guardar([this] { FCaixa->DoExit(); });
   }
 
 private:
+  // Entering and leaving mean moving between controls: a window that loses activation, or a
+  // menu that opens over the box, leaves the focus where it is.
+  static bool EntreControles(const QFocusEvent& evento) {
+    const Qt::FocusReason razao = evento.reason();
+    return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason &&
+           razao != Qt::MenuBarFocusReason;
+  }
+
   // Runs the box's hooks for one key; false when they dropped it.
   bool Filtrar(const QKeyEvent& evento) {
     bool passa = true;
@@ -89,7 +105,6 @@ private:
     }
   }
 
-  TCustomEdit* FCaixa;
 };
 
 TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, false) {}
@@ -109,8 +124,9 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine)
 }
 
 TCustomEdit::~TCustomEdit() {
-  // The editor's signals must not reach a half-destroyed box.
+  // Neither the editor's signals nor its focus events may reach a half-destroyed box.
   EditorWidget()->disconnect(this);
+  dynamic_cast<TEditorDono&>(*EditorWidget()).FCaixa = nullptr;
 }
 
 QString TCustomEdit::Text() const {
@@ -131,9 +147,12 @@ void TCustomEdit::SetText(const QString& valor) {
   FModified = false;
 }
 
+// Qt puts the text back (losing selection and cursor) on every new maximum: only real
+// changes reach the editor.
 void TCustomEdit::SetMaxLength(int valor) {
+  const int limite = valor > 0 ? valor : std::numeric_limits<int>::max();
   FMaxLength = valor < 0 ? 0 : valor;
-  if (FLinha) FLinha->setMaxLength(FMaxLength > 0 ? FMaxLength : std::numeric_limits<int>::max());
+  if (FLinha && FLinha->maxLength() != limite) FLinha->setMaxLength(limite);
 }
 
 void TCustomEdit::SetReadOnly(bool valor) {
@@ -188,14 +207,39 @@ void TCustomEdit::EditorChanged() {
 }
 
 TCustomMemo::TCustomMemo(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, true) {
+  MemoEditor()->setTabChangesFocus(true);
   SetScrollBars(TScrollStyle::ssNone);
 }
 
+namespace {
+
+bool TemVertical(TScrollStyle estilo) {
+  return estilo == TScrollStyle::ssVertical || estilo == TScrollStyle::ssBoth;
+}
+
+bool TemHorizontal(TScrollStyle estilo) {
+  return estilo == TScrollStyle::ssHorizontal || estilo == TScrollStyle::ssBoth;
+}
+
+TScrollStyle EstiloDe(bool vertical, bool horizontal) {
+  if (vertical) return horizontal ? TScrollStyle::ssBoth : TScrollStyle::ssVertical;
+  return horizontal ? TScrollStyle::ssHorizontal : TScrollStyle::ssNone;
+}
+
+}  // namespace
+
 void TCustomMemo::SetScrollBars(TScrollStyle valor) {
   FScrollBars = valor;
-  const bool vertical = valor == TScrollStyle::ssVertical || valor == TScrollStyle::ssBoth;
-  const bool horizontal = valor == TScrollStyle::ssHorizontal || valor == TScrollStyle::ssBoth;
-  MemoEditor()->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  MemoEditor()->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  MemoEditor()->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  const auto politica = [](bool ligada) { return ligada ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+  MemoEditor()->setVerticalScrollBarPolicy(politica(TemVertical(valor)));
+  MemoEditor()->setHorizontalScrollBarPolicy(politica(TemHorizontal(valor)));
+  MemoEditor()->setLineWrapMode(TemHorizontal(valor) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+}
+
+void TCustomMemo::setVerticalScrollBarPolicy(Qt::ScrollBarPolicy politica) {
+  SetScrollBars(EstiloDe(politica != Qt::ScrollBarAlwaysOff, TemHorizontal(FScrollBars)));
+}
+
+void TCustomMemo::setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy politica) {
+  SetScrollBars(EstiloDe(TemVertical(FScrollBars), politica != Qt::ScrollBarAlwaysOff));
 }

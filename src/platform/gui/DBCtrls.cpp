@@ -1,0 +1,150 @@
+#include "platform/gui/DBCtrls.h"
+
+#include "platform/db/Fields.h"
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <utility>
+
+namespace {
+
+bool CampoInteiro(const TField* campo) {
+  if (!campo) return false;
+  switch (campo->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return true;
+    default: return false;
+  }
+}
+
+bool CampoTexto(const TField* campo) {
+  if (!campo) return false;
+  const TFieldType tipo = campo->DataType();
+  return tipo == ftString || tipo == ftWideString || tipo == ftFixedChar;
+}
+
+bool CaractereDeInteiro(QChar c) {
+  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+}  // namespace
+
+TDBEditBinding::TDBEditBinding(TCustomEdit& caixa) : FCaixa(caixa) {
+  FLink.SetControl(&caixa);
+  FLink.OnDataChange = TNotifyEvent(this, &TDBEditBinding::DataChange);
+  FLink.OnUpdateData = TNotifyEvent(this, &TDBEditBinding::UpdateData);
+  FLink.OnActiveChange = TNotifyEvent(this, &TDBEditBinding::DataChange);
+}
+
+TDBEditBinding::~TDBEditBinding() {
+  FLink.OnDataChange = TNotifyEvent();
+  FLink.OnUpdateData = TNotifyEvent();
+  FLink.OnActiveChange = TNotifyEvent();
+}
+
+void TDBEditBinding::SetDataSource(TDataSource* fonte) {
+  if (fonte == FLink.DataSource()) return;
+  if (TDataSource* antiga = FLink.DataSource()) FCaixa.RemoveFreeNotification(antiga);
+  FLink.SetDataSource(fonte);
+  if (fonte) FCaixa.FreeNotification(fonte);
+}
+
+void TDBEditBinding::KeyDown(int& Key, TShiftState Shift) {
+  const bool apaga = Key == Qt::Key_Delete || (Key == Qt::Key_Insert && (Shift & ssShift));
+  if (apaga && !PodeEditar()) Key = 0;
+}
+
+void TDBEditBinding::KeyPress(QChar& Key) {
+  if (Key.unicode() >= 0x20 && CampoInteiro(FLink.Field()) && !CaractereDeInteiro(Key)) {
+    QApplication::beep();
+    Key = QChar();
+    return;
+  }
+  if (Key == QChar(chEscape)) {
+    FLink.Reset();
+    if (!FCaixa.MultiLine()) FCaixa.SelectAll();
+    Key = QChar();
+    return;
+  }
+  const bool muda = Key.unicode() >= 0x20 || Key == QChar(chBackspace) || Key == QChar(chPaste) ||
+                    Key == QChar(chCut) || (Key == QChar(chReturn) && FCaixa.MultiLine());
+  if (muda && !PodeEditar()) Key = QChar();
+}
+
+// A change that came by another way than a key (the context menu, a drop) asks for the edit
+// state now, and is undone when the dataset refuses.
+void TDBEditBinding::Change() {
+  if (FCaixa.SettingText()) return;
+  if (!FLink.Editing() && !PodeEditar()) {
+    FLink.Reset();
+    return;
+  }
+  FLink.Modified();
+}
+
+// A text the field refuses keeps the user in the box; the error is shown once the focus has
+// settled back there.
+void TDBEditBinding::DoExit() {
+  try {
+    FLink.UpdateRecord();
+  } catch (const EAbort&) {
+    VoltarAoFoco(QString());
+  } catch (const Exception& erro) {
+    VoltarAoFoco(erro.Message());
+  } catch (const std::exception& erro) {
+    VoltarAoFoco(QString::fromLocal8Bit(erro.what()));
+  }
+}
+
+void TDBEditBinding::Loaded() {
+  if (FDataSourcePendente.isEmpty()) return;
+  const QString nome = std::exchange(FDataSourcePendente, QString());
+  SetDataSource(FCaixa.FindReference<TDataSource>(nome, "DataSource"));
+}
+
+void TDBEditBinding::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == TOperation::opRemove && AComponent == FLink.DataSource()) FLink.SetDataSource(nullptr);
+}
+
+void TDBEditBinding::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
+  if (Name == "dataField") FLink.SetFieldName(Value.toString());
+  if (Name != "dataSource") return;
+  FDataSourcePendente = Value.toString();
+  if (!FCaixa.ReferencesPending()) Loaded();
+}
+
+// Whether the dataset is, or has just been put, in a state to take the change. A dataset
+// that refuses silently (read-only) is a plain no.
+bool TDBEditBinding::PodeEditar() {
+  try {
+    return FLink.Edit();
+  } catch (const EAbort&) {
+    return false;
+  }
+}
+
+void TDBEditBinding::DataChange(TObject*) {
+  TField* campo = FLink.Field();
+  if (!FCaixa.MultiLine()) FCaixa.SetMaxLength(CampoTexto(campo) ? campo->Size() : 0);
+  FCaixa.SetText(campo ? campo->AsString() : QString());
+  FCaixa.SetModified(false);
+}
+
+void TDBEditBinding::UpdateData(TObject*) {
+  if (TField* campo = FLink.Field()) campo->SetAsString(FCaixa.Text());
+}
+
+void TDBEditBinding::VoltarAoFoco(const QString& mensagem) {
+  QPointer<TCustomEdit> caixa(&FCaixa);
+  QTimer::singleShot(0, &FCaixa, [caixa, mensagem] {
+    if (!caixa) return;
+    caixa->setFocus(Qt::OtherFocusReason);
+    caixa->SelectAll();
+    if (!mensagem.isEmpty()) ShowMessageBox(mensagem, TMsgDlgType::mtError);
+  });
+}

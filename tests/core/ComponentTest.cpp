@@ -113,4 +113,23 @@ TEST(GlobalComponentResolution, NewestResolverIsAskedFirstAndCanBeRemoved) {
   EXPECT_EQ(FindGlobalComponent(QStringLiteral("X")), nullptr);
 }
 
+TComponent* RaizFicha = nullptr;
+TComponent* ResolverFicha(const QString& n) {
+  return n.compare(QStringLiteral("ficTeste"), Qt::CaseInsensitive) == 0 ? RaizFicha : nullptr;
+}
+
+TEST(GlobalComponentResolution, AReferenceNamesARootAndOneOfItsComponents) {
+  TComponent ficha(nullptr);
+  auto* caixa = new TComponent(&ficha);
+  caixa->SetName(QStringLiteral("CaixadeTexto"));
+  RaizFicha = &ficha;
+  RegisterFindGlobalComponentProc(&ResolverFicha);
+  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.caixadetexto")), caixa);
+  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste")), &ficha);
+  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.Página9")), nullptr);
+  EXPECT_EQ(FindComponentReference(QStringLiteral("outra.CaixadeTexto")), nullptr);
+  UnregisterFindGlobalComponentProc(&ResolverFicha);
+  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.CaixadeTexto")), nullptr);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include "common/ModalDialogs.h"
+#include "common/Roda.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -133,15 +133,6 @@ public:
   std::vector<int> Deltas;
   std::vector<TShiftState> Estados;
 };
-
-void GirarRoda(QWidget* alvo, int delta, Qt::KeyboardModifiers teclas = Qt::NoModifier) {
-  QWheelEvent evento(QPointF(5, 5), alvo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta),
-                     Qt::NoButton, teclas, Qt::NoScrollPhase, false);
-  // Only the user's wheel events travel up to the parents: deliver it as one of those
-  // (sendEvent would mark it as synthesised).
-  QSpontaneKeyEvent::setSpontaneous(&evento);
-  qApp->notify(alvo, &evento);
-}
 
 TEST(TForm, EveryWheelTurnOverItsContentReachesDoMouseWheelAndNothingScrollsByItself) {
   std::unique_ptr<TFormRoda, TFormDeleter> form(new TFormRoda(nullptr));

@@ -119,3 +119,10 @@ TComponent* FindGlobalComponent(const QString& Name) {
     if (TComponent* c = (*it)(Name)) return c;
   return nullptr;
 }
+
+TComponent* FindComponentReference(const QString& Reference) {
+  const qsizetype ponto = Reference.indexOf(QLatin1Char('.'));
+  TComponent* raiz = FindGlobalComponent(ponto < 0 ? Reference : Reference.left(ponto));
+  if (!raiz || ponto < 0) return raiz;
+  return raiz->FindComponent(Reference.mid(ponto + 1));
+}

@@ -87,3 +87,7 @@ void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
 // Removes the most recently registered copy; nothing when proc is not registered.
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
 TComponent* FindGlobalComponent(const QString& Name);
+// A stored description's reference to a component of another root: "Root.Name" finds Root
+// through the global resolvers and Name among its components (ignoring letter case); a bare
+// "Root" is the root itself. Null when either part is missing.
+TComponent* FindComponentReference(const QString& Reference);

@@ -21,12 +21,13 @@ function(keld_layer name folder)
   endif()
 endfunction()
 
-# keld_test(NAME FOLDER LIBS ... [OWN_MAIN] [PLATFORM P] [SERIAL]): one GoogleTest executable from
-# every .cpp in a tests/ folder; OWN_MAIN gives it the main() that runs a QApplication. Its tests
-# run on the Qt platform P (default offscreen; docking tests use xcb); SERIAL runs each of them
-# alone, for tests that read what the shared X server shows.
+# keld_test(NAME FOLDER LIBS ... [OWN_MAIN] [PLATFORM P] [SERIAL] [THREADS]): one GoogleTest
+# executable from every .cpp in a tests/ folder; OWN_MAIN gives it the main() that runs a
+# QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
+# SERIAL runs each of them alone, for tests that read what the shared X server shows; THREADS
+# labels them "threads", which scripts/test --tsan runs under ThreadSanitizer.
 function(keld_test name folder)
-  cmake_parse_arguments(ARG "OWN_MAIN;SERIAL" "PLATFORM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN;SERIAL;THREADS" "PLATFORM" "LIBS" ${ARGN})
   if(NOT ARG_PLATFORM)
     set(ARG_PLATFORM offscreen)
   endif()
@@ -48,6 +49,10 @@ function(keld_test name folder)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  set(labels)
+  if(ARG_THREADS)
+    set(labels LABELS threads)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM} RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=${ARG_PLATFORM} RUN_SERIAL ${serial} ${labels})
 endfunction()

@@ -1,0 +1,44 @@
+// Message windows: hidden windows that exist only to receive messages on the thread that made
+// them. A window belongs to the thread that allocated it, and its procedure runs on that thread
+// only, inside the thread's Qt event loop:
+// - PostMessage queues a message and returns; posted messages are handled in the order posted.
+// - SendMessage from another thread waits until the owner has handled the message and returns
+//   its result; sent messages are handled before posted ones that still wait. From the owner
+//   thread it calls the procedure directly.
+// - After DeallocateHWnd, posts and sends to the window are dropped without error, and a thread
+//   blocked in a send to it is released with result 0. Handles are never reused.
+// A procedure may free its own window, and anything else, while it handles a message.
+#pragma once
+
+#include "platform/core/Events.h"
+
+#include <cstdint>
+
+using HWND = std::uintptr_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
+struct TMessage {
+  unsigned Msg = 0;
+  WPARAM WParam = 0;
+  LPARAM LParam = 0;
+  LRESULT Result = 0;
+};
+
+using TWndMethod = TBoundEvent<TMessage&>;
+
+// Creates a window owned by the calling thread, whose procedure is Method. The thread must run a
+// Qt event loop for queued messages to be handled.
+HWND AllocateHWnd(const TWndMethod& Method);
+// Frees the window; messages still queued for it are lost. Call on the owner thread.
+void DeallocateHWnd(HWND Wnd);
+// False when the window does not exist (never allocated or already freed).
+bool IsWindow(HWND Wnd);
+
+// Any thread. False when the window does not exist.
+bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+// Any thread. 0 when the window does not exist or is freed before handling the message.
+LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+// What a window does with a message it does not handle: nothing, result 0.
+LRESULT DefWindowProc(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);

@@ -1,0 +1,120 @@
+#include "common/LacoEventos.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/MessageWindows.h"
+#include "platform/core/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A window that records what it handles, on which thread, and answers WParam * 2.
+struct TJanelaGravadora {
+  TJanelaGravadora() : Handle(AllocateHWnd(TWndMethod(this, &TJanelaGravadora::WndProc))) {}
+  ~TJanelaGravadora() { DeallocateHWnd(Handle); }
+
+  void WndProc(TMessage& Message) {
+    Recebidas.push_back(Message.Msg);
+    Threads.push_back(std::this_thread::get_id());
+    Message.Result = static_cast<LRESULT>(Message.WParam * 2);
+    if (AoReceber) AoReceber(Message);
+  }
+
+  HWND Handle;
+  std::vector<unsigned> Recebidas;
+  std::vector<std::thread::id> Threads;
+  std::function<void(TMessage&)> AoReceber;
+};
+
+TEST(MessageWindows, PostedMessagesArriveInOrderOnTheOwnerThreadInsideItsEventLoop) {
+  TJanelaGravadora janela;
+  std::thread([&] {
+    for (unsigned i = 1; i <= 200; ++i) EXPECT_TRUE(PostMessage(janela.Handle, i, 0, 0));
+  }).join();
+  EXPECT_TRUE(janela.Recebidas.empty()) << "nothing is handled outside the event loop";
+
+  ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 200; }));
+  for (unsigned i = 0; i < 200; ++i) EXPECT_EQ(janela.Recebidas[i], i + 1);
+  for (const auto id : janela.Threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(MessageWindows, SendWaitsForTheOwnerAndPassesPostedMessagesThatStillWait) {
+  TJanelaGravadora janela;
+  std::atomic<bool> enviando{false};
+  std::atomic<LRESULT> resultado{-1};
+  std::thread remetente([&] {
+    PostMessage(janela.Handle, 1, 0, 0);
+    PostMessage(janela.Handle, 2, 0, 0);
+    enviando = true;
+    resultado = SendMessage(janela.Handle, 3, 21, 0);
+  });
+  while (!enviando) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(200ms);  // let the send reach the queue
+  EXPECT_EQ(resultado.load(), -1) << "the sender waits while the owner does not run its loop";
+
+  ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 3; }));
+  remetente.join();
+  EXPECT_EQ(resultado.load(), 42);
+  EXPECT_EQ(janela.Recebidas, (std::vector<unsigned>{3, 1, 2}));
+}
+
+TEST(MessageWindows, SendFromTheOwnerThreadCallsTheProcedureAtOnce) {
+  TJanelaGravadora janela;
+  EXPECT_EQ(SendMessage(janela.Handle, 7, 5, 0), 10);
+  EXPECT_EQ(janela.Recebidas, std::vector<unsigned>{7});
+}
+
+TEST(MessageWindows, AFreedWindowDropsPostsAndSendsAndReleasesABlockedSender) {
+  auto janela = std::make_unique<TJanelaGravadora>();
+  const HWND handle = janela->Handle;
+  PostMessage(handle, 1, 0, 0);
+  std::atomic<bool> enviando{false};
+  std::atomic<LRESULT> resultado{-1};
+  std::thread remetente([&] {
+    enviando = true;
+    resultado = SendMessage(handle, 2, 5, 0);
+  });
+  while (!enviando) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(100ms);
+
+  janela.reset();
+  remetente.join();
+  EXPECT_EQ(resultado.load(), 0);
+  EXPECT_FALSE(IsWindow(handle));
+  EXPECT_FALSE(PostMessage(handle, 3, 0, 0));
+  EXPECT_EQ(SendMessage(handle, 4, 1, 0), 0);
+  ProcessarPor(50ms);  // the queued post and the wake-ups go nowhere
+}
+
+TEST(MessageWindows, AProcedureMayFreeItsOwnWindowAndLaterMessagesAreLost) {
+  auto* janela = new TJanelaGravadora;
+  int chamadas = 0;
+  janela->AoReceber = [&](TMessage&) {
+    ++chamadas;
+    delete janela;
+  };
+  PostMessage(janela->Handle, 1, 0, 0);
+  PostMessage(janela->Handle, 2, 0, 0);
+  ProcessarPor(50ms);
+  EXPECT_EQ(chamadas, 1);
+}
+
+TEST(MessageWindows, ErrorsInAProcedureStopAtTheEventLoopAndOnlyNonSilentOnesAreShown) {
+  std::vector<QString> mostradas;
+  TMessageBoxHookGuard gancho([&](const QString& Text, TMsgDlgType) { mostradas.push_back(Text); });
+  TJanelaGravadora janela;
+  janela.AoReceber = [](TMessage& Message) {
+    if (Message.Msg == 1) throw EAbort();
+    if (Message.Msg == 2) throw Exception(QStringLiteral("falhou"));
+  };
+  for (unsigned msg : {1u, 2u, 3u}) PostMessage(janela.Handle, msg, 0, 0);
+  ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 3; }));
+  EXPECT_EQ(mostradas, std::vector<QString>{QStringLiteral("falhou")});
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "module/KELDModuloDLL.h"
 #include "pictures/KELDColorScheme.h"
+#include "pictures/KELDURLGetter.h"
 #include "platform/gui/Forms.h"
 
 namespace {
@@ -15,6 +16,7 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
       {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
       // Views make the Qt application on demand; it goes once every view and sheet is gone.
       {"Forms", nullptr, &FinalizeForms},
+      {"KELDURLGetter", &IniciarKELDURLGetter, &FinalizarKELDURLGetter},
       {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},
   };
   return passos;

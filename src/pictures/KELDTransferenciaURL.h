@@ -1,0 +1,82 @@
+// One transfer of a resource by URL, on libcurl, on the calling thread. The resource goes into
+// the local store (TKELDCacheURL); the listener hears, on the same thread, the start, the
+// progress, the stored file's full path (before the end, and only once the file is complete) and
+// the end. Only http, https, ftp and file addresses are fetched; redirects go to http and https
+// only. A copy stored earlier is revalidated with the server's validators, and served when the
+// server cannot be reached, so a resource seen once is there offline.
+#pragma once
+
+#include "pictures/KELDCacheURL.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+// What a transfer reports while it runs.
+class IKELDOuvinteTransferencia {
+public:
+  // The transfer starts (the address was accepted).
+  virtual void InicioTransferencia() = 0;
+  // Asked again and again while the transfer runs; true stops it.
+  virtual bool AbortarTransferencia() = 0;
+  // Bytes of the resource so far, and its announced size (0 when the server does not tell).
+  virtual void ProgressoTransferencia(qint64 Posicao, qint64 Maximo) = 0;
+  // The full path of the complete local file.
+  virtual void ArquivoTransferencia(const QString& Arquivo) = 0;
+  // The transfer has ended, well or not.
+  virtual void FimTransferencia() = 0;
+
+protected:
+  ~IKELDOuvinteTransferencia() = default;
+};
+
+struct TPedidoURL {
+  QString URL;
+  QString Usuario;  // credentials are offered only when this is not empty and the server asks
+  QString Senha;
+};
+
+struct TLimitesTransferencia {
+  std::chrono::milliseconds Conexao{std::chrono::seconds(30)};  // for the connection to open
+  std::chrono::seconds SemDados{60};  // a transfer with no byte for this long is given up
+  long Redirecionamentos = 10;
+};
+
+enum class TFalhaTransferencia {
+  Nenhuma,
+  Endereco,       // not a URL, or a scheme that is not fetched
+  Conexao,        // no answer: host unknown, refused, timed out
+  Servidor,       // the server answered with an error (see CodigoResposta)
+  Incompleta,     // the body ended early
+  Parada,         // no byte arrived for too long
+  Abortada,       // the listener asked to stop
+  Armazenamento,  // the local file could not be written
+};
+
+class TKELDTransferenciaURL {
+public:
+  explicit TKELDTransferenciaURL(TKELDCacheURL& Cache, TLimitesTransferencia Limites = {});
+  ~TKELDTransferenciaURL();
+  TKELDTransferenciaURL(const TKELDTransferenciaURL&) = delete;
+  TKELDTransferenciaURL& operator=(const TKELDTransferenciaURL&) = delete;
+
+  // Fetches the resource and answers true when the listener was given a complete file. The file
+  // stays in the store at least until this object is freed. Never throws for a failed transfer.
+  bool Executar(const TPedidoURL& Pedido, IKELDOuvinteTransferencia& Ouvinte);
+
+  TFalhaTransferencia Falha() const { return FFalha; }
+  // The last status of the server's answer (HTTP status, FTP reply), 0 when none came.
+  long CodigoResposta() const { return FCodigoResposta; }
+
+private:
+  struct TEstado;
+  QString Resultado(int Codigo, TEstado& Estado, const QString& Anterior);
+
+  TKELDCacheURL& FCache;
+  TLimitesTransferencia FLimites;
+  TFalhaTransferencia FFalha = TFalhaTransferencia::Nenhuma;
+  long FCodigoResposta = 0;
+  TKELDCacheURL::TReserva FReservaArquivo;
+  TKELDCacheURL::TReserva FReservaAnterior;
+};

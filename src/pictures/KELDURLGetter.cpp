@@ -1,0 +1,343 @@
+#include "pictures/KELDURLGetter.h"
+
+#include "pictures/KELDCacheURL.h"
+#include "platform/core/SysUtils.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+// The waiting queue, the running list and the lock that guards them. Jobs and workers hold it
+// by shared pointer, so that it outlives the shut-down for as long as one of them can reach it.
+// Lock order: this lock, then a worker's own lock; never the other way round.
+struct TRegistroDownloads {
+  TCriticalSection Trava;
+  std::deque<TKELDDownloadJob*> Espera;
+  std::vector<TThreadURLGetter*> EmExecucao;
+  std::atomic<bool> Encerrando{false};  // shut-down began: no new transfer starts
+  int Pico = 0;
+  int Criados = 0;
+
+  void RemoverDaEspera(TKELDDownloadJob* Job) {
+    auto it = std::find(Espera.begin(), Espera.end(), Job);
+    if (it != Espera.end()) Espera.erase(it);
+  }
+
+  void RemoverDaExecucao(TThreadURLGetter* Worker) {
+    auto it = std::find(EmExecucao.begin(), EmExecucao.end(), Worker);
+    if (it != EmExecucao.end()) EmExecucao.erase(it);
+  }
+};
+
+namespace {
+
+std::mutex TravaRegistroGlobal;
+std::shared_ptr<TRegistroDownloads> RegistroGlobal;  // guarded by TravaRegistroGlobal
+std::atomic<int> ContagemWorkersVivos{0};
+
+std::shared_ptr<TRegistroDownloads> RegistroAtual() {
+  std::lock_guard trava(TravaRegistroGlobal);
+  return RegistroGlobal;
+}
+
+// Blank means nothing but spaces and control characters.
+bool EmBranco(const QString& URL) {
+  return std::all_of(URL.begin(), URL.end(), [](QChar c) { return c.unicode() <= u' '; });
+}
+
+// Byte counts travel as 32-bit signed numbers; larger ones are capped rather than wrapped.
+WPARAM Contagem32(qint64 Valor) {
+  return static_cast<WPARAM>(std::clamp<qint64>(Valor, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TKELDURLGetter
+
+TKELDURLGetter::TKELDURLGetter() : FHandleComunicar(AllocateHWnd(TWndMethod(this, &TKELDURLGetter::WndProc))) {}
+
+TKELDURLGetter::~TKELDURLGetter() {
+  LiberarJob();
+  DeallocateHWnd(std::exchange(FHandleComunicar, 0));
+}
+
+void TKELDURLGetter::CarregarURL(const QString& URL, const QString& Usuario, const QString& Senha) {
+  LiberarJob();
+  FAbortado = false;
+  if (EmBranco(URL)) return;
+  FDownloadJob = Construct<TKELDDownloadJob>(URL, Usuario, Senha, FHandleComunicar);
+  FOnInicio(this);
+}
+
+void TKELDURLGetter::PararDownload() {
+  LiberarJob();
+  FOnFim(this);
+}
+
+void TKELDURLGetter::LiberarJob() {
+  FreeAndNil(FDownloadJob);
+}
+
+void TKELDURLGetter::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_URLGETTER_ERRO: return WMUrlGetterErro(Message);
+    case WM_URLGETTER_INICIO: return WMUrlGetterInicio(Message);
+    case WM_URLGETTER_FIM: return WMUrlGetterFim(Message);
+    case WM_URLGETTER_PROGRESSO: return WMUrlGetterProgresso(Message);
+    case WM_URLGETTER_DADOS: return WMUrlGetterDados(Message);
+    default: Message.Result = DefWindowProc(FHandleComunicar, Message.Msg, Message.WParam, Message.LParam);
+  }
+}
+
+void TKELDURLGetter::WMUrlGetterErro(TMessage&) {
+  FOnErro(this);
+}
+
+void TKELDURLGetter::WMUrlGetterInicio(TMessage&) {
+  FAbortado = false;  // OnInicio was raised by CarregarURL already
+}
+
+void TKELDURLGetter::WMUrlGetterFim(TMessage&) {
+  FOnFim(this);
+}
+
+void TKELDURLGetter::WMUrlGetterProgresso(TMessage& Message) {
+  try {
+    FOnProgresso(static_cast<std::int32_t>(Message.WParam), static_cast<std::int32_t>(Message.LParam));
+  } catch (const EAbort&) {
+    FAbortado = true;
+    PararDownload();
+  }
+}
+
+// The path belongs to the worker, which waits in the send until this returns: copy it first.
+void TKELDURLGetter::WMUrlGetterDados(TMessage& Message) {
+  const auto* texto = reinterpret_cast<const char16_t*>(Message.LParam);
+  const QString arquivo = texto ? QString::fromUtf16(texto) : QString();
+  FOnDados(arquivo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKELDDownloadJob
+
+TKELDDownloadJob::TKELDDownloadJob(const QString& URL, const QString& Usuario, const QString& Senha,
+                                   HWND HandleNotificar)
+    : FURL(URL), FUsuario(Usuario), FSenha(Senha), FHandleNotificar(HandleNotificar) {}
+
+// Registers the job: a new worker serves it when fewer than kMaximoWorkers run, otherwise it
+// waits at the end of the queue.
+void TKELDDownloadJob::AfterConstruction() {
+  TObject::AfterConstruction();
+  FRegistro = RegistroAtual();
+  if (!FRegistro) throw Exception(QStringLiteral("O registro de downloads não foi iniciado"));
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  if (!FRegistro->Encerrando && FRegistro->EmExecucao.size() < static_cast<std::size_t>(kMaximoWorkers)) {
+    try {
+      Construct<TThreadURLGetter>(false, this, FRegistro);
+      return;
+    } catch (...) {
+      FGetterAtual = nullptr;  // no thread for it now: it waits for a running worker
+    }
+  }
+  FRegistro->Espera.push_back(this);
+}
+
+void TKELDDownloadJob::BeforeDestruction() {
+  TObject::BeforeDestruction();
+  Desvincular();
+}
+
+// A worker may take the job from the queue after the first detach: detach again once it left.
+TKELDDownloadJob::~TKELDDownloadJob() {
+  if (!FRegistro) return;
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  FRegistro->RemoverDaEspera(this);
+  Desvincular();
+}
+
+// Under the registry lock the serving worker cannot end (it leaves the running list under that
+// lock, after clearing this job's link), so its own lock and fields stay valid here.
+void TKELDDownloadJob::Desvincular() {
+  if (!FRegistro) return;
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  TThreadURLGetter* worker = FGetterAtual;
+  if (!worker) return;
+  {
+    TCriticalSectionGuard travaWorker(worker->FSecaoCritica);
+    if (worker->FDownloadJob == this) {
+      worker->FAbortar = true;
+      worker->FDownloadJob = nullptr;
+      worker->SetFreeOnTerminate(true);
+      worker->Terminate();  // a mark only: the worker goes on serving the queue
+    }
+  }
+  FGetterAtual = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TThreadURLGetter
+
+TThreadURLGetter::TThreadURLGetter(bool ASuspended, TKELDDownloadJob* Job, std::shared_ptr<TRegistroDownloads> Registro)
+    : TThread(ASuspended), FRegistro(std::move(Registro)) {
+  FDownloadJob = Job;
+  Job->FGetterAtual = this;  // linked before the thread exists, since the thread unlinks it when done
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  FRegistro->EmExecucao.push_back(this);
+  FRegistro->Criados++;
+  FRegistro->Pico = std::max(FRegistro->Pico, static_cast<int>(FRegistro->EmExecucao.size()));
+  SetFreeOnTerminate(true);
+  ++ContagemWorkersVivos;
+}
+
+TThreadURLGetter::~TThreadURLGetter() {
+  SairDoRegistro();  // already done unless the thread never started
+  --ContagemWorkersVivos;
+}
+
+void TThreadURLGetter::Execute() {
+  try {
+    while (FDownloadJob) {
+      ProcessarJob();
+      Sleep(1);
+      TomarProximoJob();
+    }
+  } catch (...) {
+  }
+  SairDoRegistro();
+}
+
+void TThreadURLGetter::ProcessarJob() {
+  try {
+    bool baixou = false;
+    try {
+      baixou = Baixar();
+    } catch (...) {
+    }
+    if (!baixou) NotificarErro();
+  } catch (...) {
+  }
+  LargarJob();
+}
+
+bool TThreadURLGetter::Baixar() {
+  FAbortar = false;
+  FTempFileLocalizacao.clear();
+  TPedidoURL pedido;
+  {
+    TCriticalSectionGuard trava(FSecaoCritica);
+    const TKELDDownloadJob* job = FDownloadJob;
+    if (!job) return false;  // detached meanwhile; the failure report goes nowhere
+    pedido = TPedidoURL{job->FURL, job->FUsuario, job->FSenha};
+  }
+  TKELDTransferenciaURL transferencia(TKELDCacheURL::Padrao());
+  return transferencia.Executar(pedido, *this);
+}
+
+void TThreadURLGetter::NotificarErro() {
+  Notificar(WM_URLGETTER_ERRO, 0, 0);
+}
+
+void TThreadURLGetter::EnviarArquivo() {
+  HWND janela = 0;
+  {
+    TCriticalSectionGuard trava(FSecaoCritica);
+    if (const TKELDDownloadJob* job = FDownloadJob) janela = job->FHandleNotificar;
+  }
+  // Without the lock: the requester may cancel the job from inside OnDados.
+  if (janela) SendMessage(janela, WM_URLGETTER_DADOS, 0, reinterpret_cast<LPARAM>(FTempFileLocalizacao.utf16()));
+}
+
+void TThreadURLGetter::Notificar(unsigned Msg, WPARAM WParam, LPARAM LParam) {
+  TCriticalSectionGuard trava(FSecaoCritica);
+  if (const TKELDDownloadJob* job = FDownloadJob) PostMessage(job->FHandleNotificar, Msg, WParam, LParam);
+}
+
+// The job is finished: unlink it, unless it was detached meanwhile.
+void TThreadURLGetter::LargarJob() {
+  TCriticalSectionGuard trava(FSecaoCritica);
+  if (TKELDDownloadJob* job = FDownloadJob.exchange(nullptr)) job->FGetterAtual = nullptr;
+}
+
+// Takes the first waiting job or, when none waits (or the shut-down began), leaves the running
+// list, after which the thread ends.
+void TThreadURLGetter::TomarProximoJob() {
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  if (FRegistro->Encerrando || FRegistro->Espera.empty()) {
+    FDownloadJob = nullptr;
+    FRegistro->RemoverDaExecucao(this);
+    return;
+  }
+  TKELDDownloadJob* job = FRegistro->Espera.front();
+  FRegistro->RemoverDaEspera(job);
+  job->FGetterAtual = this;
+  FDownloadJob = job;
+}
+
+void TThreadURLGetter::SairDoRegistro() {
+  TCriticalSectionGuard trava(FRegistro->Trava);
+  LargarJob();
+  FRegistro->RemoverDaExecucao(this);
+}
+
+void TThreadURLGetter::InicioTransferencia() {
+  Notificar(WM_URLGETTER_INICIO, 0, 0);
+}
+
+bool TThreadURLGetter::AbortarTransferencia() {
+  return FAbortar || FRegistro->Encerrando;
+}
+
+void TThreadURLGetter::ProgressoTransferencia(qint64 Posicao, qint64 Maximo) {
+  Notificar(WM_URLGETTER_PROGRESSO, Contagem32(Posicao), static_cast<LPARAM>(Contagem32(Maximo)));
+}
+
+void TThreadURLGetter::ArquivoTransferencia(const QString& Arquivo) {
+  FTempFileLocalizacao = Arquivo;
+}
+
+void TThreadURLGetter::FimTransferencia() {
+  if (!FTempFileLocalizacao.isEmpty()) EnviarArquivo();
+  Notificar(WM_URLGETTER_FIM, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+void IniciarKELDURLGetter() {
+  std::lock_guard trava(TravaRegistroGlobal);
+  if (!RegistroGlobal) RegistroGlobal = std::make_shared<TRegistroDownloads>();
+}
+
+void FinalizarKELDURLGetter() {
+  std::shared_ptr<TRegistroDownloads> registro;
+  {
+    std::lock_guard trava(TravaRegistroGlobal);
+    registro = std::move(RegistroGlobal);
+  }
+  if (!registro) return;
+  std::vector<TThreadHandle> handles;
+  {
+    TCriticalSectionGuard trava(registro->Trava);
+    registro->Encerrando = true;
+    for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) {
+      handles.push_back((*it)->Handle());
+      (*it)->FAbortar = true;
+    }
+  }
+  if (!handles.empty()) WaitForThreads(handles, kEsperaFinalizacao);
+}
+
+TEstadoDownloads EstadoDownloads() {
+  const std::shared_ptr<TRegistroDownloads> registro = RegistroAtual();
+  if (!registro) return {};
+  TCriticalSectionGuard trava(registro->Trava);
+  return TEstadoDownloads{static_cast<int>(registro->EmExecucao.size()), static_cast<int>(registro->Espera.size()),
+                          registro->Pico, registro->Criados};
+}
+
+int WorkersVivos() {
+  return ContagemWorkersVivos;
+}

@@ -56,23 +56,28 @@ struct TCurl {
 
 // What one run of Executar learns while libcurl calls back.
 struct TKELDTransferenciaURL::TEstado {
-  TEstado(TKELDCacheURL& ACache, IKELDOuvinteTransferencia& AOuvinte, CURL* ACurl)
-      : Cache(ACache), Ouvinte(AOuvinte), Curl(ACurl) {}
+  TEstado(TKELDCacheURL& ACache, IKELDOuvinteTransferencia& AOuvinte, CURL* ACurl,
+          std::chrono::seconds ASemDados)
+      : Cache(ACache), Ouvinte(AOuvinte), Curl(ACurl), SemDados(ASemDados) {}
 
   TKELDCacheURL& Cache;
   IKELDOuvinteTransferencia& Ouvinte;
   CURL* Curl;
+  const std::chrono::seconds SemDados;
   QString Chave;  // the URL as fetched: the store's key
   QString ExtensaoURL;
   bool HTTP = false;
   bool CorpoDecidido = false;  // per answer: redirects and challenges come with bodies of their own
   bool IgnorarCorpo = false;
   bool Abortou = false;
+  bool Parou = false;  // no byte for SemDados
   bool FalhaGravacao = false;
   std::unique_ptr<TKELDCacheURL::TGravacao> Gravacao;
   TKELDCacheURL::TValidadores Validadores;
   curl_off_t UltimaPosicao = -1;
   curl_off_t UltimoMaximo = -1;
+  curl_off_t BytesVistos = 0;
+  std::chrono::steady_clock::time_point UltimoByte = std::chrono::steady_clock::now();
 
   void NovaResposta() {
     CorpoDecidido = IgnorarCorpo = false;
@@ -93,6 +98,7 @@ struct TKELDTransferenciaURL::TEstado {
   }
 
   void LerCabecalho(const QByteArray& Linha) {
+    UltimoByte = std::chrono::steady_clock::now();
     if (Linha.startsWith("HTTP/")) return NovaResposta();
     const qsizetype separador = Linha.indexOf(':');
     if (separador <= 0) return;
@@ -109,9 +115,20 @@ struct TKELDTransferenciaURL::TEstado {
     return !FalhaGravacao;
   }
 
+  // libcurl calls this at least once a second, also while nothing arrives.
+  bool Parado(curl_off_t Posicao) {
+    const auto agora = std::chrono::steady_clock::now();
+    if (Posicao != BytesVistos) {
+      BytesVistos = Posicao;
+      UltimoByte = agora;
+    }
+    return agora - UltimoByte > SemDados;
+  }
+
   // True stops the transfer.
   bool Progredir(curl_off_t Maximo, curl_off_t Posicao) {
     if (Ouvinte.AbortarTransferencia()) return Abortou = true;
+    if (Parado(Posicao)) return Parou = true;
     if (!CorpoDecidido || IgnorarCorpo) return false;
     if (Posicao == UltimaPosicao && Maximo == UltimoMaximo) return false;
     UltimaPosicao = Posicao;
@@ -150,8 +167,9 @@ struct TKELDTransferenciaURL::TEstado {
 
 namespace {
 
-TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, bool Abortou, bool FalhaGravacao) {
+TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, bool Abortou, bool Parou, bool FalhaGravacao) {
   if (Abortou) return TFalhaTransferencia::Abortada;
+  if (Parou) return TFalhaTransferencia::Parada;
   if (FalhaGravacao) return TFalhaTransferencia::Armazenamento;
   switch (Codigo) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -201,7 +219,7 @@ bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTrans
     return false;
   }
   const QByteArray endereco = url.toEncoded();
-  TEstado estado(FCache, Ouvinte, curl.Handle);
+  TEstado estado(FCache, Ouvinte, curl.Handle, FLimites.SemDados);
   estado.Chave = QString::fromLatin1(endereco);
   estado.ExtensaoURL = ExtensaoDaURL(url);
   estado.HTTP = url.scheme().toLower().startsWith(u"http");
@@ -217,8 +235,6 @@ bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTrans
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, FLimites.Redirecionamentos);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimites.Conexao.count()));
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(FLimites.SemDados.count()));
   curl_easy_setopt(h, CURLOPT_USERAGENT, kAgente);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TEstado::AoProgredir);
@@ -270,7 +286,7 @@ QString TKELDTransferenciaURL::Resultado(int Codigo, TEstado& Estado, const QStr
     if (arquivo.isEmpty()) FFalha = TFalhaTransferencia::Armazenamento;
     return arquivo;
   }
-  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Abortou, Estado.FalhaGravacao);
+  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Abortou, Estado.Parou, Estado.FalhaGravacao);
   if (FFalha == TFalhaTransferencia::Conexao && !Anterior.isEmpty()) {
     FFalha = TFalhaTransferencia::Nenhuma;  // offline: the copy seen before is what there is
     return Anterior;

@@ -1,0 +1,246 @@
+#include "common/ImpressaoQt.h"
+#include "common/ServidorHTTPLocal.h"
+#include "pictures/KELDTransferenciaURL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TOuvinteGravador : IKELDOuvinteTransferencia {
+  void InicioTransferencia() override { Eventos << QStringLiteral("inicio"); }
+  bool AbortarTransferencia() override { return Abortar && Abortar(); }
+  void ProgressoTransferencia(qint64 Posicao, qint64 Maximo) override {
+    if (Eventos.isEmpty() || Eventos.last() != u"progresso") Eventos << QStringLiteral("progresso");
+    Progressos.emplace_back(Posicao, Maximo);
+  }
+  void ArquivoTransferencia(const QString& Arquivo) override {
+    Eventos << QStringLiteral("arquivo");
+    this->Arquivo = Arquivo;
+    QFile f(Arquivo);
+    if (f.open(QIODevice::ReadOnly)) Conteudo = f.readAll();
+  }
+  void FimTransferencia() override { Eventos << QStringLiteral("fim"); }
+
+  QStringList Eventos;
+  std::vector<std::pair<qint64, qint64>> Progressos;
+  QString Arquivo;
+  QByteArray Conteudo;
+  std::function<bool()> Abortar;
+};
+
+class TransferenciaURL : public ::testing::Test {
+protected:
+  TransferenciaURL() : FCache(FPasta.path() + QStringLiteral("/cache")) {}
+
+  bool Baixar(const QString& URL, TOuvinteGravador& Ouvinte, TPedidoURL Pedido = {}) {
+    Pedido.URL = URL;
+    return FTransferencia.Executar(Pedido, Ouvinte);
+  }
+
+  static TRespostaTeste Corpo(const QByteArray& Dados) {
+    TRespostaTeste r;
+    r.Corpo = Dados;
+    return r;
+  }
+
+  QTemporaryDir FPasta;
+  TKELDCacheURL FCache;
+  TLimitesTransferencia FLimites;
+  TKELDTransferenciaURL FTransferencia{FCache, FLimites};
+  TServidorHTTPLocal FServidor;
+};
+
+struct TCasoSucesso {
+  const char* Nome;
+  std::function<void(TRespostaTeste&)> Ajustar;
+  bool TamanhoConhecido;
+};
+
+TEST_F(TransferenciaURL, DeliversTheWholeBodyInAStoredFileBeforeTheEnd) {
+  const QByteArray corpo = QByteArray(40000, 'a') + QByteArray(40000, 'b');
+  const TCasoSucesso casos[] = {
+      {"declared length", [](TRespostaTeste&) {}, true},
+      {"no declared length", [](TRespostaTeste& r) { r.DeclararTamanho = false; }, false},
+      {"chunked", [](TRespostaTeste& r) { r.Fragmentado = true; }, false},
+      {"slow small pieces", [](TRespostaTeste& r) { r.TamanhoPedaco = 8000; r.Pausa = 10ms; }, true},
+  };
+  int n = 0;
+  for (const TCasoSucesso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    TRespostaTeste resposta = Corpo(corpo);
+    caso.Ajustar(resposta);
+    const QByteArray caminho = "/caso" + QByteArray::number(++n) + ".png";
+    FServidor.Definir(caminho, resposta);
+    TOuvinteGravador ouvinte;
+    ASSERT_TRUE(Baixar(FServidor.URL(QString::fromLatin1(caminho)), ouvinte));
+    EXPECT_EQ(ouvinte.Eventos, (QStringList{"inicio", "progresso", "arquivo", "fim"}));
+    EXPECT_EQ(ouvinte.Conteudo, corpo);
+    EXPECT_TRUE(ouvinte.Arquivo.endsWith(u".png"));
+    ASSERT_FALSE(ouvinte.Progressos.empty());
+    EXPECT_EQ(ouvinte.Progressos.back().first, corpo.size());
+    for (const auto& [posicao, maximo] : ouvinte.Progressos) EXPECT_EQ(maximo, caso.TamanhoConhecido ? corpo.size() : 0);
+  }
+}
+
+TEST_F(TransferenciaURL, NamesTheFileAfterAnImageTypeTheServerGivesOrElseAfterTheURL) {
+  TRespostaTeste jpeg = Corpo("jpeg");
+  jpeg.TipoConteudo = "image/jpeg; charset=binary";
+  FServidor.Definir("/foto.php", jpeg);
+  FServidor.Definir("/retrato.BMP", Corpo("bmp"));
+  TOuvinteGravador primeiro, segundo;
+  ASSERT_TRUE(Baixar(FServidor.URL(QStringLiteral("/foto.php?id=3")), primeiro));
+  ASSERT_TRUE(Baixar(FServidor.URL(QStringLiteral("/retrato.BMP")), segundo));
+  EXPECT_TRUE(primeiro.Arquivo.endsWith(u".jpg"));
+  EXPECT_TRUE(segundo.Arquivo.endsWith(u".bmp"));
+}
+
+TEST_F(TransferenciaURL, FollowsRedirectsToHttpOnlyAndAtMostTen) {
+  FServidor.Definir("/alvo.png", Corpo("alvo"));
+  TRespostaTeste redirecionar;
+  redirecionar.Status = 302;
+  redirecionar.Local = "/alvo.png";
+  FServidor.Definir("/ir", redirecionar);
+  TServidorHTTPLocal desligado;  // a closed port on 127.0.0.1: nothing else is ever contacted
+  desligado.Parar();
+  redirecionar.Local = "ftp://127.0.0.1:" + QByteArray::number(desligado.Porta()) + "/x.png";
+  FServidor.Definir("/para-ftp", redirecionar);
+  redirecionar.Local = "/circulo";
+  FServidor.Definir("/circulo", redirecionar);
+
+  TOuvinteGravador seguido, ftp, circulo;
+  ASSERT_TRUE(Baixar(FServidor.URL(QStringLiteral("/ir")), seguido));
+  EXPECT_EQ(seguido.Conteudo, "alvo");
+  EXPECT_FALSE(Baixar(FServidor.URL(QStringLiteral("/para-ftp")), ftp));
+  EXPECT_EQ(FTransferencia.Falha(), TFalhaTransferencia::Endereco) << "refused, not tried";
+  EXPECT_FALSE(Baixar(FServidor.URL(QStringLiteral("/circulo")), circulo));
+  EXPECT_EQ(FServidor.PedidosPara("/circulo"), 11);
+}
+
+struct TCasoFalha {
+  const char* Nome;
+  TFalhaTransferencia Falha;
+  bool Iniciou;  // the address was accepted and a transfer began
+};
+
+TEST_F(TransferenciaURL, FailuresEndWithoutAFileAndStoreNothing) {
+  TRespostaTeste truncado = Corpo(QByteArray(5000, 'x'));
+  truncado.CortarEm = 1000;
+  FServidor.Definir("/truncado", truncado);
+  TRespostaTeste erro = Corpo("falhou");
+  erro.Status = 500;
+  FServidor.Definir("/erro", erro);
+  TServidorHTTPLocal desligado;
+  const QString fechado = desligado.URL(QStringLiteral("/x"));
+  desligado.Parar();
+
+  const std::pair<QString, TCasoFalha> casos[] = {
+      {FServidor.URL(QStringLiteral("/inexistente")), {"404", TFalhaTransferencia::Servidor, true}},
+      {FServidor.URL(QStringLiteral("/erro")), {"500", TFalhaTransferencia::Servidor, true}},
+      {FServidor.URL(QStringLiteral("/truncado")), {"truncated body", TFalhaTransferencia::Incompleta, true}},
+      {fechado, {"nobody listening", TFalhaTransferencia::Conexao, true}},
+      {QStringLiteral("gopher://127.0.0.1/x"), {"unknown scheme", TFalhaTransferencia::Endereco, false}},
+      {QStringLiteral("sem esquema"), {"no scheme", TFalhaTransferencia::Endereco, false}},
+  };
+  for (const auto& [url, caso] : casos) {
+    SCOPED_TRACE(caso.Nome);
+    TOuvinteGravador ouvinte;
+    EXPECT_FALSE(Baixar(url, ouvinte));
+    EXPECT_EQ(FTransferencia.Falha(), caso.Falha);
+    ouvinte.Eventos.removeAll(QStringLiteral("progresso"));  // the truncated body had some
+    EXPECT_EQ(ouvinte.Eventos, caso.Iniciou ? QStringList({"inicio", "fim"}) : QStringList());
+    EXPECT_FALSE(FCache.Consultar(QUrl(url).toString(QUrl::FullyEncoded)));
+  }
+  EXPECT_TRUE(QDir(FCache.Diretorio() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TransferenciaURL, OffersCredentialsOnlyWhenThereIsAUserNameAndTheServerAsks) {
+  TRespostaTeste protegido = Corpo("segredo");
+  protegido.UsuarioSenha = "ana:abc123";
+  FServidor.Definir("/protegido", protegido);
+  const QString url = FServidor.URL(QStringLiteral("/protegido"));
+
+  TOuvinteGravador semUsuario, senhaErrada, certo;
+  EXPECT_FALSE(Baixar(url, semUsuario, {{}, {}, QStringLiteral("abc123")}));
+  EXPECT_EQ(FTransferencia.CodigoResposta(), 401);
+  for (const TPedidoRecebido& p : FServidor.Pedidos()) EXPECT_FALSE(p.Cabecalhos.contains("authorization"));
+
+  EXPECT_FALSE(Baixar(url, senhaErrada, {{}, QStringLiteral("ana"), QStringLiteral("errada")}));
+  ASSERT_TRUE(Baixar(url, certo, {{}, QStringLiteral("ana"), QStringLiteral("abc123")}));
+  EXPECT_EQ(certo.Conteudo, "segredo");
+  const auto pedidos = FServidor.Pedidos();
+  ASSERT_GE(pedidos.size(), 2u);
+  EXPECT_FALSE(pedidos[pedidos.size() - 2].Cabecalhos.contains("authorization")) << "asked first";
+  EXPECT_TRUE(pedidos.back().Cabecalhos.contains("authorization"));
+}
+
+TEST_F(TransferenciaURL, StopsWhenTheListenerAsksAndWhenNoByteArrivesForTooLong) {
+  TRespostaTeste parado = Corpo(QByteArray(100000, 'p'));
+  parado.TamanhoPedaco = 100;
+  parado.NuncaTerminar = true;
+  FServidor.Definir("/parado", parado);
+  const QString url = FServidor.URL(QStringLiteral("/parado"));
+
+  TOuvinteGravador abortado;
+  abortado.Abortar = [&] { return !abortado.Progressos.empty(); };
+  EXPECT_FALSE(Baixar(url, abortado));
+  EXPECT_EQ(FTransferencia.Falha(), TFalhaTransferencia::Abortada);
+  EXPECT_EQ(abortado.Eventos, (QStringList{"inicio", "progresso", "fim"}));
+
+  FLimites.SemDados = 1s;
+  TKELDTransferenciaURL impaciente(FCache, FLimites);
+  TOuvinteGravador esperou;
+  EXPECT_FALSE(impaciente.Executar({url, {}, {}}, esperou));
+  EXPECT_EQ(impaciente.Falha(), TFalhaTransferencia::Parada);
+}
+
+TEST_F(TransferenciaURL, RevalidatesAStoredCopyAndServesItWhenTheServerIsGone) {
+  for (const bool porETag : {true, false}) {
+    SCOPED_TRACE(porETag ? "ETag" : "Last-Modified");
+    const QByteArray caminho = porETag ? "/etag.png" : "/data.png";
+    TRespostaTeste resposta = Corpo("primeira");
+    (porETag ? resposta.ETag : resposta.UltimaModificacao) = porETag ? "\"v1\"" : "Sat, 01 Jan 2000 00:00:00 GMT";
+    FServidor.Definir(caminho, resposta);
+    const QString url = FServidor.URL(QString::fromLatin1(caminho));
+
+    TOuvinteGravador primeira, revalidada, mudada;
+    ASSERT_TRUE(Baixar(url, primeira));
+    ASSERT_TRUE(Baixar(url, revalidada));
+    EXPECT_EQ(revalidada.Arquivo, primeira.Arquivo);
+    EXPECT_EQ(revalidada.Conteudo, "primeira");
+    EXPECT_EQ(FTransferencia.CodigoResposta(), 304);
+
+    resposta.Corpo = "segunda";
+    (porETag ? resposta.ETag : resposta.UltimaModificacao) = porETag ? "\"v2\"" : "Sun, 02 Jan 2000 00:00:00 GMT";
+    FServidor.Definir(caminho, resposta);
+    ASSERT_TRUE(Baixar(url, mudada));
+    EXPECT_EQ(mudada.Conteudo, "segunda");
+  }
+  const QString url = FServidor.URL(QStringLiteral("/etag.png"));
+  FServidor.Parar();
+  TOuvinteGravador semRede;
+  ASSERT_TRUE(Baixar(url, semRede));
+  EXPECT_EQ(semRede.Conteudo, "segunda");
+  EXPECT_EQ(semRede.Eventos, (QStringList{"inicio", "arquivo", "fim"}));
+}
+
+TEST_F(TransferenciaURL, FetchesLocalFiles) {
+  QFile origem(FPasta.path() + QStringLiteral("/com espaço.png"));
+  ASSERT_TRUE(origem.open(QIODevice::WriteOnly));
+  origem.write("local");
+  origem.close();
+  TOuvinteGravador ouvinte;
+  ASSERT_TRUE(Baixar(QUrl::fromLocalFile(origem.fileName()).toString(), ouvinte));
+  EXPECT_EQ(ouvinte.Conteudo, "local");
+  EXPECT_TRUE(ouvinte.Arquivo.endsWith(u".png"));
+}
+
+}  // namespace

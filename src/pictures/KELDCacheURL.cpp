@@ -136,13 +136,19 @@ TKELDCacheURL::TKELDCacheURL(QString Diretorio, qint64 LimiteBytes)
 
 TKELDCacheURL::~TKELDCacheURL() = default;
 
+namespace {
+
+QString PastaPadrao() {
+  QString raiz = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  if (raiz.isEmpty()) raiz = QDir::homePath() + QStringLiteral("/.cache");
+  return raiz + QStringLiteral("/MarwenGlade/downloads");
+}
+
+}  // namespace
+
 TKELDCacheURL& TKELDCacheURL::Padrao() {
-  static TKELDCacheURL* cache = [] {
-    QString raiz = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (raiz.isEmpty()) raiz = QDir::homePath() + QStringLiteral("/.cache");
-    return new TKELDCacheURL(raiz + QStringLiteral("/MarwenGlade/downloads"));
-  }();
-  return *cache;
+  static TKELDCacheURL cache(PastaPadrao());
+  return cache;
 }
 
 QString TKELDCacheURL::NomeBase(const QString& URL) {

@@ -70,7 +70,7 @@ public:
   TKELDCacheURL(const TKELDCacheURL&) = delete;
   TKELDCacheURL& operator=(const TKELDCacheURL&) = delete;
 
-  // The module's store, under the user's cache location; created on first use, never freed.
+  // The module's store, under the user's cache location; created on first use.
   static TKELDCacheURL& Padrao();
   // The hexadecimal SHA-256 of the URL: the stem of every file stored for it.
   static QString NomeBase(const QString& URL);

@@ -13,11 +13,6 @@ const char* const kProtocolos = "http,https,ftp,file";
 const char* const kProtocolosRedirecionamento = "http,https";
 const char* const kAgente = "MarwenGlade/0.1";
 
-void IniciarCurl() {
-  static std::once_flag uma;
-  std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 bool EsquemaAceito(const QString& Esquema) {
   return Esquema == u"http" || Esquema == u"https" || Esquema == u"ftp" || Esquema == u"file";
 }
@@ -196,6 +191,24 @@ TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, bool Abortou, bo
 
 }  // namespace
 
+namespace {
+
+std::mutex TravaCurl;
+bool CurlIniciado = false;  // guarded by TravaCurl
+
+}  // namespace
+
+void IniciarTransferenciasURL() {
+  std::lock_guard trava(TravaCurl);
+  if (!CurlIniciado) CurlIniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
+
+void FinalizarTransferenciasURL() {
+  std::lock_guard trava(TravaCurl);
+  if (CurlIniciado) curl_global_cleanup();
+  CurlIniciado = false;
+}
+
 TKELDTransferenciaURL::TKELDTransferenciaURL(TKELDCacheURL& Cache, TLimitesTransferencia Limites)
     : FCache(Cache), FLimites(Limites) {}
 
@@ -212,7 +225,6 @@ bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTrans
     FFalha = TFalhaTransferencia::Endereco;
     return false;
   }
-  IniciarCurl();
   TCurl curl;
   if (!curl.Handle) {
     FFalha = TFalhaTransferencia::Conexao;

@@ -31,6 +31,11 @@ protected:
   ~IKELDOuvinteTransferencia() = default;
 };
 
+// libcurl's process-wide state: made before the first transfer, released when no transfer can
+// run any more (a later start-up makes it again).
+void IniciarTransferenciasURL();
+void FinalizarTransferenciasURL();
+
 struct TPedidoURL {
   QString URL;
   QString Usuario;  // credentials are offered only when this is not empty and the server asks

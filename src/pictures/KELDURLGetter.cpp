@@ -33,13 +33,24 @@ struct TRegistroDownloads {
 
 namespace {
 
-std::mutex TravaRegistroGlobal;
-std::shared_ptr<TRegistroDownloads> RegistroGlobal;  // guarded by TravaRegistroGlobal
+// The library's registry, between the start-up and the shut-down step.
+struct TRegistroGlobal {
+  std::mutex Trava;
+  std::shared_ptr<TRegistroDownloads> Registro;  // guarded by Trava
+};
+
+// Made by the start-up step, so it is destroyed after the shut-down step that the library's
+// unload runs from a static object's destructor.
+TRegistroGlobal& Global() {
+  static TRegistroGlobal global;
+  return global;
+}
+
 std::atomic<int> ContagemWorkersVivos{0};
 
 std::shared_ptr<TRegistroDownloads> RegistroAtual() {
-  std::lock_guard trava(TravaRegistroGlobal);
-  return RegistroGlobal;
+  std::lock_guard trava(Global().Trava);
+  return Global().Registro;
 }
 
 // Blank means nothing but spaces and control characters.
@@ -307,15 +318,17 @@ void TThreadURLGetter::FimTransferencia() {
 // Registry
 
 void IniciarKELDURLGetter() {
-  std::lock_guard trava(TravaRegistroGlobal);
-  if (!RegistroGlobal) RegistroGlobal = std::make_shared<TRegistroDownloads>();
+  std::lock_guard trava(Global().Trava);
+  if (Global().Registro) return;
+  IniciarTransferenciasURL();
+  Global().Registro = std::make_shared<TRegistroDownloads>();
 }
 
 void FinalizarKELDURLGetter() {
   std::shared_ptr<TRegistroDownloads> registro;
   {
-    std::lock_guard trava(TravaRegistroGlobal);
-    registro = std::move(RegistroGlobal);
+    std::lock_guard trava(Global().Trava);
+    registro = std::move(Global().Registro);
   }
   if (!registro) return;
   std::vector<TThreadHandle> handles;
@@ -327,7 +340,7 @@ void FinalizarKELDURLGetter() {
       (*it)->FAbortar = true;
     }
   }
-  if (!handles.empty()) WaitForThreads(handles, kEsperaFinalizacao);
+  if (handles.empty() || WaitForThreads(handles, kEsperaFinalizacao)) FinalizarTransferenciasURL();
 }
 
 TEstadoDownloads EstadoDownloads() {

@@ -238,8 +238,8 @@ TEST_F(URLGetter, TheRequesterMayFreeTheGetterFromInsideOnDados) {
   auto* primeiro = new TGravadorURLGetter;
   bool liberado = false;
   primeiro->AoReceberDados = [&](const QString&) {
-    delete primeiro;
     liberado = true;
+    delete primeiro;  // last: this closure goes with it
   };
   TGravadorURLGetter segundo;
   primeiro->Getter->CarregarURL(FServidor.URL(QStringLiteral("/a.png")));

@@ -52,10 +52,9 @@ struct TTabela {
   HWND Proximo = 1;
 };
 
-// Never destroyed: threads may still post while the process exits.
 TTabela& Tabela() {
-  static TTabela* tabela = new TTabela;
-  return *tabela;
+  static TTabela tabela;
+  return tabela;
 }
 
 std::shared_ptr<TJanela> Localizar(HWND Wnd) {

@@ -110,6 +110,27 @@ void Segurar(QTcpSocket& Socket, const std::atomic<bool>& Parar) {
   }
 }
 
+// Implicitly shared Qt data is released in Qt's own code, which ThreadSanitizer cannot see: the
+// server's threads and the test's thread therefore never share byte arrays, they copy them.
+QByteArray Copia(const QByteArray& Bytes) {
+  return QByteArray(Bytes.constData(), Bytes.size());
+}
+
+TRespostaTeste Copia(const TRespostaTeste& R) {
+  TRespostaTeste copia = R;
+  for (QByteArray* campo : {&copia.Corpo, &copia.TipoConteudo, &copia.Local, &copia.UsuarioSenha, &copia.ETag,
+                            &copia.UltimaModificacao})
+    *campo = Copia(*campo);
+  return copia;
+}
+
+TPedidoRecebido Copia(const TPedidoRecebido& P) {
+  TPedidoRecebido copia;
+  copia.Caminho = Copia(P.Caminho);
+  for (auto it = P.Cabecalhos.begin(); it != P.Cabecalhos.end(); ++it) copia.Cabecalhos.insert(Copia(it.key()), Copia(it.value()));
+  return copia;
+}
+
 }  // namespace
 
 void TPortao::Abrir() {
@@ -144,12 +165,14 @@ QString TServidorHTTPLocal::URL(const QString& Caminho) const {
 
 void TServidorHTTPLocal::Definir(const QByteArray& Caminho, TRespostaTeste Resposta) {
   std::lock_guard trava(FTrava);
-  FRespostas.insert(Caminho, std::move(Resposta));
+  FRespostas.insert(Copia(Caminho), Copia(Resposta));
 }
 
 std::vector<TPedidoRecebido> TServidorHTTPLocal::Pedidos() const {
   std::lock_guard trava(FTrava);
-  return FPedidos;
+  std::vector<TPedidoRecebido> pedidos;
+  for (const TPedidoRecebido& p : FPedidos) pedidos.push_back(Copia(p));
+  return pedidos;
 }
 
 int TServidorHTTPLocal::PedidosPara(const QByteArray& Caminho) const {
@@ -181,9 +204,9 @@ void TServidorHTTPLocal::Aceitar(std::promise<quint16>* Porta) {
 
 TRespostaTeste TServidorHTTPLocal::RespostaPara(const QByteArray& Caminho) const {
   std::lock_guard trava(FTrava);
-  if (FRespostas.contains(Caminho)) return FRespostas.value(Caminho);
+  if (FRespostas.contains(Caminho)) return Copia(FRespostas.value(Caminho));
   const QByteArray semConsulta = Caminho.left(Caminho.indexOf('?'));
-  if (FRespostas.contains(semConsulta)) return FRespostas.value(semConsulta);
+  if (FRespostas.contains(semConsulta)) return Copia(FRespostas.value(semConsulta));
   TRespostaTeste naoEncontrado;
   naoEncontrado.Status = 404;
   naoEncontrado.Corpo = "nao encontrado";
@@ -200,7 +223,7 @@ void TServidorHTTPLocal::Atender(qintptr Descritor) {
   if (LerPedido(socket, FParar, pedido)) {
     {
       std::lock_guard trava(FTrava);
-      FPedidos.push_back(pedido);
+      FPedidos.push_back(Copia(pedido));
     }
     const TRespostaTeste resposta = RespostaPara(pedido.Caminho);
     if (!resposta.Portao || resposta.Portao->Esperar(FParar)) {

@@ -33,10 +33,11 @@ private:
 };
 
 TEST(Thread, RunsOnceBuiltAndAFreeOnTerminateThreadFreesItself) {
-  std::atomic<bool> liberada{false}, soltar{true};
+  std::atomic<bool> liberada{false}, soltar{false};
   auto* thread = Construct<TThreadTeste>(false, liberada, soltar);
   thread->SetFreeOnTerminate(true);  // may come after the start: read when Execute returns
   const TThreadHandle handle = thread->Handle();
+  soltar = true;
   ASSERT_TRUE(handle.WaitFor(10s));
   EXPECT_TRUE(liberada);
 }

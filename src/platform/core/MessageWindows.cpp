@@ -123,6 +123,9 @@ public:
 
 protected:
   bool event(QEvent* e) override {
+    // The wake-up was made on the sender's thread under the window's lock; taking that lock
+    // first orders its creation before this read for tools that cannot see inside Qt's queue.
+    { std::lock_guard sincronizar(FJanela->Trava); }
     const bool postada = e->type() == TipoPostada();
     if (!postada && e->type() != TipoEnviada()) return QObject::event(e);
     const std::shared_ptr<TJanela> janela = FJanela;  // the procedure may free the window
@@ -186,10 +189,8 @@ bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam) {
   std::lock_guard trava(Tabela().Trava);
   const std::shared_ptr<TJanela> janela = Localizar(Wnd);
   if (!janela) return false;
-  {
-    std::lock_guard travaJanela(janela->Trava);
-    janela->Postadas.push_back(TMessage{Msg, WParam, LParam, 0});
-  }
+  std::lock_guard travaJanela(janela->Trava);
+  janela->Postadas.push_back(TMessage{Msg, WParam, LParam, 0});
   // Under the table's lock, so the receiver cannot be deleted meanwhile.
   QCoreApplication::postEvent(janela->Receptor, new QEvent(TipoPostada()));
   return true;

@@ -132,6 +132,7 @@ TKELDCacheURL::TKELDCacheURL(QString Diretorio, qint64 LimiteBytes)
   CriarPastaPrivada(FDiretorio);
   CriarPastaPrivada(PastaTemporaria());
   LimparTemporarios();
+  LerDiretorio();
 }
 
 TKELDCacheURL::~TKELDCacheURL() = default;
@@ -173,7 +174,9 @@ std::optional<TKELDCacheURL::TEntrada> TKELDCacheURL::Consultar(const QString& U
   const QString caminho = Caminho(meta->Arquivo);
   const QFileInfo info(caminho);
   if (!info.isFile() || info.size() != meta->Tamanho) return std::nullopt;
-  MarcarUso(caminho);
+  const qint64 uso = MarcarUso(caminho);
+  if (FCopias.count(base)) FCopias[base].Uso = uso;
+  else Indexar(base, {caminho, Caminho(NomeMeta(base))}, uso);  // stored by another process
   return TEntrada{caminho, meta->Validadores};
 }
 
@@ -206,9 +209,12 @@ QString TKELDCacheURL::Concluir(TGravacao& Gravacao, const TValidadores& Validad
     QFile::remove(destino);
     return {};
   }
-  if (anterior && anterior->Arquivo != Gravacao.FNomeFinal && !FReservas.count(anterior->Arquivo))
-    QFile::remove(Caminho(anterior->Arquivo));
-  MarcarUso(destino);
+  QStringList arquivos{destino, Caminho(NomeMeta(base))};
+  if (anterior && anterior->Arquivo != Gravacao.FNomeFinal) {
+    if (FReservas.count(anterior->Arquivo)) arquivos << Caminho(anterior->Arquivo);  // still being read
+    else QFile::remove(Caminho(anterior->Arquivo));
+  }
+  Indexar(base, arquivos, MarcarUso(destino));
   Podar(base);
   return destino;
 }
@@ -226,43 +232,63 @@ void TKELDCacheURL::SoltarReserva(const QString& Nome) {
   if (it != FReservas.end() && --it->second == 0) FReservas.erase(it);
 }
 
-// Removes whole copies (body, record and strays of the same URL), least recently used first,
-// until the directory fits the bound. Called with the lock held.
-void TKELDCacheURL::Podar(const QString& Manter) {
-  struct TCopia {
-    qint64 Tamanho = 0;
-    qint64 Uso = 0;
-    QStringList Arquivos;
-    bool Reservada = false;
-  };
-  std::map<QString, TCopia> copias;
-  qint64 total = 0;
+// Reads what the directory holds, grouped by stem. Called once, by the constructor.
+void TKELDCacheURL::LerDiretorio() {
+  std::lock_guard trava(FTrava);
   for (const QFileInfo& info : QDir(FDiretorio).entryInfoList(QDir::Files | QDir::Hidden)) {
     const QString nome = info.fileName();
-    TCopia& copia = copias[nome.left(kTamanhoNome)];
+    TCopia& copia = FCopias[nome.left(kTamanhoNome)];
     copia.Tamanho += info.size();
+    copia.Arquivos << info.absoluteFilePath();
     if (!nome.endsWith(QStringLiteral("-meta")))  // only bodies carry the use stamp
       copia.Uso = std::max(copia.Uso, info.lastModified().toMSecsSinceEpoch());
-    copia.Arquivos << info.absoluteFilePath();
-    copia.Reservada = copia.Reservada || FReservas.count(nome);
-    total += info.size();
+    FTotal += info.size();
   }
-  std::vector<std::pair<QString, TCopia>> ordem(copias.begin(), copias.end());
-  std::sort(ordem.begin(), ordem.end(), [](const auto& a, const auto& b) { return a.second.Uso < b.second.Uso; });
-  for (const auto& [base, copia] : ordem) {
-    if (total <= FLimiteBytes) break;
-    if (base == Manter || copia.Reservada) continue;
+}
+
+// Records the files a copy consists of now. Called with the lock held.
+void TKELDCacheURL::Indexar(const QString& Base, const QStringList& Arquivos, qint64 Uso) {
+  TCopia& copia = FCopias[Base];
+  FTotal -= copia.Tamanho;
+  copia = TCopia{0, Uso, {}};
+  for (const QString& arquivo : Arquivos) {
+    const QFileInfo info(arquivo);
+    if (!info.isFile()) continue;
+    copia.Tamanho += info.size();
+    copia.Arquivos << arquivo;
+  }
+  FTotal += copia.Tamanho;
+}
+
+bool TKELDCacheURL::Reservada(const TCopia& Copia) const {
+  return std::any_of(Copia.Arquivos.begin(), Copia.Arquivos.end(),
+                     [this](const QString& arquivo) { return FReservas.count(QFileInfo(arquivo).fileName()) > 0; });
+}
+
+// Removes whole copies, least recently used first, until the directory fits the bound. Called
+// with the lock held.
+void TKELDCacheURL::Podar(const QString& Manter) {
+  if (FTotal <= FLimiteBytes) return;
+  std::vector<std::pair<qint64, QString>> ordem;
+  for (const auto& [base, copia] : FCopias) ordem.emplace_back(copia.Uso, base);
+  std::sort(ordem.begin(), ordem.end());
+  for (const auto& [uso, base] : ordem) {
+    if (FTotal <= FLimiteBytes) break;
+    const TCopia& copia = FCopias[base];
+    if (base == Manter || Reservada(copia)) continue;
     for (const QString& arquivo : copia.Arquivos) QFile::remove(arquivo);
-    total -= copia.Tamanho;
+    FTotal -= copia.Tamanho;
+    FCopias.erase(base);
   }
 }
 
 // Stamps the file as used now; stamps never repeat, so the order of uses survives a coarse clock.
-void TKELDCacheURL::MarcarUso(const QString& Caminho) {
+qint64 TKELDCacheURL::MarcarUso(const QString& Caminho) {
   FUltimoUso = std::max(QDateTime::currentMSecsSinceEpoch(), FUltimoUso + 1);
   QFile arquivo(Caminho);
   if (arquivo.open(QIODevice::ReadOnly))
     arquivo.setFileTime(QDateTime::fromMSecsSinceEpoch(FUltimoUso), QFileDevice::FileModificationTime);
+  return FUltimoUso;
 }
 
 // Temporary files older than an hour belong to no running transfer: a crash left them.

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -91,8 +92,18 @@ public:
   TReserva Reservar(const QString& Arquivo);
 
 private:
+  // What the directory holds for one URL: its body, its record and strays of the same stem.
+  struct TCopia {
+    qint64 Tamanho = 0;
+    qint64 Uso = 0;  // ms since the epoch
+    QStringList Arquivos;  // full paths
+  };
+
+  void LerDiretorio();
+  void Indexar(const QString& Base, const QStringList& Arquivos, qint64 Uso);
+  bool Reservada(const TCopia& Copia) const;
   void Podar(const QString& Manter);
-  void MarcarUso(const QString& Caminho);
+  qint64 MarcarUso(const QString& Caminho);
   void LimparTemporarios();
   void SoltarReserva(const QString& Nome);
   QString Caminho(const QString& Nome) const;
@@ -102,5 +113,7 @@ private:
   mutable std::mutex FTrava;  // guards everything below and the directory's contents
   qint64 FLimiteBytes;
   std::map<QString, int> FReservas;  // file name -> holders
+  std::map<QString, TCopia> FCopias;  // stem -> copy; read from the directory once, then kept
+  qint64 FTotal = 0;                  // bytes of all copies
   qint64 FUltimoUso = 0;             // ms since the epoch; keeps use stamps strictly increasing
 };

@@ -216,6 +216,7 @@ TRespostaTeste TServidorHTTPLocal::RespostaPara(const QByteArray& Caminho) const
 void TServidorHTTPLocal::Atender(qintptr Descritor) {
   QTcpSocket socket;
   if (!socket.setSocketDescriptor(Descritor)) return;
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);  // no Nagle wait between head and body
   const int ativas = ++FAtivas;
   for (int pico = FPico; ativas > pico && !FPico.compare_exchange_weak(pico, ativas);) {
   }

@@ -1,0 +1,146 @@
+// Downloads through the URL getter against the local test server on 127.0.0.1:
+// - CemPedidos: 100 requests for distinct URLs from 100 getters at once. Reports the total time,
+//   how many were answered, the most workers that ran at once, and the speed-up over the same
+//   100 requests made one after another by one getter (the baseline, in the same iteration).
+// - Vazao: one large download through a getter against `curl -o` of the same URL from the same
+//   server, in the same iteration; "vs_curl" is curl's time over ours (throughput ratio).
+#include "common/ServidorHTTPLocal.h"
+#include "pictures/KELDCacheURL.h"
+#include "pictures/KELDURLGetter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPedidos = 100;
+constexpr qsizetype kTamanhoGrande = 256ll * 1024 * 1024;
+
+// A getter that counts its ends.
+class TContador : public TObject {
+public:
+  TContador() {
+    FGetter.SetOnFim(TNotifyEvent(this, &TContador::Fim));
+    FGetter.SetOnErro(TNotifyEvent(this, &TContador::Erro));
+  }
+  void Carregar(const QString& URL) {
+    Terminou = Falhou = false;
+    FGetter.CarregarURL(URL);
+  }
+  bool Terminou = false;
+  bool Falhou = false;
+
+private:
+  void Fim(TObject*) { Terminou = true; }
+  void Erro(TObject*) { Falhou = true; }
+  TKELDURLGetter FGetter;
+};
+
+template <class F>
+void ProcessarAte(F Condicao) {
+  while (!Condicao()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+TServidorHTTPLocal& Servidor() {
+  static TServidorHTTPLocal servidor;
+  return servidor;
+}
+
+QString URLPedido(int Iteracao, int i) {
+  return Servidor().URL(QStringLiteral("/pedido?i=%1&n=%2").arg(Iteracao).arg(i));
+}
+
+void CemPedidos(benchmark::State& State) {
+  TRespostaTeste resposta;
+  resposta.Corpo = QByteArray(16 * 1024, 'p');
+  resposta.Pausa = std::chrono::milliseconds(5);  // a server that takes a while to answer
+  Servidor().Definir("/pedido", resposta);
+  FinalizarKELDURLGetter();  // a fresh registry: its peak is this benchmark's
+  IniciarKELDURLGetter();
+  int iteracao = 0, respondidos = 0;
+  double paralelo = 0, sequencial = 0;
+  for (auto _ : State) {
+    ++iteracao;
+    std::vector<std::unique_ptr<TContador>> contadores;
+    for (int i = 0; i < kPedidos; ++i) contadores.push_back(std::make_unique<TContador>());
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < kPedidos; ++i) contadores[i]->Carregar(URLPedido(2 * iteracao, i));
+    ProcessarAte([&] {
+      for (const auto& c : contadores)
+        if (!c->Terminou) return false;
+      return true;
+    });
+    paralelo += relogio.nsecsElapsed() / 1e9;
+    for (const auto& c : contadores) respondidos += c->Terminou && !c->Falhou;
+
+    TContador um;
+    relogio.restart();
+    for (int i = 0; i < kPedidos; ++i) {
+      um.Carregar(URLPedido(2 * iteracao + 1, i));
+      ProcessarAte([&] { return um.Terminou; });
+    }
+    sequencial += relogio.nsecsElapsed() / 1e9;
+  }
+  State.counters["total_s"] = paralelo / iteracao;
+  State.counters["respondidos"] = static_cast<double>(respondidos) / iteracao;
+  State.counters["pico_workers"] = EstadoDownloads().PicoWorkersEmExecucao;
+  State.counters["aceleracao"] = sequencial / paralelo;
+}
+
+void Vazao(benchmark::State& State) {
+  TRespostaTeste grande;
+  grande.Corpo = QByteArray(kTamanhoGrande, 'g');
+  grande.TamanhoPedaco = 1 << 20;
+  Servidor().Definir("/grande.bin", grande);
+  const QString url = Servidor().URL(QStringLiteral("/grande.bin"));
+  QTemporaryDir pasta;
+  TKELDCacheURL::Padrao().SetLimiteBytes(4 * kTamanhoGrande);
+  double nosso = 0, curl = 0;
+  bool falhou = false;
+  for (auto _ : State) {
+    QElapsedTimer relogio;
+    relogio.start();
+    const int saida = QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--noproxy"),
+                                                                 QStringLiteral("*"), QStringLiteral("-o"),
+                                                                 pasta.filePath(QStringLiteral("grande.bin")), url});
+    curl += relogio.nsecsElapsed() / 1e9;
+    falhou = falhou || saida != 0;
+
+    TContador getter;
+    relogio.restart();
+    getter.Carregar(url);
+    ProcessarAte([&] { return getter.Terminou; });
+    nosso += relogio.nsecsElapsed() / 1e9;
+    falhou = falhou || getter.Falhou;
+  }
+  if (falhou) State.SkipWithError("a download failed");
+  State.counters["MB_s"] = State.iterations() * (kTamanhoGrande / 1e6) / nosso;
+  State.counters["vs_curl"] = curl / nosso;
+}
+
+BENCHMARK(CemPedidos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(Vazao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir cache;
+  qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+  for (const char* nome : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+    qunsetenv(nome);
+  IniciarKELDURLGetter();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FinalizarKELDURLGetter();
+  return 0;
+}

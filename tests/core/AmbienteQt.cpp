@@ -1,0 +1,25 @@
+// Message windows need the calling thread's Qt event loop, which needs a core application; the
+// core layer's tests need nothing more of Qt.
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TAmbienteQt : public ::testing::Environment {
+public:
+  void SetUp() override { FAplicacao = std::make_unique<QCoreApplication>(FArgc, FArgv); }
+  void TearDown() override { FAplicacao.reset(); }
+
+private:
+  int FArgc = 1;
+  char FNome[10] = "test_core";
+  char* FArgv[2] = {FNome, nullptr};
+  std::unique_ptr<QCoreApplication> FAplicacao;
+};
+
+[[maybe_unused]] ::testing::Environment* const Ambiente = ::testing::AddGlobalTestEnvironment(new TAmbienteQt);
+
+}  // namespace

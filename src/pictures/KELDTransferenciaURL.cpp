@@ -12,6 +12,8 @@ namespace {
 const char* const kProtocolos = "http,https,ftp,file";
 const char* const kProtocolosRedirecionamento = "http,https";
 const char* const kAgente = "MarwenGlade/0.1";
+// Larger reads than libcurl's default mean fewer writes and fewer progress reports per byte.
+constexpr long kTamanhoBuffer = 256 * 1024;
 
 bool EsquemaAceito(const QString& Esquema) {
   return Esquema == u"http" || Esquema == u"https" || Esquema == u"ftp" || Esquema == u"file";
@@ -248,6 +250,7 @@ bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTrans
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, FLimites.Redirecionamentos);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimites.Conexao.count()));
   curl_easy_setopt(h, CURLOPT_USERAGENT, kAgente);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kTamanhoBuffer);
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TEstado::AoProgredir);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &estado);

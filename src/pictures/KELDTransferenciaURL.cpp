@@ -1,6 +1,5 @@
 #include "pictures/KELDTransferenciaURL.h"
 
-#include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>

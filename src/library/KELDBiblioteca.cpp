@@ -4,6 +4,8 @@
 #include "pictures/KELDColorScheme.h"
 #include "pictures/KELDURLGetter.h"
 #include "platform/gui/Forms.h"
+#include "sheet/ficTeste.h"
+#include "sheetfw/KELDPluginFicha.h"
 
 namespace {
 
@@ -14,10 +16,12 @@ int PassosIniciados = 0;
 const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
   static const std::vector<TPassoBiblioteca> passos = {
       {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
+      {"KELDPluginFicha", &IniciarKELDPluginFicha, &FinalizarKELDPluginFicha},
       // Views make the Qt application on demand; it goes once every view and sheet is gone.
       {"Forms", nullptr, &FinalizeForms},
       {"KELDURLGetter", &IniciarKELDURLGetter, &FinalizarKELDURLGetter},
       {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},
+      {"ficTeste", &IniciarFichaTeste, nullptr},  // last: the Marwen Glade descriptor
   };
   return passos;
 }

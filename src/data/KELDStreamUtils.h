@@ -1,0 +1,52 @@
+// Strings and little-endian integers to and from a host stream, in the saved-sheet format: a
+// string is a 4-byte signed length followed by that many narrow (Windows-1252) bytes.
+//
+// Writing hands the bytes to the host and does not check what it made of them. Reading trusts
+// no length: every read first checks the bytes that remain (size minus position) and raises
+// EFichaDanificada, naming the byte offset, instead of reading past the end; buffers are
+// zeroed first, so a host that moves fewer bytes leaves no garbage.
+#pragma once
+
+#include "keld/KELDModulo.h"
+#include "platform/core/SysUtils.h"
+
+#include <QByteArray>
+#include <cstdint>
+
+// A saved sheet that cannot be read: a length or count that the remaining bytes cannot hold,
+// or data that ends early. The message is Portuguese and names the offset.
+class EFichaDanificada : public Exception {
+public:
+  EFichaDanificada(const QString& Detalhe, std::int64_t Posicao, const QString& Bloco = QString(),
+                   const QString& Campo = QString());
+  const QString& Detalhe() const { return FDetalhe; }
+  std::int64_t Posicao() const { return FPosicao; }
+  const QString& Bloco() const { return FBloco; }
+  const QString& Campo() const { return FCampo; }
+  // The same damage, told where it was found.
+  EFichaDanificada NoBloco(const QString& Bloco) const { return EFichaDanificada(FDetalhe, FPosicao, Bloco, FCampo); }
+  EFichaDanificada NoCampo(const QString& Campo) const { return EFichaDanificada(FDetalhe, FPosicao, FBloco, Campo); }
+
+private:
+  QString FDetalhe;
+  std::int64_t FPosicao;
+  QString FBloco;
+  QString FCampo;
+};
+
+// Bytes between the position and the end (0 when the position is past the end).
+std::int64_t BytesRestantes(IKELDStream* Stream);
+
+void EscreverBytes(IKELDStream* Stream, const void* Buffer, std::int32_t Count);
+void EscreverInteiro(IKELDStream* Stream, std::int32_t Valor);
+void EscreverWord(IKELDStream* Stream, std::uint16_t Valor);
+void EscreverByte(IKELDStream* Stream, std::uint8_t Valor);
+void EscreverString(IKELDStream* Stream, const QByteArray& S);
+
+// Each raises EFichaDanificada when the stream holds fewer bytes than it needs.
+void LerBytes(IKELDStream* Stream, void* Buffer, std::int32_t Count);
+std::int32_t LerInteiro(IKELDStream* Stream);
+std::uint16_t LerWord(IKELDStream* Stream);
+std::uint8_t LerByte(IKELDStream* Stream);
+// A negative length or one beyond the end is damage.
+QByteArray LerString(IKELDStream* Stream);

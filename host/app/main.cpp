@@ -2,12 +2,14 @@
 // boundary interfaces only: in a window by default, or in the console.
 #include "HostAplicacao.h"
 #include "HostCentral.h"
+#include "HostStreams.h"
 #include "KELDModuleLoader.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +18,9 @@ namespace {
 struct TOpcoes {
   std::string Modulo;
   bool Listar = false;
+  std::string Novo;        // --new FILE
+  std::string Origem;      // --roundtrip IN OUT
+  std::string Destino;
   std::string Arquivo;
   std::string Captura;
   int Pagina = 0;
@@ -26,11 +31,15 @@ void Uso(std::FILE* saida) {
       "usage: keld-host [--module PATH] [CHARACTER-FILE]\n"
       "       keld-host [--module PATH] --screenshot FILE.png [--page N] [CHARACTER-FILE]\n"
       "       keld-host [--module PATH] --list\n"
+      "       keld-host [--module PATH] --new FILE\n"
+      "       keld-host [--module PATH] --roundtrip IN OUT\n"
       "  --module PATH      the module library (default: MarwenGlade.so beside keld-host)\n"
       "  CHARACTER-FILE     a saved character to open in the window\n"
       "  --screenshot FILE  open the character (or a new one), dock it, write the window as PNG, quit\n"
       "  --page N           the page to show in the screenshot (accepted, not honoured yet)\n"
       "  --list             console mode: activate the module and print every sheet plug-in it registers\n"
+      "  --new FILE         console mode: save a new, empty character to FILE\n"
+      "  --roundtrip IN OUT console mode: load the character saved in IN and save it to OUT\n"
       "Without --list keld-host opens a window, which needs a display.\n",
       saida);
 }
@@ -58,6 +67,11 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
       opcoes.Modulo = argv[++i];
     } else if (arg == "--list") {
       opcoes.Listar = true;
+    } else if (arg == "--new" && i + 1 < argc) {
+      opcoes.Novo = argv[++i];
+    } else if (arg == "--roundtrip" && i + 2 < argc) {
+      opcoes.Origem = argv[++i];
+      opcoes.Destino = argv[++i];
     } else if (arg == "--screenshot" && i + 1 < argc) {
       opcoes.Captura = argv[++i];
     } else if (arg == "--page" && i + 1 < argc) {
@@ -102,6 +116,39 @@ int Listar(TKELDModuleLoader& loader) {
   return 0;
 }
 
+// Activates the module, makes a sheet of its first plug-in, loads it from Origem (when given)
+// and saves it to Destino, then releases everything again.
+int SalvarFichaConsole(TKELDModuleLoader& loader, const std::string& origem, const std::string& destino) {
+  TRef<IKELDModulo> modulo = loader.Modulo();
+  if (!modulo) {
+    std::fputs("keld-host: the module returned no module object\n", stderr);
+    return 1;
+  }
+  auto central = TRef<THostCentral>::Emprestado(new THostCentral);
+  modulo->SetCentral(central.get());
+  modulo->Ativar();
+  int resultado = 1;
+  try {
+    if (central->Plugins().empty()) throw std::runtime_error("the module registered no sheet plug-ins");
+    TRef<IKELDFicha> ficha;
+    central->Plugins().front()->CriarFicha(ficha.Saida());
+    if (!ficha) throw std::runtime_error("the plug-in created no sheet");
+    if (!origem.empty()) {
+      auto entrada = TRef<THostFileStream>::Emprestado(new THostFileStream(origem, THostFileStream::TModo::Ler));
+      ficha->CarregarFicha(entrada.get());
+    }
+    auto saida = TRef<THostFileStream>::Emprestado(new THostFileStream(destino, THostFileStream::TModo::Criar));
+    ficha->SalvarFicha(saida.get());
+    saida->Fechar();
+    resultado = 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "keld-host: %s\n", e.what());
+  }
+  modulo->Desativar();
+  modulo->SetCentral(nullptr);
+  return resultado;
+}
+
 TOpcoesJanela OpcoesDaJanela(const TOpcoes& opcoes) {
   TOpcoesJanela janela;
   janela.Modulo = opcoes.Modulo;
@@ -119,9 +166,12 @@ int main(int argc, char** argv) {
     Uso(stderr);
     return 2;
   }
-  if (!opcoes.Listar) return ExecutarJanela(argc, argv, OpcoesDaJanela(opcoes));
+  const bool console = opcoes.Listar || !opcoes.Novo.empty() || !opcoes.Destino.empty();
+  if (!console) return ExecutarJanela(argc, argv, OpcoesDaJanela(opcoes));
   try {
     TKELDModuleLoader loader(opcoes.Modulo);
+    if (!opcoes.Novo.empty()) return SalvarFichaConsole(loader, std::string(), opcoes.Novo);
+    if (!opcoes.Destino.empty()) return SalvarFichaConsole(loader, opcoes.Origem, opcoes.Destino);
     std::printf("Loaded %s\n", opcoes.Modulo.c_str());
     return Listar(loader);
   } catch (const std::exception& e) {

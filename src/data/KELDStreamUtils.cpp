@@ -86,3 +86,14 @@ QByteArray LerString(IKELDStream* Stream) {
   LerBytes(Stream, texto.data(), tamanho);
   return texto;
 }
+
+void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
+                       const char* Oque) {
+  if (Contagem < 0)
+    throw EFichaDanificada(QStringLiteral("número de %1 negativo (%2)").arg(QLatin1String(Oque)).arg(Contagem), Posicao);
+  const std::int64_t restantes = BytesRestantes(Stream);
+  if (Minimo > 0 && Contagem > restantes / Minimo)
+    throw EFichaDanificada(
+        QStringLiteral("%1 %2 não cabem nos %3 bytes restantes").arg(Contagem).arg(QLatin1String(Oque)).arg(restantes),
+        Posicao);
+}

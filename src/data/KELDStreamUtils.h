@@ -50,3 +50,7 @@ std::uint16_t LerWord(IKELDStream* Stream);
 std::uint8_t LerByte(IKELDStream* Stream);
 // A negative length or one beyond the end is damage.
 QByteArray LerString(IKELDStream* Stream);
+// Damage unless 0 <= Contagem and Contagem items of at least Minimo bytes each fit in what
+// remains; Oque names the items in the message ("campos", "registros").
+void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
+                       const char* Oque);

@@ -130,17 +130,6 @@ void EscreverRegistros(TKELDDataSet& DataSet, const std::vector<TField*>& campos
   EscreverInteiro(Stream, numero);
 }
 
-// A count of items each needing at least Minimo bytes that the remaining bytes cannot hold.
-void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
-                       const char* Oque) {
-  if (Contagem < 0)
-    throw EFichaDanificada(QStringLiteral("número de %1 negativo (%2)").arg(QLatin1String(Oque)).arg(Contagem), Posicao);
-  if (Minimo > 0 && Contagem > BytesRestantes(Stream) / Minimo)
-    throw EFichaDanificada(
-        QStringLiteral("%1 %2 não cabem nos %3 bytes restantes").arg(Contagem).arg(QLatin1String(Oque)).arg(BytesRestantes(Stream)),
-        Posicao);
-}
-
 std::vector<TKFieldDef> LerDescritores(TKELDDataSet* DataSet, IKELDStream* Stream) {
   const std::int64_t posicao = Stream->GetPosition();
   const std::int32_t quantidade = LerInteiro(Stream);

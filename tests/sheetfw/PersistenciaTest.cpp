@@ -1,0 +1,163 @@
+#include "FichaFixture.h"
+
+#include "data/KELDStreamUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Preencher(TFichaPequena* f, const char* nome, int idade) {
+  f->Caixa->Append();
+  f->Nome->SetAsString(QString::fromUtf8(nome));
+  f->Idade->SetAsInteger(idade);
+  f->Caixa->Post();
+}
+
+TEST(Persistencia, TheWorkedExampleSavesByteForByte) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  f->Extra->Close();  // a closed dataset writes nothing
+  Preencher(f, "Ana", 30);
+  auto s = Stream();
+  ficha->SalvarFicha(s.get());
+  EXPECT_EQ(s->Dados(), ExemploTrabalhado());
+}
+
+TEST(Persistencia, TheWorkedExampleLoadsIntoTheSheet) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  auto s = Stream(ExemploTrabalhado());
+  s->SetPosition(40);  // the load always starts from 0
+  ficha->CarregarFicha(s.get());
+  ASSERT_EQ(f->Caixa->RecordCount(), 1);
+  EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Ana"));
+  EXPECT_EQ(f->Idade->AsInteger(), 30);
+  EXPECT_EQ(f->Caixa->State(), dsBrowse);
+  EXPECT_EQ(f->Extra->RecordCount(), 0);
+  EXPECT_EQ(s->Escritas(), 0);  // nothing written during a load
+}
+
+TEST(Persistencia, EmptyDatasetsSaveAsNameZeroZeroMinusOne) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  auto s = Stream();
+  ficha->SalvarFicha(s.get());
+  EXPECT_EQ(s->Dados(), Bytes("0C000000 436169786164655465787 46F 00000000 00000000 FFFFFFFF"
+                              "05000000 4578747261 00000000 00000000 FFFFFFFF"));
+}
+
+TEST(Persistencia, SaveWritesAtThePositionAndPostsAPendingEditFirst) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  Preencher(f, "Ana", 30);
+  f->Caixa->Edit();
+  f->Nome->SetAsString(QStringLiteral("Bia"));
+  auto s = Stream(Bytes("AABBCC"));
+  s->SetPosition(3);
+  ficha->SalvarFicha(s.get());
+  EXPECT_EQ(f->Caixa->State(), dsBrowse);
+  EXPECT_EQ(s->Dados()[0], 0xAA);
+  auto carga = Stream(std::vector<unsigned char>(s->Dados().begin() + 3, s->Dados().end()));
+  TFichaPequena* outra;
+  auto outraFicha = NovaFicha(outra);
+  outraFicha->CarregarFicha(carga.get());
+  EXPECT_EQ(outra->Nome->AsString(), QStringLiteral("Bia"));
+}
+
+TEST(Persistencia, ReloadingDoesNotDoubleAndKeepsOrderAndCursor) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  Preencher(f, "A", 1);
+  Preencher(f, "B", 2);
+  Preencher(f, "C", 3);
+  f->Caixa->First();
+  f->Caixa->Delete();  // RecNo of the last record (2) is now beyond the last index
+  auto s = Stream();
+  ficha->SalvarFicha(s.get());
+  for (int vez = 0; vez < 2; ++vez) {
+    ficha->CarregarFicha(s.get());
+    ASSERT_EQ(f->Caixa->RecordCount(), 2);
+    EXPECT_EQ(f->Nome->AsString(), QStringLiteral("C"));  // the cursor on the last record
+    f->Caixa->First();
+    EXPECT_EQ(f->Nome->AsString(), QStringLiteral("B"));
+  }
+}
+
+TEST(Persistencia, UnknownBlocksAndFieldsAreSkippedAndLongStringsCut) {
+  // Block "Outro" first, then CaixadeTexto with an extra field "Peso" and a 12-character name.
+  const auto bytes = Bytes(
+      "05000000 4F7574726F 01000000 01000000 41 0300 01000000 01 07000000 FFFFFFFF"  // Outro: A=7
+      "0C000000 436169786164655465787 46F 02000000 04000000 50657 36F 0300 04000000 4E6F6D65 0001"
+      "01000000 01 09000000 01 0C000000 4D6178696D696C69616E6F21 00000000");
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  TCaixasDeMensagem caixas;
+  ficha->CarregarFicha(Stream(bytes).get());
+  ASSERT_EQ(f->Caixa->RecordCount(), 1);
+  EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Maximilian"));
+  EXPECT_TRUE(f->Idade->IsNull());
+  EXPECT_TRUE(caixas.Textos.empty());
+}
+
+TEST(Persistencia, AFieldThatRefusesItsValueIsReportedAndLoadingGoesOn) {
+  // Idade saved as the string "trinta", then Nome = "Ana".
+  const auto bytes = Bytes(
+      "0C000000 436169786164655465787 46F 02000000 05000000 4964616465 0001 04000000 4E6F6D65 0001"
+      "01000000 01 06000000 7472696E7461 01 03000000 416E61 00000000");
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  TCaixasDeMensagem caixas;
+  ficha->CarregarFicha(Stream(bytes).get());
+  EXPECT_EQ(caixas.Textos, std::vector<std::string>{
+                               "Carregando field Idade: Could not convert variant of type (String) into type (Integer)"});
+  EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Ana"));
+  EXPECT_TRUE(f->Idade->IsNull());
+}
+
+// Damaged sheets: the error names the block and the offset, nothing is read past the end, the
+// records completed before the damage stay, and every dataset is left open and browsing.
+TEST(Persistencia, DamagedSheetsStopWithAClearErrorAndAConsistentSheet) {
+  const std::string caixa = "0C000000 436169786164655465787 46F";
+  const struct {
+    const char* Caso;
+    std::string Hex;
+    std::string Mensagem;
+    int RegistrosFicam;
+  } casos[] = {
+      {"truncated name length", "0C00", "Ficha danificada no byte 0: faltam dados: 4 bytes esperados, 2 disponíveis", 0},
+      {"name beyond the end", "FF000000 41", "Ficha danificada no byte 0: texto de 255 bytes além do fim dos dados", 0},
+      {"negative field count", caixa + "FFFFFFFF",
+       "Ficha danificada no byte 16 (bloco 'CaixadeTexto'): número de campos negativo (-1)", 0},
+      {"records without fields", caixa + "00000000 05000000 FFFFFFFF",
+       "Ficha danificada no byte 20 (bloco 'CaixadeTexto'): 5 registros sem nenhum campo", 0},
+      {"huge record count", caixa + "01000000 05000000 49646164650300 FFFFFF7F 00",
+       "Ficha danificada no byte 31 (bloco 'CaixadeTexto'): 2147483647 registros não cabem nos 1 bytes restantes", 0},
+      {"value cut short", caixa + "01000000 05000000 4964616465 0300 02000000 01 1E000000 01 1E00",
+       "Ficha danificada no byte 41 (bloco 'CaixadeTexto', campo 'Idade'): faltam dados: 4 bytes esperados, 2 disponíveis",
+       1},
+      {"missing record number", caixa + "01000000 05000000 4964616465 0300 01000000 01 1E000000 FFFF",
+       "Ficha danificada no byte 40 (bloco 'CaixadeTexto'): faltam dados: 4 bytes esperados, 2 disponíveis", 1},
+  };
+  for (const auto& c : casos) {
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    ficha->SetFichaSomenteLeitura(true);
+    auto s = Stream(Bytes(c.Hex));
+    try {
+      ficha->CarregarFicha(s.get());
+      ADD_FAILURE() << c.Caso << ": no error";
+    } catch (const EFichaDanificada& e) {
+      EXPECT_EQ(e.Message().toStdString(), c.Mensagem) << c.Caso;
+    }
+    EXPECT_LE(s->GetPosition(), s->GetSize()) << c.Caso;
+    EXPECT_EQ(f->Caixa->RecordCount(), c.RegistrosFicam) << c.Caso;
+    for (TKELDDataSet* ds : {f->Caixa, f->Extra}) {
+      EXPECT_TRUE(ds->Active()) << c.Caso;
+      EXPECT_EQ(ds->State(), dsBrowse) << c.Caso;
+      EXPECT_TRUE(ds->SomenteLeitura()) << c.Caso;
+      EXPECT_FALSE(ds->ControlsDisabled()) << c.Caso;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "HostStreams.h"
+#include "sheet/ficTeste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFicha {
+  TFicha() : F(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) { F->_AddRef(); }
+  ~TFicha() { F->_Release(); }
+  TficTeste* F;
+};
+
+std::vector<std::string> Nomes(const TDataSet& ds) {
+  std::vector<std::string> nomes;
+  for (TField* c : ds.FieldList()) nomes.push_back(c->FieldName().toStdString());
+  return nomes;
+}
+
+std::vector<std::string> Trecho(const std::vector<std::string>& nomes, const std::string& primeiro, std::size_t n) {
+  const auto it = std::find(nomes.begin(), nomes.end(), primeiro);
+  if (it == nomes.end() || static_cast<std::size_t>(nomes.end() - it) < n) return {};
+  return std::vector<std::string>(it, it + static_cast<std::ptrdiff_t>(n));
+}
+
+TEST(TficTeste, HasThreeOpenEmptyDatasetsWith244FieldsInOrder) {
+  TFicha ficha;
+  const TficTeste* f = ficha.F;
+  EXPECT_EQ(f->Name(), QStringLiteral("ficTeste"));
+  ASSERT_EQ(f->ComponentCount(), 3);
+  const std::pair<TKELDDataSet*, int> datasets[] = {{f->CaixadeTexto(), 93}, {f->Pagina2(), 100}, {f->Pagina3(), 51}};
+  const char* nomes[] = {"CaixadeTexto", "Página2", "Página3"};
+  for (int i = 0; i < 3; ++i) {
+    TKELDDataSet* ds = datasets[i].first;
+    EXPECT_EQ(f->Components(i), ds);
+    EXPECT_EQ(ds->Name(), QString::fromUtf8(nomes[i]));
+    EXPECT_EQ(ds->FieldCount(), datasets[i].second) << nomes[i];
+    EXPECT_TRUE(ds->Active());
+    EXPECT_EQ(ds->RecordCount(), 0);
+    EXPECT_FALSE(ds->SomenteLeitura());
+  }
+}
+
+TEST(TficTeste, IrregularNamesAndOrdersAreKept) {
+  TFicha ficha;
+  const auto caixa = Nomes(*ficha.F->CaixadeTexto());
+  const auto p2 = Nomes(*ficha.F->Pagina2());
+  const auto p3 = Nomes(*ficha.F->Pagina3());
+  EXPECT_EQ(Trecho(caixa, "Habilidade 11", 2), (std::vector<std::string>{"Habilidade 11", "Habilidade 7"}));
+  EXPECT_EQ(Trecho(p2, "Magia X 11", 4),
+            (std::vector<std::string>{"Magia X 11", "Magia X 13", "Magia X 14", "Magia X 12"}));
+  EXPECT_EQ(Trecho(p3, "Item 11", 2), (std::vector<std::string>{"Item 11", "Item 6"}));
+  EXPECT_EQ(caixa[26], "AgilidadeModf");
+  EXPECT_EQ(caixa[78], "Bolinhas  10");
+  EXPECT_EQ(p2[89], "LB X 4 ");
+  EXPECT_EQ(p2[96], "Status ");
+  EXPECT_EQ(p3[0], "Ítem 1");
+  EXPECT_EQ(caixa.back(), "Limit Breack 2");
+  EXPECT_EQ(p3.back(), "Equipamento 5");
+}
+
+TEST(TficTeste, KindsAndSizesFollowTheSchema) {
+  TFicha ficha;
+  const struct {
+    TKELDDataSet* DS;
+    const char* Campo;
+    TFieldType Tipo;
+    int Tamanho;
+  } casos[] = {
+      {ficha.F->CaixadeTexto(), "Nome", ftString, 100},
+      {ficha.F->CaixadeTexto(), "Progressão", ftString, 20000},
+      {ficha.F->CaixadeTexto(), "Foto", ftString, 600},
+      {ficha.F->CaixadeTexto(), "Mão Esquerda Descrição", ftString, 100},
+      {ficha.F->CaixadeTexto(), "Mão Direita Descrição", ftString, 200},
+      {ficha.F->CaixadeTexto(), "Limit Breack 1", ftString, 20},
+      {ficha.F->CaixadeTexto(), "Idade", ftInteger, 0},
+      {ficha.F->Pagina2(), "LB 3", ftString, 400},
+      {ficha.F->Pagina2(), "Status Efeito", ftString, 100},
+      {ficha.F->Pagina3(), "História", ftString, 40000},
+      {ficha.F->Pagina3(), "Relíquia X 11", ftInteger, 0},
+  };
+  for (const auto& c : casos) {
+    TField* campo = c.DS->FieldByName(QString::fromUtf8(c.Campo));
+    EXPECT_EQ(campo->DataType(), c.Tipo) << c.Campo;
+    EXPECT_EQ(campo->Size(), c.Tamanho) << c.Campo;
+  }
+  EXPECT_EQ(ficha.F->Pagina2()->FieldByName(QStringLiteral("LB X 4 "))->Name(), QStringLiteral("Página2LBX4"));
+  EXPECT_EQ(ficha.F->CaixadeTexto()->FieldByName(QStringLiteral("Bolinhas  10"))->Name(),
+            QStringLiteral("CaixadeTextoBolinhas10"));
+}
+
+TEST(TficTeste, ANewSheetSavesAsThreeEmptyBlocks) {
+  TFicha ficha;
+  auto s = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  ficha.F->SalvarFicha(s.get());
+  std::vector<unsigned char> esperado;
+  for (const QByteArray nome : {QByteArray("CaixadeTexto"), QByteArray("P\xE1gina2"), QByteArray("P\xE1gina3")}) {
+    const std::int32_t partes[] = {static_cast<std::int32_t>(nome.size())};
+    esperado.insert(esperado.end(), reinterpret_cast<const unsigned char*>(partes), reinterpret_cast<const unsigned char*>(partes) + 4);
+    esperado.insert(esperado.end(), nome.begin(), nome.end());
+    for (std::int32_t v : {0, 0, -1})
+      esperado.insert(esperado.end(), reinterpret_cast<const unsigned char*>(&v), reinterpret_cast<const unsigned char*>(&v) + 4);
+  }
+  EXPECT_EQ(s->Dados(), esperado);
+}
+
+TEST(TficTeste, AFullSheetRoundTripsAndSameNamedFieldsStayApart) {
+  TFicha origem;
+  int n = 0;
+  for (TKELDDataSet* ds : {origem.F->CaixadeTexto(), origem.F->Pagina2(), origem.F->Pagina3()}) {
+    ds->Append();
+    for (TField* c : ds->FieldList()) {
+      if (c->DataType() == ftString)
+        c->SetAsString(QStringLiteral("%1 ç").arg(c->FieldName()));
+      else
+        c->SetAsInteger(++n);
+    }
+  }
+  origem.F->CaixadeTexto()->FieldByName(QStringLiteral("Relíquia 1"))->SetAsString(QStringLiteral("da caixa"));
+  auto s = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  origem.F->SalvarFicha(s.get());  // posts the pending inserts first
+
+  TFicha destino;
+  destino.F->CarregarFicha(s.get());
+  for (TKELDDataSet* ds : {destino.F->CaixadeTexto(), destino.F->Pagina2(), destino.F->Pagina3()}) {
+    ASSERT_EQ(ds->RecordCount(), 1);
+    for (TField* c : ds->FieldList()) ASSERT_FALSE(c->IsNull()) << c->FieldName().toStdString();
+  }
+  EXPECT_EQ(destino.F->CaixadeTexto()->FieldByName(QStringLiteral("Relíquia 1"))->AsString(), QStringLiteral("da caixa"));
+  EXPECT_EQ(destino.F->Pagina3()->FieldByName(QStringLiteral("Relíquia 1"))->AsString(), QStringLiteral("Relíquia 1 ç"));
+  EXPECT_EQ(destino.F->CaixadeTexto()->FieldByName(QStringLiteral("Bolinhas  10"))->AsInteger(),
+            origem.F->CaixadeTexto()->FieldByName(QStringLiteral("Bolinhas  10"))->AsInteger());
+  auto outra = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  destino.F->SalvarFicha(outra.get());
+  EXPECT_EQ(outra->Dados(), s->Dados());
+}
+
+}  // namespace

@@ -64,18 +64,22 @@ int TamanhoPayload(std::uint16_t Tipo) {
 }
 
 void EscreverValorCampo(IKELDStream* Stream, TField* Field) {
-  if (Field->IsNull()) {
-    EscreverByte(Stream, 0);
-    return;
-  }
   // The value is read before the presence byte is written, so a failure writes nothing.
   if (auto* blob = dynamic_cast<TBlobField*>(Field)) {
+    if (blob->IsNull()) {
+      EscreverByte(Stream, 0);
+      return;
+    }
     const QByteArray conteudo = blob->AsBytes();
     EscreverByte(Stream, 1);
     EscreverString(Stream, conteudo);
     return;
   }
   const Variant valor = Field->AsVariant();
+  if (valor.IsClear()) {
+    EscreverByte(Stream, 0);
+    return;
+  }
   const std::uint16_t tipo = TipoVariantDoCampo(Field->DataType());
   const Variant convertido = TamanhoPayload(tipo) == 0 ? valor : ConverterVariant(valor, tipo == varArray ? varString : tipo);
   EscreverByte(Stream, 1);

@@ -44,7 +44,14 @@ TFieldDef& TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, b
   return FItems.back();
 }
 
-const TFieldDef* TFieldDefs::Find(const QString& Name) const {
+// Names are nearly always asked for as they were declared, often in the order of the
+// definitions: the hinted position and exact names are tried before the comparison that
+// ignores letter case.
+const TFieldDef* TFieldDefs::Find(const QString& Name, int Dica) const {
+  if (Dica >= 0 && Dica < Count() && FItems[static_cast<std::size_t>(Dica)].Name == Name)
+    return &FItems[static_cast<std::size_t>(Dica)];
+  for (const TFieldDef& def : FItems)
+    if (def.Name == Name) return &def;
   for (const TFieldDef& def : FItems)
     if (def.Name.compare(Name, Qt::CaseInsensitive) == 0) return &def;
   return nullptr;
@@ -669,7 +676,20 @@ void TDataSet::NotificarFontes(TDataEvent Event, std::intptr_t Info) {
 
 // ---- fields and data sources ---------------------------------------------------------------
 
+// Names are nearly always asked for as declared and often in field order (a saved sheet lists
+// them so): the field after the last one found is tried first, then exact names, and only then
+// the comparison that ignores letter case.
 TField* TDataSet::FindField(const QString& FieldName) const {
+  const std::size_t proximo = FUltimoCampoEncontrado + 1;
+  if (proximo < FFields.size() && FFields[proximo]->FieldName() == FieldName) {
+    FUltimoCampoEncontrado = proximo;
+    return FFields[proximo];
+  }
+  for (std::size_t i = 0; i < FFields.size(); ++i)
+    if (FFields[i]->FieldName() == FieldName) {
+      FUltimoCampoEncontrado = i;
+      return FFields[i];
+    }
   for (TField* campo : FFields)
     if (campo->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0) return campo;
   return nullptr;
@@ -706,6 +726,7 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 void TDataSet::BindFields(bool Binding) {
   FCalcFieldsSize = 0;
   FBlobFieldCount = 0;
+  int dica = 0;
   for (TField* campo : FFields) {
     if (!Binding) {
       campo->FFieldNo = 0;
@@ -713,8 +734,9 @@ void TDataSet::BindFields(bool Binding) {
       continue;
     }
     const TFieldDef* def = campo->FieldKind() == fkData || campo->FieldKind() == fkInternalCalc
-                               ? FFieldDefs.Find(campo->FieldName())
+                               ? FFieldDefs.Find(campo->FieldName(), dica)
                                : nullptr;
+    if (def) dica = def->FieldNo;
     if (!def && campo->FieldKind() == fkData) DatabaseError(DBConsts::SFieldNotFound.arg(campo->FieldName()), this);
     if (!def) {
       // Calculated, lookup and internal-calculated fields live in the calculated-field area.

@@ -109,8 +109,8 @@ public:
   void Clear() { FItems.clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TFieldDef& Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
-  // Ignores letter case; null when absent.
-  const TFieldDef* Find(const QString& Name) const;
+  // Ignores letter case; null when absent. Dica: the position where the name is likely to be.
+  const TFieldDef* Find(const QString& Name, int Dica = -1) const;
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
   int UpdateCount() const { return FUpdateCount; }
@@ -364,6 +364,7 @@ private:
   int FCurrentRecord = -1;
   TRecordBuffer FCalcBuffer = nullptr;
   std::vector<TField*> FFields;
+  mutable std::size_t FUltimoCampoEncontrado = static_cast<std::size_t>(-1);  // FindField's hint
   std::vector<TDataSource*> FDataSources;
   TFieldDefs FFieldDefs;
 };

@@ -64,6 +64,10 @@ void TField::SetDataSet(TDataSet* Value) {
   if (FDataSet) FDataSet->AddField(this);
 }
 
+void TField::SetFieldName(const QString& Value) {
+  FFieldName = Value;
+}
+
 void TField::SetSize(int Value) {
   if (FDataSet && FDataSet->Active()) DatabaseError(DBConsts::SDataSetOpen, FDataSet);
   FSize = Value;
@@ -201,7 +205,8 @@ void TStringField::SetSize(int Value) {
 }
 
 Variant TStringField::LerValor() const {
-  QByteArray buffer(DataSize(), '\0');
+  // The store fills the whole buffer; the length below never looks past DataSize anyway.
+  QByteArray buffer(DataSize(), Qt::Uninitialized);
   if (!GetData(buffer.data())) return Variant::Null();
   buffer.truncate(static_cast<qsizetype>(qstrnlen(buffer.constData(), static_cast<uint>(buffer.size()))));
   return Variant(std::move(buffer));

@@ -29,7 +29,7 @@ public:
   // datasets must be closed.
   void SetDataSet(TDataSet* Value);
   const QString& FieldName() const { return FFieldName; }
-  void SetFieldName(const QString& Value) { FFieldName = Value; }
+  void SetFieldName(const QString& Value);
   QString DisplayName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
   TFieldKind FieldKind() const { return FFieldKind; }

@@ -94,7 +94,7 @@ TEST(TficTeste, ANewSheetSavesAsThreeEmptyBlocks) {
   auto s = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
   ficha.F->SalvarFicha(s.get());
   std::vector<unsigned char> esperado;
-  for (const QByteArray nome : {QByteArray("CaixadeTexto"), QByteArray("P\xE1gina2"), QByteArray("P\xE1gina3")}) {
+  for (const QByteArray& nome : {QByteArray("CaixadeTexto"), QByteArray("P\xE1gina2"), QByteArray("P\xE1gina3")}) {
     const std::int32_t partes[] = {static_cast<std::int32_t>(nome.size())};
     esperado.insert(esperado.end(), reinterpret_cast<const unsigned char*>(partes), reinterpret_cast<const unsigned char*>(partes) + 4);
     esperado.insert(esperado.end(), nome.begin(), nome.end());

@@ -1,0 +1,165 @@
+// Views, each against a baseline measured in the same run:
+// - building and freeing the test view (a scrolling view with an edit box and a memo bound to
+//   its sheet), against building and freeing a bare form;
+// - building, docking into a native window and freeing it, against the same baseline; the time
+//   per cycle is printed too.
+// Then 1,000 build/dock/free cycles must leave the heap and the number of widgets where they
+// were: the program fails otherwise.
+//
+// Docking needs an X server: without DISPLAY the program runs itself again under xvfb-run.
+#include "common/FichaVisaoTeste.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The host's window: a native widget, as keld-host docks into.
+QWidget& JanelaAnfitria() {
+  static QWidget* janela = [] {
+    auto* w = new QWidget;
+    w->setAttribute(Qt::WA_NativeWindow);
+    w->resize(800, 600);
+    w->show();
+    return w;
+  }();
+  return *janela;
+}
+
+KELDHandle HandleAnfitria() {
+  return static_cast<KELDHandle>(JanelaAnfitria().winId());
+}
+
+struct TFichaDoBench {
+  TFichaTesteVisao* Ficha = nullptr;
+  TRef<IKELDFicha> Referencia = NovaFichaComVisao(Ficha);
+  TRef<IKELDFichaVisao> Visao = Referencia.Como<IKELDFichaVisao>();
+  TFichaDoBench() { Ficha->SetNome(QStringLiteral("Marwen Glade")); }
+};
+
+// Lets Qt finish what freeing a window posts (deferred deletes, window-system events).
+void Assentar() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+void FormVazia(benchmark::State& state) {
+  for (auto _ : state) {
+    TForm* form = Construct<TForm>(nullptr);
+    form->Free();
+  }
+  Assentar();
+}
+
+void ConstruirVisao(benchmark::State& state) {
+  TFichaDoBench ficha;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ficha.Ficha->GetVisao(0, true));
+    ficha.Visao->LiberarVisao();
+  }
+  Assentar();
+}
+
+void CicloAcoplar(TFichaDoBench& ficha) {
+  ficha.Visao->AcoplarVisao(HandleAnfitria());
+  ficha.Visao->LiberarVisao();
+}
+
+void AcoplarVisao(benchmark::State& state) {
+  TFichaDoBench ficha;
+  HandleAnfitria();
+  for (auto _ : state) CicloAcoplar(ficha);
+  Assentar();
+}
+
+struct TMedidaMemoria {
+  std::size_t Heap;
+  int Widgets;
+};
+
+TMedidaMemoria Medir() {
+  Assentar();
+  return {mallinfo2().uordblks, static_cast<int>(QApplication::allWidgets().size())};
+}
+
+// 1,000 cycles after a warm-up: prints the growth and reports whether it stayed within bounds
+// (no widget left behind, under 64 bytes of heap per cycle).
+bool CiclosSemCrescimento() {
+  constexpr int Aquecimento = 100, Ciclos = 1000;
+  TFichaDoBench ficha;
+  for (int i = 0; i < Aquecimento; ++i) CicloAcoplar(ficha);
+  const TMedidaMemoria antes = Medir();
+  for (int i = 0; i < Ciclos; ++i) CicloAcoplar(ficha);
+  const TMedidaMemoria depois = Medir();
+  const long long crescimento = static_cast<long long>(depois.Heap) - static_cast<long long>(antes.Heap);
+  std::printf("memory %d build/dock/free cycles: heap %+lld bytes (%+.1f per cycle), widgets %d -> %d\n",
+              Ciclos, crescimento, double(crescimento) / Ciclos, antes.Widgets, depois.Widgets);
+  return depois.Widgets == antes.Widgets && crescimento < 64LL * Ciclos;
+}
+
+// Prints, after the usual table, every figure as a ratio to its baseline.
+class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& run : Runs)
+      if (run.run_type == Run::RT_Iteration) FMicros[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Razao("ConstruirVisao", "FormVazia", "build + free of the test view / of a bare form");
+    Razao("AcoplarVisao", "FormVazia", "build + dock + free of the test view / build + free of a bare form");
+    const auto ciclo = FMicros.find("AcoplarVisao/real_time");
+    if (ciclo != FMicros.end()) std::printf("time   %-70s %8.1f us\n", "build + dock + free, per cycle", ciclo->second);
+  }
+
+private:
+  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) {
+    const auto medida = FMicros.find(Medida + "/real_time");
+    const auto base = FMicros.find(Base + "/real_time");
+    if (medida == FMicros.end() || base == FMicros.end() || base->second <= 0) return;
+    std::printf("ratio  %-70s %6.2fx\n", Rotulo, medida->second / base->second);
+  }
+
+  std::map<std::string, double> FMicros;
+};
+
+// Without an X server, runs this program again under a private Xvfb.
+void GarantirServidorX(char** argv) {
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) return;
+  std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                             const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x1024x24")};
+  for (char** a = argv; *a; ++a) args.push_back(*a);
+  args.push_back(nullptr);
+  execvp("xvfb-run", args.data());
+  std::perror("bench_views: docking needs an X server, and xvfb-run could not be started");
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  GarantirServidorX(argv);
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  for (auto [nome, funcao] : {std::pair{"FormVazia", &FormVazia}, std::pair{"ConstruirVisao", &ConstruirVisao},
+                              std::pair{"AcoplarVisao", &AcoplarVisao}})
+    benchmark::RegisterBenchmark(nome, funcao)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  TRelatorioDeRazoes relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
+  benchmark::Shutdown();
+  const bool semCrescimento = CiclosSemCrescimento();
+  delete &JanelaAnfitria();
+  return semCrescimento ? 0 : 1;
+}

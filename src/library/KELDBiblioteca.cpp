@@ -4,6 +4,7 @@
 #include "pictures/KELDColorScheme.h"
 #include "pictures/KELDURLGetter.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Imaging.h"
 #include "sheet/ficTeste.h"
 #include "sheetfw/KELDPluginFicha.h"
 
@@ -19,6 +20,7 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
       {"KELDPluginFicha", &IniciarKELDPluginFicha, &FinalizarKELDPluginFicha},
       // Views make the Qt application on demand; it goes once every view and sheet is gone.
       {"Forms", nullptr, &FinalizeForms},
+      {"Imaging", &RegisterImageFormats, &UnregisterImageFormats},
       {"KELDURLGetter", &IniciarKELDURLGetter, &FinalizarKELDURLGetter},
       {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},
       {"ficTeste", &IniciarFichaTeste, nullptr},  // last: the Marwen Glade descriptor

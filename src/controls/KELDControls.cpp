@@ -1,0 +1,115 @@
+#include "controls/KELDControls.h"
+
+#include "platform/core/MessageBox.h"
+
+#include <QResizeEvent>
+
+TKCustomURLImage::TKCustomURLImage(TComponent* AOwner, QWidget* AParent)
+    : TGraphicControl(AOwner, AParent), FPicture(std::make_unique<TURLPicture>()) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);  // the parent shows wherever the picture does not paint
+  resize(105, 105);
+  FPicture->SetOnChange(TNotifyEvent(this, &TKCustomURLImage::PictureChanged));
+  FPicture->SetOnPictureLoadedChange(TNotifyEvent(this, &TKCustomURLImage::PictureLoadedChanged));
+}
+
+TKCustomURLImage::~TKCustomURLImage() {
+  std::unique_ptr<TURLPicture> picture = std::move(FPicture);
+  picture.reset();
+}
+
+TPicture* TKCustomURLImage::Picture() const {
+  return FPicture->PictureLoaded() ? FPicture->Picture() : nullptr;
+}
+
+void TKCustomURLImage::NeedRedraw() {
+  if (!FIgnorarNeedRedraw && !IsLoading()) Invalidate();
+}
+
+void TKCustomURLImage::PictureChanged(TObject*) {
+  if (FExibirProgresso) NeedRedraw();
+}
+
+void TKCustomURLImage::PictureLoadedChanged(TObject*) {
+  if (!FExibirProgresso) NeedRedraw();
+}
+
+void TKCustomURLImage::DefinirURL(const QString& Value) {
+  FPicture->SetURL(Value);
+}
+
+void TKCustomURLImage::PedirTamanho() {
+  FPicture->OtimizarDesenhoPara(Width(), Height(), FCenter, FStretch, FProporcional);
+}
+
+void TKCustomURLImage::InformarPicture() {
+  if (!IsLoading() && FOtimizarDesenho) PedirTamanho();
+}
+
+void TKCustomURLImage::SetBorderStyle(TBorderStyle Value) {
+  FBorderStyle = Value;
+  NeedRedraw();
+}
+
+void TKCustomURLImage::SetStretch(bool Value) {
+  FStretch = Value;
+  InformarPicture();
+  NeedRedraw();
+}
+
+void TKCustomURLImage::SetCenter(bool Value) {
+  FCenter = Value;
+  InformarPicture();
+  NeedRedraw();
+}
+
+void TKCustomURLImage::SetProporcional(bool Value) {
+  if (Value == FProporcional) return;
+  FProporcional = Value;
+  InformarPicture();
+  NeedRedraw();
+}
+
+void TKCustomURLImage::SetOtimizarDesenho(bool Value) {
+  if (Value == FOtimizarDesenho) return;
+  FOtimizarDesenho = Value;
+  if (IsLoading()) return;
+  if (Value)
+    PedirTamanho();
+  else
+    FPicture->OtimizarDesenhoPara(0, 0, FCenter, FStretch, FProporcional);
+}
+
+void TKCustomURLImage::SetBoaQualidade(bool Value) {
+  if (Value == FBoaQualidade) return;
+  FBoaQualidade = Value;
+  NeedRedraw();
+}
+
+// While a layout is read no size is requested: this makes the one request for the final size
+// and flags.
+void TKCustomURLImage::Loaded() {
+  TGraphicControl::Loaded();
+  if (FOtimizarDesenho) PedirTamanho();
+}
+
+void TKCustomURLImage::Resize() {
+  if (!IsLoading() && FOtimizarDesenho) PedirTamanho();
+  NeedRedraw();
+}
+
+// Qt's event loop may not be crossed by an error: one the resize raises is reported the way
+// the platform reports an error that reaches its message loop.
+void TKCustomURLImage::resizeEvent(QResizeEvent* Evento) {
+  TGraphicControl::resizeEvent(Evento);
+  try {
+    Resize();
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    ShowMessageBox(e.Message(), TMsgDlgType::mtError);
+  }
+}
+
+// The quality setting is what the control passes: with the default both settings agree.
+void TKCustomURLImage::Paint() {
+  FPicture->DesenharEm(Canvas(), TRect(ClientRect()), FStretch, FCenter, FProporcional, FBoaQualidade);
+}

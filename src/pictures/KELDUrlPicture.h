@@ -1,0 +1,205 @@
+// Shared pictures by URL. A control owns one TURLPicture (the front object); front objects of one
+// thread that ask for the same URL, with a compatible size limit, share one TInnerUrlPicture,
+// which downloads the URL once, decodes the file into a white-backed bitmap, keeps the download's
+// status, keeps pre-scaled renditions (TInnerDesejadoPicture) for the sizes that controls
+// announced, and draws the picture, a progress bar or a status text. Inner pictures live in a
+// registry of their thread and are counted by hand by the front objects: the last one to leave
+// frees the inner picture, cancelling its download. Everything here runs on one thread, the
+// user-interface thread; the download's reports reach it through the getter's hidden window.
+#pragma once
+
+#include "pictures/KELDURLGetter.h"
+#include "platform/core/Events.h"
+#include "platform/core/Types.h"
+#include "platform/gui/Graphics.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// One rendition: the inner picture's picture reduced to fit a size that a control announced.
+// The key is the size and the three flags; the flags only select the rendition.
+class TInnerDesejadoPicture : public TObject {
+public:
+  TInnerDesejadoPicture(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  ~TInnerDesejadoPicture() override;
+
+  // The pre-scaled bitmap, empty until prepared.
+  TPicture* Picture() const { return FPicture.get(); }
+  bool PictureCarregado() const { return FPictureCarregado; }
+  TPoint TamanhoDesejado() const { return FTamanhoDesejado; }
+  int ContadorReferencia() const { return FContadorReferencia; }
+  bool Center() const { return FCenter; }
+  bool Stretch() const { return FStretch; }
+  bool Proportional() const { return FProportional; }
+
+  bool TemChave(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) const;
+
+private:
+  friend class TInnerUrlPicture;
+
+  std::unique_ptr<TPicture> FPicture;
+  bool FPictureCarregado = false;
+  TPoint FTamanhoDesejado;
+  int FContadorReferencia = 0;
+  bool FCenter = false;
+  bool FStretch = false;
+  bool FProportional = false;
+};
+
+// The shared picture of one URL. Made with Construct<TInnerUrlPicture>(), it registers itself in
+// its thread's registry; it is freed by RemoverReferencia when its last holder leaves.
+class TInnerUrlPicture : public TObject {
+public:
+  TInnerUrlPicture();
+  ~TInnerUrlPicture() override;
+
+  // Renditions.
+  virtual void LimparDesejados();
+  // The URL, set once after creation: starts the download at once.
+  virtual void SetURL(const QString& Value);
+  const QString& URL() const { return FURL; }
+  // Drops the download in progress, if any.
+  virtual void CancelarDownload();
+  // Tells every subscriber, first to last, with this object as sender.
+  virtual void NotificarMudanca();
+  // Decodes a downloaded file by its extension into a white-backed bitmap and prepares every
+  // rendition; a file that cannot be decoded ends in the error status. Never raises.
+  virtual void CarregarArquivo(const QString& Arquivo);
+  // Where the picture goes in Regiao (see the placement rules in the .cpp).
+  virtual void CalcularRegiao(const TRect& Regiao, bool Stretch, bool Center, bool Proporcional, TRect& Destino);
+  // The first rendition with that key, or null.
+  virtual TInnerDesejadoPicture* LocalizarDesejado(int Largura, int Altura, bool Center, bool Stretch,
+                                                   bool Proporcional);
+  // Brings a rendition in line with the picture: scaled while a picture is loaded, empty otherwise.
+  virtual void PrepararDesejado(TInnerDesejadoPicture* Desejado);
+  void AtualizarDesejados();
+
+  virtual void AdicionarReferencia();
+  // May free this object: nothing may touch it after the call.
+  virtual void RemoverReferencia();
+  virtual void AddOnChange(const TNotifyEvent& Evento);
+  // Removes the last subscription equal to Evento; nothing when there is none.
+  virtual void RemoveOnChange(const TNotifyEvent& Evento);
+  // Draws into Regiao of Destino exactly one of: the picture, the progress bar, the status text
+  // in parentheses; or nothing.
+  virtual void DesenharEm(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
+                          bool BoaQualidade);
+  virtual void AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  virtual void RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+
+  TPicture* Picture() const { return FPicture.get(); }
+  bool PictureLoaded() const { return FPictureLoaded; }
+  bool Downloading() const { return FDownloading; }
+  double Progresso() const { return FProgresso; }
+  const QString& TextoStatus() const { return FTextoStatus; }
+  int CountReferencia() const { return FCountReferencia; }
+  void SetCountReferencia(int Value) { FCountReferencia = Value; }
+  int MaxBytes() const { return FMaxBytes; }
+  // Set right after creation, before the first progress report can be handled.
+  void SetMaxBytes(int Value) { FMaxBytes = Value; }
+  const std::vector<TInnerDesejadoPicture*>& PicturesDesejados() const { return FPicturesDesejados; }
+
+protected:
+  // FPicture's own change event; nothing to do.
+  virtual void PictureChange(TObject* Sender);
+  virtual void URLGetterErro(TObject* Sender);
+  virtual void URLGetterDados(const QString& Arquivo);
+  virtual void URLGetterInicio(TObject* Sender);
+  // Raises EAbort when the announced size is above a positive size limit.
+  virtual void URLGetterProgresso(std::int32_t iPosicao, std::int32_t iMaximo);
+  virtual void URLGetterFim(TObject* Sender);
+
+private:
+  void DescartarPicture();
+  bool DesenharPicture(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
+                       bool BoaQualidade);
+  bool DesenharProgresso(TCanvas* Destino, const TRect& Regiao);
+  bool DesenharStatus(TCanvas* Destino, const TRect& Regiao);
+
+  std::vector<TNotifyEvent> FOnChange;
+  std::unique_ptr<TKELDURLGetter> FURLGetter;
+  std::unique_ptr<TPicture> FPicture;
+  bool FDownloading = false;
+  QString FTextoStatus;
+  bool FPictureLoaded = false;
+  double FProgresso = 0;
+  int FCountReferencia = 0;
+  int FMaxBytes = 0;
+  std::vector<TInnerDesejadoPicture*> FPicturesDesejados;  // owned
+  QString FURL;
+  // Expires when this object is freed; lets a method that called out find out whether a
+  // subscriber freed it meanwhile.
+  std::shared_ptr<int> FVida = std::make_shared<int>(0);
+};
+
+// The front object a control owns. Fields start empty; events are raised with this object as
+// sender.
+class TURLPicture : public TObject {
+public:
+  TURLPicture();
+  // Clears both events, then leaves the inner picture; raises nothing.
+  ~TURLPicture() override;
+
+  const QString& URL() const { return FURL; }
+  // Chooses the picture: joins the first inner picture of that URL whose size limit this
+  // object's limit admits, or makes a new one (which starts downloading). The same URL again
+  // changes nothing; an empty one leaves the inner picture and shows nothing.
+  virtual void SetURL(const QString& Value);
+  int MaxBytes() const { return FMaxBytes; }
+  // Takes effect at the next change of URL.
+  void SetMaxBytes(int Value) { FMaxBytes = Value; }
+
+  // The inner picture's picture container, null without an inner picture.
+  virtual TPicture* GetPicture() const;
+  TPicture* Picture() const { return GetPicture(); }
+  bool PictureLoaded() const { return FInner && FInner->PictureLoaded(); }
+  double PictureLoadProgresso() const { return FInner ? FInner->Progresso() : 0; }
+  bool Downloading() const { return FInner && FInner->Downloading(); }
+  TInnerUrlPicture* Inner() const { return FInner; }
+
+  // Announces the size and flags the control will draw with, so that a rendition is kept for
+  // them; (0, 0) withdraws the announcement. Raises "Dimensões inválidas" for a negative size or
+  // one with a single dimension 0, changing nothing. Raises no change event.
+  virtual void OtimizarDesenhoPara(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  // Draws into Regiao; with a size announced, into that size at Regiao's top-left corner with the
+  // announced flags. Nothing without an inner picture.
+  virtual void DesenharEm(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
+                          bool BoaQualidade);
+
+  TPoint TamanhoDesejado() const { return FTamanhoDesejado; }
+
+  // After every change of the inner picture and after it is replaced.
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(const TNotifyEvent& Evento) { FOnChange = Evento; }
+  // When the picture object shown differs from the one seen last; after OnChange.
+  const TNotifyEvent& OnPictureLoadedChange() const { return FOnPictureLoadedChange; }
+  void SetOnPictureLoadedChange(const TNotifyEvent& Evento) { FOnPictureLoadedChange = Evento; }
+
+protected:
+  virtual void SetInner(TInnerUrlPicture* Inner);
+  virtual void InnerChange(TObject* Sender);
+
+private:
+  bool TamanhoAnunciado() const { return FTamanhoDesejado.X > 0 || FTamanhoDesejado.Y > 0; }
+  void AnunciarEm(TInnerUrlPicture* Inner);
+  void RetirarDe(TInnerUrlPicture* Inner);
+
+  TNotifyEvent FOnChange;
+  TNotifyEvent FOnPictureLoadedChange;
+  TInnerUrlPicture* FInner = nullptr;  // counted in it
+  QString FURL;
+  int FMaxBytes = 0;
+  TPoint FTamanhoDesejado;
+  bool FCenterDesejado = false;
+  bool FStretchDesejado = false;
+  bool FProportionalDesejado = false;
+  const TGraphic* FLastGraphicRef = nullptr;  // identity only, never dereferenced
+  std::shared_ptr<int> FVida = std::make_shared<int>(0);  // expires when this object is freed
+};
+
+// The calling thread's live inner pictures in order of creation; null while it has none.
+const std::vector<TInnerUrlPicture*>* InnerPictures();
+// The first of the thread's inner pictures whose URL equals URL exactly (case counts), or null.
+TInnerUrlPicture* LocalizarInnerPicture(const QString& URL);

@@ -2,6 +2,8 @@
 
 #include "platform/db/Fields.h"
 
+#include <utility>
+
 namespace {
 
 QPen ParaQPen(const TPen& Caneta) {
@@ -276,3 +278,82 @@ void TKDBBolinhaNumerica::UpdateData(TObject* Sender) {
   TKDBBolinhaBase::UpdateData(Sender);
   if (Field()) Field()->SetAsInteger(FValorAtual);
 }
+
+// ---------------------------------------------------------------------------------------------
+// TKDBUrlImage
+
+TKDBUrlImage::TKDBUrlImage(TComponent* AOwner, QWidget* AParent)
+    : TKCustomURLImage(AOwner, AParent), FDataLink(std::make_unique<TFieldDataLink>()) {
+  FDataLink->SetControl(this);
+  FDataLink->OnDataChange = TNotifyEvent(this, &TKDBUrlImage::DataChange);
+  FDataLink->OnUpdateData = TNotifyEvent(this, &TKDBUrlImage::UpdateData);
+}
+
+TKDBUrlImage::TKDBUrlImage(QWidget* AParent) : TKDBUrlImage(nullptr, AParent) {}
+
+// The link goes first, without telling this control that it lost its field.
+TKDBUrlImage::~TKDBUrlImage() {
+  FDataLink->OnDataChange = TNotifyEvent();
+  FDataLink->OnUpdateData = TNotifyEvent();
+  FDataLink.reset();
+}
+
+QString TKDBUrlImage::GetDataField() const {
+  return FDataLink->FieldName();
+}
+
+void TKDBUrlImage::SetDataField(const QString& Value) {
+  FDataLink->SetFieldName(Value);
+}
+
+TDataSource* TKDBUrlImage::GetDataSource() const {
+  return FDataLink->DataSource();
+}
+
+void TKDBUrlImage::SetDataSource(TDataSource* Value) {
+  FDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+}
+
+bool TKDBUrlImage::GetReadOnly() const {
+  return FDataLink->ReadOnly();
+}
+
+void TKDBUrlImage::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+}
+
+void TKDBUrlImage::Loaded() {
+  TKCustomURLImage::Loaded();
+  ResolverDataSource();
+}
+
+void TKDBUrlImage::Notification(TComponent* AComponent, TOperation Operation) {
+  TKCustomURLImage::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && FDataLink && AComponent == GetDataSource()) SetDataSource(nullptr);
+}
+
+void TKDBUrlImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
+  TKCustomURLImage::PropertyChanged(Name, Value);
+  if (Name != "dataSource") return;
+  FDataSourcePendente = Value.toString();
+  if (!ReferencesPending()) ResolverDataSource();
+}
+
+void TKDBUrlImage::ResolverDataSource() {
+  if (FDataSourcePendente.isEmpty()) return;
+  const QString nome = std::exchange(FDataSourcePendente, QString());
+  SetDataSource(FindReference<TDataSource>(nome, "DataSource"));
+}
+
+void TKDBUrlImage::CarregarURLDoCampo() {
+  const TField* campo = FDataLink->Field();
+  DefinirURL(campo && !campo->IsNull() ? campo->AsString() : QString());
+}
+
+void TKDBUrlImage::DataChange(TObject*) {
+  CarregarURLDoCampo();
+}
+
+// The control never writes its field.
+void TKDBUrlImage::UpdateData(TObject*) {}

@@ -1,13 +1,16 @@
 // Data-aware dot controls: a single dot that shows and toggles a Boolean field, and a row of dots
 // that shows and sets an integer field. Both are windowless, paint with their own pens and brushes
 // and change their field only through its data link, so a read-only sheet refuses the change.
+// And the URL image bound to a string field that holds the picture's address.
 #pragma once
 
+#include "controls/KELDControls.h"
 #include "platform/db/DataLinks.h"
 #include "platform/gui/GraphicControls.h"
 
 #include <QBrush>
 #include <QPen>
+#include <cstddef>
 #include <memory>
 
 // The binding to one field and the five pens and brushes dots are drawn with. Draws nothing.
@@ -145,4 +148,51 @@ private:
   int FNumeroMaximo = 5;
   int FValorAtual = 0;
   int FEspacamento = 4;
+};
+
+// Shows the picture whose URL is the bound field's text; every data change of the link (record
+// moved, field changed, dataset opened or closed, binding changed) hands the current text to the
+// picture, so an empty or null value, or a closed dataset, shows nothing. Never writes its field.
+// A stored description made with uic names the binding through "dataSource" (a data source among
+// the form's components, resolved in Loaded) and "dataField".
+class TKDBUrlImage : public TKCustomURLImage {
+  Q_OBJECT
+  Q_PROPERTY(QString dataField READ GetDataField WRITE SetDataField)
+  Q_PROPERTY(bool readOnly READ GetReadOnly WRITE SetReadOnly)
+
+public:
+  explicit TKDBUrlImage(TComponent* AOwner, QWidget* AParent = nullptr);
+  // For forms built by uic: the form adopts the control as its owner afterwards; until then the
+  // parent widget frees it.
+  explicit TKDBUrlImage(QWidget* AParent);
+  explicit TKDBUrlImage(std::nullptr_t) : TKDBUrlImage(static_cast<TComponent*>(nullptr)) {}
+  ~TKDBUrlImage() override;
+
+  // The bound field, or null.
+  TField* Field() const { return FDataLink->Field(); }
+  // The answer to the platform's query for a control's data link.
+  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+
+  virtual QString GetDataField() const;
+  // A name the dataset lacks raises "Field '%s' not found" once the link is active.
+  virtual void SetDataField(const QString& Value);
+  virtual TDataSource* GetDataSource() const;
+  // The control asks to be told when the data source goes, and then unbinds itself.
+  virtual void SetDataSource(TDataSource* Value);
+  virtual bool GetReadOnly() const;
+  virtual void SetReadOnly(bool Value);
+
+protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
+  virtual void CarregarURLDoCampo();
+
+private:
+  void DataChange(TObject* Sender);
+  void UpdateData(TObject* Sender);
+  void ResolverDataSource();
+
+  std::unique_ptr<TFieldDataLink> FDataLink;
+  QString FDataSourcePendente;  // a name from the stored description, waiting for Loaded()
 };

@@ -1,0 +1,389 @@
+// The URL image controls: defaults, when they ask their picture for a rendition size, when they
+// repaint, what they paint, and the data-aware control's field-to-URL link. The size requests
+// are seen through a front object that writes them down.
+#include "common/EsperaDownloads.h"
+#include "common/ImagensTeste.h"
+#include "common/ImpressaoQt.h"
+#include "common/ServidorHTTPLocal.h"
+#include "controls/KELDDBControls.h"
+#include "data/KELDDataSet.h"
+#include "platform/core/MessageBox.h"
+#include "platform/db/Fields.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kFundo = 0xFF00FF;
+constexpr QRgb kAzul = 0x2050C0;
+constexpr QRgb kPreto = 0x000000;
+
+const QString kDimensoesInvalidas = QString::fromUtf8("Dimensões inválidas");
+
+struct TPedido {
+  int Largura, Altura;
+  bool Center, Stretch, Proporcional;
+  friend bool operator==(const TPedido&, const TPedido&) = default;
+  friend void PrintTo(const TPedido& p, std::ostream* o) {
+    *o << p.Largura << "x" << p.Altura << (p.Center ? " C" : "") << (p.Stretch ? " S" : "") << (p.Proporcional ? " P" : "");
+  }
+};
+
+class TPictureEspia : public TURLPicture {
+public:
+  explicit TPictureEspia(std::vector<TPedido>& Pedidos) : FPedidos(Pedidos) {}
+  void OtimizarDesenhoPara(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) override {
+    FPedidos.push_back({Largura, Altura, Center, Stretch, Proporcional});
+    TURLPicture::OtimizarDesenhoPara(Largura, Altura, Center, Stretch, Proporcional);
+  }
+
+private:
+  std::vector<TPedido>& FPedidos;
+};
+
+// A control whose picture writes down the size requests, and which counts its paints.
+template <class TBase>
+class TComEspiao : public TBase {
+public:
+  template <class... Args>
+  explicit TComEspiao(Args... args) : TBase(args...) {
+    auto espia = std::make_unique<TPictureEspia>(Pedidos);
+    auto* controle = static_cast<TKCustomURLImage*>(this);
+    espia->SetOnChange(TNotifyEvent(controle, &TComEspiao::PictureChanged));
+    espia->SetOnPictureLoadedChange(TNotifyEvent(controle, &TComEspiao::PictureLoadedChanged));
+    this->FPicture = std::move(espia);
+  }
+
+  TURLPicture* Frente() const { return this->FPicture.get(); }
+
+  std::vector<TPedido> Pedidos;
+  int Pinturas = 0;
+
+protected:
+  void Paint() override {
+    ++Pinturas;
+    TBase::Paint();
+  }
+};
+
+using TImagemEspia = TComEspiao<TKCustomURLImage>;
+using TDBImagemEspia = TComEspiao<TKDBUrlImage>;
+
+QImage Renderizar(QWidget& Controle) {
+  QImage imagem(Controle.size(), QImage::Format_RGB32);
+  imagem.fill(kFundo);
+  Controle.render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
+  return imagem;
+}
+
+bool SoFundo(const QImage& Imagem) {
+  return ContarCor(Imagem, kFundo, Imagem.rect()) == Imagem.width() * Imagem.height();
+}
+
+class ControleURL : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (const auto& portao : FPortoes) portao->Abrir();
+  }
+
+  QString ServirImagem(const QByteArray& Caminho, const QImage& Imagem) {
+    TRespostaTeste resposta;
+    resposta.Corpo = Codificar(Imagem, "png");
+    Servidor.Definir(Caminho, resposta);
+    return Servidor.URL(QString::fromLatin1(Caminho));
+  }
+
+  QString ServirRetido(const QByteArray& Caminho) {
+    TRespostaTeste resposta;
+    resposta.Corpo = Codificar(ImagemSolida(8, 8, kAzul), "png");
+    resposta.Portao = FPortoes.emplace_back(std::make_shared<TPortao>());
+    Servidor.Definir(Caminho, resposta);
+    return Servidor.URL(QString::fromLatin1(Caminho));
+  }
+
+  TServidorHTTPLocal Servidor;
+  std::vector<std::shared_ptr<TPortao>> FPortoes;
+};
+
+// A control shown on a parent, with the paints and requests of its showing forgotten.
+struct TControleVisivel {
+  QWidget Pai;
+  TImagemEspia* Controle = new TImagemEspia(nullptr, &Pai);
+
+  explicit TControleVisivel(int Largura = 120, int Altura = 80) {
+    Pai.resize(400, 300);
+    Controle->SetBounds(10, 10, Largura, Altura);
+    Pai.show();
+    ProcessarPor(std::chrono::milliseconds(20));
+    Esquecer();
+  }
+  void Esquecer() {
+    Controle->Pedidos.clear();
+    Controle->Pinturas = 0;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// TKCustomURLImage
+
+TEST(URLImage, StartsWithItsDefaults) {
+  TKCustomURLImage controle(nullptr);
+  EXPECT_EQ(controle.Width(), 105);
+  EXPECT_EQ(controle.Height(), 105);
+  EXPECT_TRUE(controle.Center());
+  EXPECT_FALSE(controle.Stretch());
+  EXPECT_FALSE(controle.Proporcional());
+  EXPECT_TRUE(controle.OtimizarDesenho());
+  EXPECT_TRUE(controle.BoaQualidade());
+  EXPECT_EQ(controle.BorderStyle(), TBorderStyle::bsSingle);
+  EXPECT_EQ(controle.Color(), clWindow);
+  EXPECT_FALSE(controle.ParentColor());
+  EXPECT_FALSE(controle.testAttribute(Qt::WA_OpaquePaintEvent));
+  EXPECT_EQ(controle.Picture(), nullptr);
+}
+
+// The view's portrait (344 x 247, centred, neither stretched nor proportional) asks for exactly
+// that rendition once its layout is in place, whether the layout is read as a stored description
+// (loading state, then Loaded) or built by Qt's uic (constructor with the parent only, geometry,
+// then the settings by name).
+TEST(URLImage, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
+  const TPedido retrato{344, 247, true, false, false};
+  {
+    QWidget pagina;
+    auto* controle = new TImagemEspia(nullptr, &pagina);
+    controle->BeginLoading();
+    controle->SetBounds(644, 8, 344, 247);
+    controle->SetCenter(true);
+    controle->SetStretch(false);
+    controle->SetProporcional(false);
+    controle->SetOtimizarDesenho(true);
+    EXPECT_TRUE(controle->Pedidos.empty()) << "no request while loading";
+    controle->EndLoading();
+    EXPECT_EQ(controle->Pedidos, std::vector<TPedido>{retrato});
+    pagina.show();
+    ProcessarPor(std::chrono::milliseconds(20));
+    for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
+    EXPECT_EQ(controle->Frente()->TamanhoDesejado(), Point(344, 247));
+  }
+  {
+    QWidget pagina;
+    auto* controle = new TDBImagemEspia(&pagina);
+    controle->setGeometry(QRect(644, 8, 344, 247));
+    controle->setCursor(Qt::PointingHandCursor);
+    controle->setProperty("dataSource", QStringLiteral("CaixadeTexto"));
+    controle->setProperty("dataField", QStringLiteral("Foto"));
+    controle->setProperty("center", true);
+    controle->setProperty("stretch", false);
+    controle->setProperty("proporcional", false);
+    controle->setProperty("otimizarDesenho", true);
+    pagina.show();
+    ProcessarPor(std::chrono::milliseconds(20));
+    ASSERT_FALSE(controle->Pedidos.empty());
+    for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
+    EXPECT_EQ(controle->GetDataField(), QStringLiteral("Foto"));
+  }
+}
+
+TEST(URLImage, SettersAskForSizesAndRepaintAsDocumented) {
+  using TAcao = std::function<void(TKCustomURLImage&)>;
+  struct TCaso {
+    const char* Nome;
+    TAcao Acao;
+    std::vector<TPedido> Pedidos;
+    bool Repinta;
+  };
+  const std::vector<TCaso> casos = {
+      {"Stretch set to its value", [](TKCustomURLImage& c) { c.SetStretch(false); }, {{120, 80, true, false, false}}, true},
+      {"Stretch changed", [](TKCustomURLImage& c) { c.SetStretch(true); }, {{120, 80, true, true, false}}, true},
+      {"Center set to its value", [](TKCustomURLImage& c) { c.SetCenter(true); }, {{120, 80, true, false, false}}, true},
+      {"Center changed", [](TKCustomURLImage& c) { c.SetCenter(false); }, {{120, 80, false, false, false}}, true},
+      {"Proporcional set to its value", [](TKCustomURLImage& c) { c.SetProporcional(false); }, {}, false},
+      {"Proporcional changed", [](TKCustomURLImage& c) { c.SetProporcional(true); }, {{120, 80, true, false, true}}, true},
+      {"OtimizarDesenho off", [](TKCustomURLImage& c) { c.SetOtimizarDesenho(false); }, {{0, 0, true, false, false}}, false},
+      {"OtimizarDesenho off, then Stretch",
+       [](TKCustomURLImage& c) {
+         c.SetOtimizarDesenho(false);
+         c.SetStretch(true);
+       },
+       {{0, 0, true, false, false}},
+       true},
+      {"OtimizarDesenho off and on",
+       [](TKCustomURLImage& c) {
+         c.SetOtimizarDesenho(false);
+         c.SetOtimizarDesenho(true);
+       },
+       {{0, 0, true, false, false}, {120, 80, true, false, false}},
+       false},
+      {"BoaQualidade changed", [](TKCustomURLImage& c) { c.SetBoaQualidade(false); }, {}, true},
+      {"BorderStyle", [](TKCustomURLImage& c) { c.SetBorderStyle(TBorderStyle::bsNone); }, {}, true},
+      {"resized", [](TKCustomURLImage& c) { c.SetBounds(10, 10, 150, 90); }, {{150, 90, true, false, false}}, true},
+  };
+  for (const TCaso& caso : casos) {
+    TControleVisivel visivel;
+    caso.Acao(*visivel.Controle);
+    ProcessarPor(std::chrono::milliseconds(20));
+    EXPECT_EQ(visivel.Controle->Pedidos, caso.Pedidos) << caso.Nome;
+    EXPECT_EQ(visivel.Controle->Pinturas > 0, caso.Repinta) << caso.Nome;
+  }
+}
+
+TEST(URLImage, SizesThePictureCannotServeRaiseDimensoesInvalidas) {
+  TImagemEspia oculto(nullptr);
+  oculto.resize(0, 50);
+  try {
+    oculto.SetStretch(true);
+    ADD_FAILURE() << "a 0 x 50 request was accepted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), kDimensoesInvalidas);
+  }
+  EXPECT_TRUE(oculto.Stretch()) << "the control keeps the value it stored";
+
+  // A resize happens inside Qt's event loop, which no error may cross: it is reported instead.
+  QStringList mensagens;
+  TMessageBoxHookGuard gancho([&](const QString& Texto, TMsgDlgType) { mensagens << Texto; });
+  TControleVisivel visivel;
+  visivel.Controle->SetBounds(10, 10, 60, 0);
+  ProcessarPor(std::chrono::milliseconds(20));
+  EXPECT_EQ(mensagens, QStringList{kDimensoesInvalidas});
+  EXPECT_EQ(visivel.Controle->Frente()->TamanhoDesejado(), Point(120, 80));
+}
+
+TEST_F(ControleURL, PaintsTheLoadingStatusThenThePictureOverItsParent) {
+  TImagemEspia controle(nullptr);
+  EXPECT_TRUE(SoFundo(Renderizar(controle))) << "nothing without a URL";
+
+  controle.Frente()->SetURL(ServirRetido("/retido.png"));
+  QImage imagem = Renderizar(controle);
+  // 0 %: the 79-pixel outline centred in 105 x 105, nothing filled, the parent everywhere else.
+  EXPECT_EQ(CaixaDaCor(imagem, kPreto, 0), QRect(13, 42, 79, 20));
+  EXPECT_EQ(ContarCor(imagem, kFundo, imagem.rect()), 105 * 105 - 2 * 79 - 2 * 18);
+
+  controle.Frente()->SetURL(ServirImagem("/retrato.png", ImagemSolida(40, 30, kAzul)));
+  ASSERT_TRUE(ProcessarAte([&] { return controle.Picture() != nullptr; }));
+  EsperarDownloads();
+  EXPECT_GT(controle.Frente()->Inner()->PicturesDesejados().size(), 0u);
+  imagem = Renderizar(controle);
+  EXPECT_EQ(CaixaDaCor(imagem, kAzul, 0), QRect(32, 37, 40, 30));
+  EXPECT_EQ(ContarCor(imagem, kFundo, imagem.rect()), 105 * 105 - 40 * 30);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TKDBUrlImage
+
+// A sheet-like owner with one open dataset holding a "Foto" string field, and its data source.
+struct TFichaFoto {
+  TComponent Dono{nullptr};
+  TKELDDataSet* DataSet = new TKELDDataSet(&Dono);
+  TStringField* Foto = new TStringField(DataSet);
+  TDataSource* Fonte = new TDataSource(&Dono);
+
+  TFichaFoto() {
+    Foto->SetFieldName(QStringLiteral("Foto"));
+    Foto->SetSize(600);
+    Foto->SetDataSet(DataSet);
+    DataSet->Open();
+    Fonte->SetDataSet(DataSet);
+  }
+
+  void Gravar(const QString& URL) {
+    if (DataSet->IsEmpty()) DataSet->Append();
+    else DataSet->Edit();
+    Foto->SetAsString(URL);
+    DataSet->Post();
+  }
+};
+
+TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
+  const QString a = ServirImagem("/a.png", ImagemSolida(20, 20, kAzul));
+  const QString b = ServirRetido("/b.png");
+  TFichaFoto ficha;
+  TDBImagemEspia controle(nullptr);
+  controle.SetDataField(QStringLiteral("Foto"));
+  controle.SetDataSource(ficha.Fonte);
+  EXPECT_EQ(controle.Field(), ficha.Foto);
+  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "an empty dataset shows nothing";
+  EXPECT_TRUE(SoFundo(Renderizar(controle)));
+
+  ficha.Gravar(a);
+  EXPECT_EQ(controle.Frente()->URL(), a);
+  ASSERT_TRUE(ProcessarAte([&] { return controle.Picture() != nullptr; }));
+  EXPECT_EQ(CaixaDaCor(Renderizar(controle), kAzul, 0), QRect(42, 42, 20, 20));
+
+  ficha.DataSet->Edit();
+  ficha.Foto->SetAsString(b);  // switches at once, before the post
+  EXPECT_EQ(controle.Frente()->URL(), b);
+  EXPECT_TRUE(controle.Frente()->Downloading());
+  ficha.Foto->Clear();
+  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "null shows nothing";
+  EXPECT_TRUE(SoFundo(Renderizar(controle)));
+  ficha.Foto->SetAsString(a);
+  ficha.DataSet->Post();
+  EXPECT_EQ(controle.Frente()->URL(), a);
+
+  ficha.DataSet->Close();
+  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "a closed dataset shows nothing";
+  EXPECT_EQ(controle.Field(), nullptr);
+
+  controle.SetReadOnly(true);
+  EXPECT_TRUE(controle.GetReadOnly());
+  auto* link = reinterpret_cast<TFieldDataLink*>(controle.Perform(CM_GETDATALINK));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->DataSource(), ficha.Fonte);
+  EXPECT_TRUE(link->ReadOnly());
+  EXPECT_EQ(controle.Perform(CM_GETDATALINK + 1), 0);
+
+  delete ficha.Fonte;  // the control hears that its data source is gone
+  EXPECT_EQ(controle.GetDataSource(), nullptr);
+  EsperarDownloads();
+}
+
+TEST_F(ControleURL, AFieldTheDatasetLacksIsReportedWhenTheLinkBecomesActive) {
+  TFichaFoto ficha;
+  TKDBUrlImage controle(nullptr);
+  controle.SetDataField(QStringLiteral("Retrato"));
+  try {
+    controle.SetDataSource(ficha.Fonte);
+    ADD_FAILURE() << "an unknown field was accepted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Field 'Retrato' not found"))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(controle.Field(), nullptr);
+}
+
+// Two sheets whose "Foto" holds the same URL share one download and one picture, and each
+// control repaints on the changes of its own front object.
+TEST_F(ControleURL, TwoSheetsWithTheSameUrlShareOnePicture) {
+  const QString url = ServirImagem("/comum.png", ImagemSolida(30, 30, kAzul));
+  TFichaFoto primeira;
+  TFichaFoto segunda;
+  QWidget pai;
+  pai.resize(300, 200);
+  auto* a = new TDBImagemEspia(nullptr, &pai);
+  auto* b = new TDBImagemEspia(nullptr, &pai);
+  b->SetBounds(150, 0, 105, 105);
+  for (auto [controle, ficha] : {std::pair{a, &primeira}, std::pair{b, &segunda}}) {
+    controle->SetDataField(QStringLiteral("Foto"));
+    controle->SetDataSource(ficha->Fonte);
+  }
+  pai.show();
+  ProcessarPor(std::chrono::milliseconds(20));
+  a->Pinturas = b->Pinturas = 0;
+
+  primeira.Gravar(url);
+  segunda.Gravar(url);
+  ASSERT_TRUE(ProcessarAte([&] { return a->Picture() && b->Picture(); }));
+  EsperarDownloads();
+  EXPECT_EQ(a->Frente()->Inner(), b->Frente()->Inner());
+  EXPECT_EQ(Servidor.PedidosPara("/comum.png"), 1);
+  EXPECT_GT(a->Pinturas, 0);
+  EXPECT_GT(b->Pinturas, 0);
+  EXPECT_EQ(CaixaDaCor(Renderizar(*b), kAzul, 0), QRect(37, 37, 30, 30));
+}
+
+}  // namespace

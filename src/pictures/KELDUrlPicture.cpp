@@ -197,9 +197,10 @@ void TInnerUrlPicture::DescartarPicture() {
 // Decoding
 
 // The temporary picture's pixels move into the bitmap that FPicture ends up holding: a decoded
-// picture is never copied, only converted in place to opaque pixels on white.
+// picture is never copied, only converted in place to opaque pixels on white. Renditions of an
+// earlier picture are emptied first, so that each is prepared again from the new one.
 void TInnerUrlPicture::CarregarArquivo(const QString& Arquivo) {
-  FPictureLoaded = false;
+  DescartarPicture();
   try {
     TPicture temporaria;
     temporaria.LoadFromFile(Arquivo);

@@ -18,7 +18,7 @@ constexpr const char* Leitores[] = {"png", "jpeg", "bmp", "ico", "tiff"};
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("QT_LOGGING_RULES", "qt.gui.imageio*=false");
+  qputenv("QT_LOGGING_RULES", "default.warning=false;qt.gui.imageio*=false");
   static QGuiApplication app(*argc, *argv);
   return 0;
 }

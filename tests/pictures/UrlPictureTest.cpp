@@ -560,6 +560,7 @@ TEST_F(FotosURL, UnusablePicturesEndInTheErrorStatus) {
       {"/png-disfarcado.jpg", png, {}},
       {"/png-disfarcado.tif", png, {}},
       {"/png-disfarcado.ico", png, {}},
+      {"/png-disfarcado.bmp", png, {}},
       {"/cortado.png", png.left(png.size() / 2), {}},
       {"/vazio.png", QByteArray(), {}},
       {"/vazio.jpg", QByteArray(), {}},

@@ -152,14 +152,17 @@ void TInnerUrlPicture::URLGetterInicio(TObject*) {
   NotificarMudanca();
 }
 
-// With the file sent ahead of the progress reports posted before it, a picture may already be
-// decoded when the report that breaks the size limit arrives: it is dropped then, so an aborted
-// download never shows a picture.
+// The file is sent ahead of the progress reports posted before it, so reports may arrive once
+// the picture is decoded or has failed, or after an abort: they change nothing then, except
+// that one announcing a size above the limit still stops the download and drops the picture,
+// so an aborted download never shows one.
 void TInnerUrlPicture::URLGetterProgresso(std::int32_t iPosicao, std::int32_t iMaximo) {
-  FDownloading = true;
-  FTextoStatus = StatusRecebendo;
-  FProgresso = iMaximo > 0 ? double(iPosicao) / double(iMaximo) * 100.0 : -1.0;
   const bool acimaDoLimite = iMaximo > 0 && FMaxBytes > 0 && iMaximo > FMaxBytes;
+  if (!FDownloading && (!acimaDoLimite || FURLGetter->Abortado())) return;
+  if (FDownloading) {
+    FTextoStatus = StatusRecebendo;
+    FProgresso = iMaximo > 0 ? double(iPosicao) / double(iMaximo) * 100.0 : -1.0;
+  }
   if (acimaDoLimite) DescartarPicture();
   const std::weak_ptr<int> vivo = FVida;
   NotificarMudanca();

@@ -9,6 +9,7 @@
 #include "data/KELDDataSet.h"
 #include "platform/core/MessageBox.h"
 #include "platform/db/Fields.h"
+#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,29 @@ protected:
   std::vector<std::shared_ptr<TPortao>> FPortoes;
 };
 
+// A sheet-like owner with one open dataset holding a "Foto" string field, and its data source.
+struct TFichaFoto {
+  TComponent Dono{nullptr};
+  TKELDDataSet* DataSet = new TKELDDataSet(&Dono);
+  TStringField* Foto = new TStringField(DataSet);
+  TDataSource* Fonte = new TDataSource(&Dono);
+
+  TFichaFoto() {
+    Foto->SetFieldName(QStringLiteral("Foto"));
+    Foto->SetSize(600);
+    Foto->SetDataSet(DataSet);
+    DataSet->Open();
+    Fonte->SetDataSet(DataSet);
+  }
+
+  void Gravar(const QString& URL) {
+    if (DataSet->IsEmpty()) DataSet->Append();
+    else DataSet->Edit();
+    Foto->SetAsString(URL);
+    DataSet->Post();
+  }
+};
+
 // A control shown on a parent, with the paints and requests of its showing forgotten.
 struct TControleVisivel {
   QWidget Pai;
@@ -148,11 +172,40 @@ TEST(URLImage, StartsWithItsDefaults) {
   EXPECT_EQ(controle.Picture(), nullptr);
 }
 
+// A form whose stored description is built as uic builds it: the portrait is made with its parent
+// only, then given its geometry and its settings by name; the form adopts it and resolves its
+// data source by name once the description is read.
+class TFormRetrato : public TForm {
+public:
+  explicit TFormRetrato(TDataSet* Dados) : TForm(nullptr) {
+    ReadDescription([&] {
+      Fonte = new TDataSource(this);
+      Fonte->SetName(QStringLiteral("CaixadeTexto"));
+      Fonte->SetDataSet(Dados);
+      Retrato = new TDBImagemEspia(ChildParent());
+      Retrato->setObjectName(QStringLiteral("KDBUrlImage1"));
+      Retrato->setGeometry(QRect(644, 8, 344, 247));
+      Retrato->setCursor(Qt::PointingHandCursor);
+      Retrato->setProperty("dataSource", QStringLiteral("CaixadeTexto"));
+      Retrato->setProperty("dataField", QStringLiteral("Foto"));
+      Retrato->setProperty("center", true);
+      Retrato->setProperty("stretch", false);
+      Retrato->setProperty("proporcional", false);
+      Retrato->setProperty("otimizarDesenho", true);
+    });
+  }
+  TDataSource* Fonte = nullptr;
+  TDBImagemEspia* Retrato = nullptr;
+};
+
+struct TFormDeleter {
+  void operator()(TForm* Form) const { Form->Free(); }
+};
+
 // The view's portrait (344 x 247, centred, neither stretched nor proportional) asks for exactly
-// that rendition once its layout is in place, whether the layout is read as a stored description
-// (loading state, then Loaded) or built by Qt's uic (constructor with the parent only, geometry,
-// then the settings by name).
-TEST(URLImage, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
+// that rendition once its layout is in place, whether its description is read in the loading
+// state (then Loaded) or built by uic inside a form.
+TEST_F(ControleURL, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
   const TPedido retrato{344, 247, true, false, false};
   {
     QWidget pagina;
@@ -169,25 +222,27 @@ TEST(URLImage, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
     pagina.show();
     ProcessarPor(std::chrono::milliseconds(20));
     for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
-    EXPECT_EQ(controle->Frente()->TamanhoDesejado(), Point(344, 247));
   }
-  {
-    QWidget pagina;
-    auto* controle = new TDBImagemEspia(&pagina);
-    controle->setGeometry(QRect(644, 8, 344, 247));
-    controle->setCursor(Qt::PointingHandCursor);
-    controle->setProperty("dataSource", QStringLiteral("CaixadeTexto"));
-    controle->setProperty("dataField", QStringLiteral("Foto"));
-    controle->setProperty("center", true);
-    controle->setProperty("stretch", false);
-    controle->setProperty("proporcional", false);
-    controle->setProperty("otimizarDesenho", true);
-    pagina.show();
-    ProcessarPor(std::chrono::milliseconds(20));
-    ASSERT_FALSE(controle->Pedidos.empty());
-    for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
-    EXPECT_EQ(controle->GetDataField(), QStringLiteral("Foto"));
-  }
+  TFichaFoto ficha;
+  std::unique_ptr<TForm, TFormDeleter> form(new TFormRetrato(ficha.DataSet));
+  TDBImagemEspia* controle = static_cast<TFormRetrato*>(form.get())->Retrato;
+  form->show();
+  ProcessarPor(std::chrono::milliseconds(20));
+  EXPECT_EQ(controle->Owner(), form.get());
+  EXPECT_EQ(controle->GetDataSource(), static_cast<TFormRetrato*>(form.get())->Fonte);
+  ASSERT_FALSE(controle->Pedidos.empty());
+  for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
+
+  ficha.Gravar(ServirRetido("/retrato.png"));
+  const TInnerUrlPicture* inner = controle->Frente()->Inner();
+  ASSERT_NE(inner, nullptr);
+  ASSERT_EQ(inner->PicturesDesejados().size(), 1u);
+  const TInnerDesejadoPicture* desejado = inner->PicturesDesejados()[0];
+  EXPECT_EQ(desejado->TamanhoDesejado(), Point(344, 247));
+  EXPECT_TRUE(desejado->Center());
+  EXPECT_FALSE(desejado->Stretch());
+  EXPECT_FALSE(desejado->Proportional());
+  EXPECT_EQ(desejado->ContadorReferencia(), 1);
 }
 
 TEST(URLImage, SettersAskForSizesAndRepaintAsDocumented) {
@@ -276,29 +331,6 @@ TEST_F(ControleURL, PaintsTheLoadingStatusThenThePictureOverItsParent) {
 // ---------------------------------------------------------------------------------------------
 // TKDBUrlImage
 
-// A sheet-like owner with one open dataset holding a "Foto" string field, and its data source.
-struct TFichaFoto {
-  TComponent Dono{nullptr};
-  TKELDDataSet* DataSet = new TKELDDataSet(&Dono);
-  TStringField* Foto = new TStringField(DataSet);
-  TDataSource* Fonte = new TDataSource(&Dono);
-
-  TFichaFoto() {
-    Foto->SetFieldName(QStringLiteral("Foto"));
-    Foto->SetSize(600);
-    Foto->SetDataSet(DataSet);
-    DataSet->Open();
-    Fonte->SetDataSet(DataSet);
-  }
-
-  void Gravar(const QString& URL) {
-    if (DataSet->IsEmpty()) DataSet->Append();
-    else DataSet->Edit();
-    Foto->SetAsString(URL);
-    DataSet->Post();
-  }
-};
-
 TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
   const QString a = ServirImagem("/a.png", ImagemSolida(20, 20, kAzul));
   const QString b = ServirRetido("/b.png");
@@ -332,11 +364,9 @@ TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
 
   controle.SetReadOnly(true);
   EXPECT_TRUE(controle.GetReadOnly());
-  auto* link = reinterpret_cast<TFieldDataLink*>(controle.Perform(CM_GETDATALINK));
-  ASSERT_NE(link, nullptr);
-  EXPECT_EQ(link->DataSource(), ficha.Fonte);
-  EXPECT_TRUE(link->ReadOnly());
-  EXPECT_EQ(controle.Perform(CM_GETDATALINK + 1), 0);
+  ASSERT_NE(controle.DataLink(), nullptr);
+  EXPECT_EQ(controle.DataLink()->DataSource(), ficha.Fonte);
+  EXPECT_TRUE(controle.DataLink()->ReadOnly());
 
   delete ficha.Fonte;  // the control hears that its data source is gone
   EXPECT_EQ(controle.GetDataSource(), nullptr);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <limits>
@@ -58,6 +60,8 @@ private:
 // An inner picture whose download reports a test can make up.
 class TInnerControlado : public TInnerUrlPicture {
 public:
+  using TInnerUrlPicture::URLGetterDados;
+  using TInnerUrlPicture::URLGetterInicio;
   using TInnerUrlPicture::URLGetterProgresso;
 };
 
@@ -443,6 +447,7 @@ TEST_F(FotosURL, ProgressBarFillsTheNearestNumberOfColumns) {
 // region's right edge and no further; absurd counts change nothing else.
 TEST(ProgressoAlemDoAnunciado, FillRunsPastTheOutlineButStaysInsideTheRegion) {
   auto* inner = Construct<TInnerControlado>();
+  inner->URLGetterInicio(nullptr);
   for (const auto& [posicao, maximo] : {std::pair{300, 200}, std::pair{std::numeric_limits<std::int32_t>::max(), 1}}) {
     inner->URLGetterProgresso(posicao, maximo);
     TBitmap alvo(230, 60);
@@ -453,6 +458,38 @@ TEST(ProgressoAlemDoAnunciado, FillRunsPastTheOutlineButStaysInsideTheRegion) {
     EXPECT_EQ(CaixaDaCor(imagem, kVerde, 0), QRect(26, 21, 200 - 26, 18)) << posicao << "/" << maximo;
     EXPECT_EQ(ContarCor(imagem, kFundo, QRect(200, 0, 30, 60)), 30 * 60);
   }
+  inner->Free();
+}
+
+// The file is sent ahead of progress reports posted before it. A late report leaves a decoded
+// or failed picture as it is, unless it announces a size above the limit: then the picture is
+// dropped and the download stopped.
+TEST(RelatoriosAtrasados, ChangeNothingButStillEnforceTheSizeLimit) {
+  QTemporaryDir pasta;
+  const QString boa = pasta.filePath(QStringLiteral("boa.png"));
+  const QString ruim = pasta.filePath(QStringLiteral("ruim.png"));
+  for (const auto& [caminho, bytes] : {std::pair{boa, Codificar(ImagemSolida(4, 4, kAzul), "png")},
+                                       std::pair{ruim, QByteArray("not a picture")}}) {
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(bytes);
+  }
+  auto* inner = Construct<TInnerControlado>();
+  inner->URLGetterInicio(nullptr);
+  inner->URLGetterDados(ruim);
+  inner->URLGetterProgresso(10, 100);
+  EXPECT_EQ(inner->TextoStatus(), QStringLiteral("Erro ao carregar imagem"));
+  EXPECT_FALSE(inner->Downloading());
+
+  inner->SetMaxBytes(1000);
+  inner->URLGetterInicio(nullptr);
+  inner->URLGetterDados(boa);
+  ASSERT_TRUE(inner->PictureLoaded());
+  inner->URLGetterProgresso(10, 1000);
+  EXPECT_TRUE(inner->PictureLoaded()) << "within the limit";
+  EXPECT_THROW(inner->URLGetterProgresso(10, 5000), EAbort);
+  EXPECT_FALSE(inner->PictureLoaded());
+  EXPECT_EQ(inner->Picture()->Graphic(), nullptr);
   inner->Free();
 }
 
@@ -576,7 +613,8 @@ TEST_F(FotosURL, UnusablePicturesEndInTheErrorStatus) {
   for (const TCaso& caso : casos) {
     TURLPicture f;
     f.SetURL(Servir(caso.Caminho, caso.Corpo, caso.Resposta));
-    ASSERT_TRUE(EsperarFim(f)) << caso.Caminho;
+    ASSERT_TRUE(EsperarFim(f)) << caso.Caminho << " " << f.Inner()->TextoStatus().toStdString() << " downloading "
+                               << f.Downloading() << " loaded " << f.PictureLoaded();
     EXPECT_FALSE(f.PictureLoaded()) << caso.Caminho;
     EXPECT_FALSE(f.Downloading()) << caso.Caminho;
     EXPECT_EQ(f.Picture()->Graphic(), nullptr) << caso.Caminho;

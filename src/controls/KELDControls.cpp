@@ -1,6 +1,6 @@
 #include "controls/KELDControls.h"
 
-#include "platform/core/MessageBox.h"
+#include "platform/gui/Forms.h"
 
 #include <QResizeEvent>
 
@@ -103,9 +103,8 @@ void TKCustomURLImage::resizeEvent(QResizeEvent* Evento) {
   TGraphicControl::resizeEvent(Evento);
   try {
     Resize();
-  } catch (const EAbort&) {
-  } catch (const Exception& e) {
-    ShowMessageBox(e.Message(), TMsgDlgType::mtError);
+  } catch (const std::exception& erro) {
+    HandleException(erro);
   }
 }
 

@@ -96,6 +96,9 @@ class TKDBBolinhaBooleana : public TKDBBolinhaBase {
 
 public:
   explicit TKDBBolinhaBooleana(TComponent* AOwner, QWidget* AParent = nullptr);
+  // For forms built by uic: the form reading its description becomes the owner.
+  explicit TKDBBolinhaBooleana(QWidget* AParent) : TKDBBolinhaBooleana(nullptr, AParent) {}
+  explicit TKDBBolinhaBooleana(std::nullptr_t) : TKDBBolinhaBooleana(nullptr, nullptr) {}
   ~TKDBBolinhaBooleana() override;
 
   // Reads the field afresh (false without one) and returns it.
@@ -122,6 +125,9 @@ class TKDBBolinhaNumerica : public TKDBBolinhaBase {
 
 public:
   explicit TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent = nullptr);
+  // For forms built by uic: the form reading its description becomes the owner.
+  explicit TKDBBolinhaNumerica(QWidget* AParent) : TKDBBolinhaNumerica(nullptr, AParent) {}
+  explicit TKDBBolinhaNumerica(std::nullptr_t) : TKDBBolinhaNumerica(nullptr, nullptr) {}
 
   // The number of dots, 1 to 255.
   int NumeroMaximo() const { return FNumeroMaximo; }

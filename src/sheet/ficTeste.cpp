@@ -1,5 +1,7 @@
 #include "sheet/ficTeste.h"
 
+#include "sheet/TfrmTeste.h"
+
 namespace {
 
 using TLista = std::vector<TCampoFicha>;
@@ -139,6 +141,10 @@ void TficTeste::KELDFichaCreate(TObject*) {
   FCaixadeTexto->SetActive(true);
   FPagina2->SetActive(true);
   FPagina3->SetActive(true);
+}
+
+TFrmBaseVisaoFichaClass TficTeste::GetClasseVisao() {
+  return ClasseVisao<TfrmTeste>();
 }
 
 void IniciarFichaTeste() {

@@ -14,6 +14,8 @@ public:
 
   // The creation handler: opens the three datasets.
   void KELDFichaCreate(TObject* Sender);
+  // The sheet's view is TfrmTeste.
+  TFrmBaseVisaoFichaClass GetClasseVisao() override;
 
 private:
   TKELDDataSet* FCaixadeTexto;

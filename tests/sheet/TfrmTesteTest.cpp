@@ -1,0 +1,207 @@
+// The view as the user meets it: built by its sheet, bound to that sheet's datasets, taking
+// typing, clicks and the portrait menu into the right records.
+#include "common/ModalDialogs.h"
+#include "VisaoFixture.h"
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// A left click delivered to the view's window at a point of `alvo`, so that Qt picks the
+// control under the pointer as the window system would.
+void ClicarEm(QWidget* alvo, QPoint ponto) {
+  QWindow* janela = alvo->window()->windowHandle();
+  const QPoint local = janela->mapFromGlobal(alvo->mapToGlobal(ponto));
+  QTest::mouseClick(janela, Qt::LeftButton, Qt::NoModifier, local);
+  QApplication::processEvents();
+}
+
+QVariant Valor(TDataSet* ds, const QString& campo) {
+  TField* f = ds->FieldByName(campo);
+  return f->IsNull() ? QVariant() : QVariant(f->AsString());
+}
+
+TEST(TfrmTeste, ANewSheetShowsEverythingEmpty) {
+  TFichaComVisao f;
+  EXPECT_EQ(f.Visao->PageControl1()->currentIndex(), 0);
+  int caixas = 0;
+  for (auto* c : f.Visao->findChildren<TDBEdit*>()) {
+    EXPECT_TRUE(c->Text().isEmpty()) << c->Name().toStdString();
+    EXPECT_NE(c->Field(), nullptr) << c->Name().toStdString() << " is bound to no field";
+    ++caixas;
+  }
+  EXPECT_EQ(caixas, 217);
+  for (auto* m : f.Visao->findChildren<TDBMemo*>()) EXPECT_TRUE(m->Text().isEmpty());
+  for (auto* b : f.Visao->findChildren<TKDBBolinhaNumerica*>()) {
+    EXPECT_EQ(b->ValorAtual(), 0);
+    EXPECT_NE(b->Field(), nullptr) << b->Name().toStdString();
+  }
+  for (auto* b : f.Visao->findChildren<TKDBBolinhaBooleana*>()) EXPECT_FALSE(b->GetIsVerdadeiro());
+  for (int p = 0; p < 3; ++p) EXPECT_EQ(f.DataSet(p)->RecordCount(), 0);
+}
+
+TEST(TfrmTeste, EachViewShowsItsOwnSheet) {
+  TFichaComVisao a;
+  TFichaComVisao b;
+  a.DataSet(1)->Edit();
+  a.DataSet(1)->FieldByName(QStringLiteral("Magia 3"))->SetAsString(QStringLiteral("Bola de fogo"));
+  a.DataSet(1)->Post();
+  EXPECT_EQ(a.Caixa(1, QStringLiteral("Magia 3"))->Text(), QStringLiteral("Bola de fogo"));
+  EXPECT_TRUE(b.Caixa(1, QStringLiteral("Magia 3"))->Text().isEmpty());
+  EXPECT_EQ(b.DataSet(1)->RecordCount(), 0);
+}
+
+TEST(TfrmTeste, TypingOnAPageCreatesOnlyThatPagesRecord) {
+  const std::pair<int, const char*> casos[] = {{0, "Nome"}, {1, "GF PM 4"}, {2, "Equipamento 2"}};
+  for (const auto& [pagina, campo] : casos) {
+    TFichaComVisao f;
+    f.MostrarPagina(pagina);
+    Digitar(f.Caixa(pagina, QString::fromUtf8(campo)), QStringLiteral("7"));
+    for (int p = 0; p < 3; ++p) {
+      EXPECT_EQ(f.DataSet(p)->State(), p == pagina ? dsInsert : dsBrowse) << campo << " page " << p;
+      EXPECT_EQ(f.DataSet(p)->RecordCount(), 0) << "nothing is posted yet";
+    }
+  }
+}
+
+TEST(TfrmTeste, ClickingADotCreatesThePageRecordWithTheValue) {
+  TFichaComVisao f;
+  f.Visao->VertScrollBar()->setValue(f.Visao->VertScrollBar()->maximum());  // the rows at the bottom
+  auto* linha = f.Controle<TKDBBolinhaNumerica>(0, QStringLiteral("Bolinhas 19"));
+  ClicarEm(linha, QPoint(3 * linha->Width() / 5 + 5, 27));
+  EXPECT_EQ(f.DataSet(0)->State(), dsInsert);
+  EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Bolinhas 19")), QVariant(QStringLiteral("4")));
+  auto* ponto = f.Controle<TKDBBolinhaBooleana>(0, QStringLiteral("Limit Breack 1"));
+  ClicarEm(ponto, QPoint(15, 11));
+  EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Limit Breack 1")), QVariant(QStringLiteral("T")));
+}
+
+TEST(TfrmTeste, BothDinheiroBoxesShowOneValue) {
+  TFichaComVisao f;
+  TDBEdit* visivel = f.Caixa(0, QStringLiteral("Dinheiro"), 992);
+  TDBEdit* oculta = f.Caixa(0, QStringLiteral("Dinheiro"), 1051);
+  Digitar(visivel, QStringLiteral("120 PO"));
+  EXPECT_TRUE(oculta->Text().isEmpty()) << "the value is not written before the box is left";
+  f.Caixa(0, QStringLiteral("Nome"))->LineEditor()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(oculta->Text(), QStringLiteral("120 PO"));
+  EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Dinheiro")), QVariant(QStringLiteral("120 PO")));
+}
+
+TEST(TfrmTeste, TabFromExperienciaGoesIntoTheHiddenDinheiroBoxFirst) {
+  TFichaComVisao f;
+  QLineEdit* experiencia = f.Caixa(0, QStringLiteral("Experiência"))->LineEditor();
+  experiencia->setFocus();
+  QTest::keyClick(experiencia, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), f.Caixa(0, QStringLiteral("Dinheiro"), 1051)->LineEditor());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), f.Caixa(0, QStringLiteral("Dinheiro"), 992)->LineEditor());
+}
+
+TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
+  TFichaComVisao f;
+  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia PM 9"))->BoundsRect(), QRect(448, 438, 39, 30));
+  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia 8"))->Top(), 439);
+  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia X 9"))->Top(), 439);
+  EXPECT_EQ(f.Visao->PageControl1()->BoundsRect(), QRect(-1, 0, 1000, 1065));
+  EXPECT_TRUE(f.Visao->AutoScroll());
+  EXPECT_EQ(f.Caixa(0, QStringLiteral("Nome"))->font().pixelSize(), 24);
+}
+
+TEST(TfrmTeste, BackgroundPicturesAreDecodedOnceAndShared) {
+  TFichaComVisao a;
+  TFichaComVisao b;
+  for (int p = 0; p < 3; ++p) {
+    auto* fundoA = a.Pagina(p)->findChild<TImage*>();
+    auto* fundoB = b.Pagina(p)->findChild<TImage*>();
+    ASSERT_TRUE(fundoA && fundoB);
+    EXPECT_EQ(fundoA->Picture().size(), QSize(997, 1040));
+    EXPECT_EQ(fundoA->Picture().constBits(), fundoB->Picture().constBits()) << "page " << p;
+  }
+}
+
+// A press where two dot rows overlap goes to the row created later (the one on top).
+TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
+  struct TCaso {
+    QPoint Ponto;  // on page 1
+    const char* Campo;
+    int Valor;
+  };
+  const TCaso casos[] = {
+      {{511, 315}, "Bolinhas", 5},    // rows at top 297: the left-hand row is the later one
+      {{512, 355}, "Bolinhas 3", 5},  // and at 337 ...
+      {{512, 395}, "Bolinhas 6", 1},  // elsewhere the right-hand row, on its first dot
+      {{395, 340}, "Bolinhas 3", 1},  // vertically the lower row, above its dots
+      {{395, 380}, "Bolinhas 5", 1},
+  };
+  for (const TCaso& c : casos) {
+    TFichaComVisao f;
+    ClicarEm(f.Pagina(0), c.Ponto);
+    const QString campo = QString::fromUtf8(c.Campo);
+    EXPECT_EQ(Valor(f.DataSet(0), campo), QVariant(QString::number(c.Valor))) << c.Campo;
+    int alterados = 0;
+    for (auto* linha : f.Visao->findChildren<TKDBBolinhaNumerica*>()) alterados += linha->ValorAtual() != 0;
+    EXPECT_EQ(alterados, 1) << c.Campo;
+  }
+}
+
+class TEnderecoDaFoto : public ::testing::Test {
+protected:
+  void SetUp() override {
+    F.Visao->VertScrollBar()->setValue(F.Visao->VertScrollBar()->maximum());
+    ASSERT_GT(F.Rolagem(), 0);
+  }
+  // Chooses "Endereço da foto" and answers the dialog with `acao` (if one opens).
+  bool Escolher(std::function<void(QLineEdit*)> acao) {
+    auto abriu = std::make_shared<bool>(false);
+    QuandoModalAbrir([abriu, acao](QWidget* modal) {
+      *abriu = true;
+      acao(modal->findChild<QLineEdit*>());
+    }, 300);
+    F.Visao->URLdaFOTO1()->Action()->trigger();
+    QTest::qWait(350);  // long enough for a dialog that should not open to be noticed
+    return *abriu;
+  }
+  QVariant Foto() { return Valor(F.DataSet(0), QStringLiteral("Foto")); }
+
+  TFichaComVisao F;
+};
+
+TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
+  EXPECT_EQ(F.Visao->URLdaFOTO1()->Caption(), QStringLiteral("Endereço da foto"));
+  EXPECT_EQ(F.Visao->PopupMenu1()->Items(0), F.Visao->URLdaFOTO1());
+  auto rolagemNoDialogo = std::make_shared<int>(-1);
+  const bool abriu = Escolher([this, rolagemNoDialogo](QLineEdit* caixa) {
+    *rolagemNoDialogo = F.Rolagem();
+    QTest::keyClicks(caixa, QString(300, QLatin1Char('u')));
+    QTest::keyClick(caixa, Qt::Key_Return);
+  });
+  ASSERT_TRUE(abriu);
+  EXPECT_EQ(*rolagemNoDialogo, 0);
+  EXPECT_EQ(Foto(), QVariant(QString(255, QLatin1Char('u'))));
+  EXPECT_EQ(F.DataSet(0)->State(), dsInsert) << "the address is not posted";
+}
+
+TEST_F(TEnderecoDaFoto, CancelLeavesTheAddressAsItWas) {
+  F.DataSet(0)->Edit();
+  F.DataSet(0)->FieldByName(QStringLiteral("Foto"))->SetAsString(QStringLiteral("file:///retrato.png"));
+  F.DataSet(0)->Post();
+  ASSERT_TRUE(Escolher([](QLineEdit* caixa) {
+    QTest::keyClicks(caixa, QStringLiteral("x"));
+    QTest::keyClick(caixa, Qt::Key_Escape);
+  }));
+  EXPECT_EQ(Foto(), QVariant(QStringLiteral("file:///retrato.png")));
+}
+
+TEST_F(TEnderecoDaFoto, IsRefusedSilentlyOnAReadOnlySheetAfterScrolling) {
+  F.Ficha->SetFichaSomenteLeitura(true);
+  EXPECT_FALSE(Escolher([](QLineEdit* caixa) { QTest::keyClick(caixa, Qt::Key_Escape); }));
+  EXPECT_EQ(F.Rolagem(), 0);
+  EXPECT_EQ(F.DataSet(0)->State(), dsBrowse);
+  EXPECT_EQ(F.DataSet(0)->RecordCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// A Marwen Glade sheet with its view built and shown (offscreen), and helpers that find the
+// view's controls by page and field.
+#pragma once
+
+#include "controls/KELDDBControls.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/DBCtrls.h"
+#include "sheet/TfrmTeste.h"
+#include "sheet/ficTeste.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+struct TFichaComVisao {
+  TFichaComVisao() : Ficha(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) {
+    Ficha->_AddRef();
+    Visao = dynamic_cast<TfrmTeste*>(Ficha->GetVisao(0, true));
+    if (!Visao) throw std::runtime_error("the sheet built no TfrmTeste");
+    Visao->SetBounds(0, 0, 1040, 800);
+    Visao->show();
+    if (!QTest::qWaitForWindowExposed(Visao)) throw std::runtime_error("the view never showed");
+  }
+  ~TFichaComVisao() { Ficha->_Release(); }
+
+  QWidget* Pagina(int indice) const { return Visao->PageControl1()->widget(indice); }
+  TKELDDataSet* DataSet(int pagina) const {
+    TKELDDataSet* datasets[] = {Ficha->CaixadeTexto(), Ficha->Pagina2(), Ficha->Pagina3()};
+    return datasets[pagina];
+  }
+  void MostrarPagina(int indice) const {
+    Visao->PageControl1()->setCurrentIndex(indice);
+    QApplication::processEvents();
+  }
+  int Rolagem() const { return Visao->VertScrollBar()->value(); }
+
+  // The control of class T on page `pagina` bound to `campo`; with two, the one at `topo`.
+  template <class T>
+  T* Controle(int pagina, const QString& campo, int topo = -1) const {
+    for (T* c : Pagina(pagina)->findChildren<T*>()) {
+      if (CampoDe(c) == campo && (topo < 0 || c->Top() == topo)) return c;
+    }
+    throw std::runtime_error("no control bound to " + campo.toStdString());
+  }
+  TDBEdit* Caixa(int pagina, const QString& campo, int topo = -1) const {
+    return Controle<TDBEdit>(pagina, campo, topo);
+  }
+
+  static QString CampoDe(const TDBEdit* c) { return c->DataField(); }
+  static QString CampoDe(const TDBMemo* c) { return c->DataField(); }
+  static QString CampoDe(const TKDBBolinhaBase* c) { return c->GetDataField(); }
+
+  TficTeste* Ficha;
+  TfrmTeste* Visao = nullptr;  // owned by the sheet
+};
+
+// Types text into a box as the user does (the box's editor has the focus).
+inline void Digitar(TCustomEdit* caixa, const QString& texto) {
+  QWidget* editor = caixa->LineEditor() ? static_cast<QWidget*>(caixa->LineEditor())
+                                        : static_cast<QWidget*>(caixa->MemoEditor());
+  editor->setFocus();
+  QTest::keyClicks(editor, texto);
+}

@@ -19,7 +19,8 @@ public:
   void SetPicture(const QImage& valor);
 
   // Reads the picture from a file or a Qt resource (":/..."); raises EInvalidOperation when it
-  // cannot be read, keeping the current picture.
+  // cannot be read, keeping the current picture. A resource is decoded once per process and
+  // shared by every control that shows it; files are read afresh each time.
   void LoadFromFile(const QString& Caminho);
 
 protected:
@@ -30,3 +31,6 @@ protected:
 private:
   QImage FPicture;
 };
+
+// Forgets the shared decoded resource pictures (controls keep theirs); library shut-down.
+void ClearResourcePictures();

@@ -1,5 +1,6 @@
 #include "platform/gui/Forms.h"
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/NativeWindow.h"
 
 #include <QApplication>
@@ -383,6 +384,7 @@ void EnsureApplication() {
 }
 
 void FinalizeForms() {
+  ClearResourcePictures();
   if (HookQtInstalado) {
     SetMessageBoxHook({});
     HookQtInstalado = false;

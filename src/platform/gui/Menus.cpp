@@ -1,13 +1,22 @@
 #include "platform/gui/Menus.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FAction(std::make_unique<QAction>()) {
-  QObject::connect(FAction.get(), &QAction::triggered, [this] { Click(); });
+  // Errors must not travel through Qt's event delivery: a silent refusal stays silent, any
+  // other error is reported.
+  QObject::connect(FAction.get(), &QAction::triggered, [this] {
+    try {
+      Click();
+    } catch (const std::exception& erro) {
+      HandleException(erro);
+    }
+  });
 }
 
 TMenuItem::~TMenuItem() {

@@ -357,7 +357,13 @@ TFrmBaseVisaoFicha* TKELDFicha::GetVisao(KELDHandle AcoplarEm, bool Criar) {
   FichaEmCriacao = this;
   RegisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
   struct TRemoverResolvedor {
-    ~TRemoverResolvedor() { UnregisterFindGlobalComponentProc(&ResolverFichaEmCriacao); }
+    // The name is emptied here, not at library shut-down: by then this global may already
+    // have been destroyed.
+    ~TRemoverResolvedor() {
+      UnregisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
+      NomeFichaEmCriacao.clear();
+      FichaEmCriacao = nullptr;
+    }
   } remover;
   FVisaoInstanciada = classe(this, AcoplarEm);
   return FVisaoInstanciada;
@@ -456,6 +462,5 @@ void FinalizarKELDPluginFicha() {
   }
   delete ListaPluginsFicha;
   ListaPluginsFicha = nullptr;
-  NomeFichaEmCriacao.clear();
   if (erro) std::rethrow_exception(erro);
 }

@@ -1,11 +1,13 @@
 #include "HostAplicacao.h"
 
 #include "HostCaptura.h"
+#include "HostAreaFicha.h"
 #include "HostDialogos.h"
 #include "HostJanela.h"
 #include "HostSessao.h"
 
 #include <QMessageBox>
+#include <QScreen>
 #include <X11/Xlib.h>
 #include <cstdio>
 
@@ -27,6 +29,13 @@ void Relatar(const QString& mensagem) {
   std::fprintf(stderr, "keld-host: %s\n", qUtf8Printable(mensagem));
 }
 
+// Tall enough for a whole page of a sheet view, where the screen allows.
+QSize TamanhoDaCaptura(const QWidget& janela) {
+  const QSize desejado(1040, 1200);
+  const QScreen* tela = janela.screen();
+  return tela ? desejado.boundedTo(tela->availableGeometry().size()) : desejado;
+}
+
 // The window over the session's plug-ins; returns the exit code.
 int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJanela& opcoes) {
   const bool captura = !opcoes.Captura.isEmpty();
@@ -45,10 +54,18 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
   else if (captura)
     pronta = janela.Novo();
   if (captura && !pronta) return 1;
+  if (captura) janela.resize(TamanhoDaCaptura(janela));
   janela.show();
   if (!captura) return app.exec();
 
-  const QString erro = CapturarJanela(janela, opcoes.Captura);
+  std::function<QString()> mostrarPagina;
+  if (opcoes.Pagina > 0) {
+    mostrarPagina = [&janela, pagina = opcoes.Pagina] {
+      THostAreaFicha* area = janela.AreaAtual();
+      return area ? MostrarPagina(*area, pagina) : QStringLiteral("no character is open");
+    };
+  }
+  const QString erro = CapturarJanela(janela, opcoes.Captura, mostrarPagina);
   if (!erro.isEmpty()) {
     Relatar(erro);
     return 1;

@@ -11,7 +11,7 @@ struct TOpcoesJanela {
   std::string Modulo;
   QString Arquivo;  // a character file to open, or empty
   QString Captura;  // the screenshot mode's PNG file, or empty for an interactive window
-  int Pagina = 0;   // the page to show in the screenshot; kept for the module's page API, not used yet
+  int Pagina = 0;   // the page (1 = first) to show in the screenshot; 0: the view as it opens
 };
 
 // The application object of the window mode. An exception that escapes an event handler (the

@@ -36,7 +36,7 @@ void Uso(std::FILE* saida) {
       "  --module PATH      the module library (default: MarwenGlade.so beside keld-host)\n"
       "  CHARACTER-FILE     a saved character to open in the window\n"
       "  --screenshot FILE  open the character (or a new one), dock it, write the window as PNG, quit\n"
-      "  --page N           the page to show in the screenshot (accepted, not honoured yet)\n"
+      "  --page N           the page of the view to show in the screenshot (clicks that tab)\n"
       "  --list             console mode: activate the module and print every sheet plug-in it registers\n"
       "  --new FILE         console mode: save a new, empty character to FILE\n"
       "  --roundtrip IN OUT console mode: load the character saved in IN and save it to OUT\n"

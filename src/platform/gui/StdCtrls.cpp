@@ -140,10 +140,13 @@ void TCustomEdit::SetText(const QString& valor) {
     bool& Flag;
     ~TRestaurar() { Flag = false; }
   } restaurar{FSettingText};
-  if (FMemo)
+  if (FMemo) {
     FMemo->setPlainText(valor);
-  else
+  } else {
     FLinha->setText(valor);
+    // A box the user is not typing in shows the start of a text too long for it.
+    if (!FLinha->hasFocus()) FLinha->setCursorPosition(0);
+  }
   FModified = false;
 }
 

@@ -1,0 +1,164 @@
+// keld-host's screenshots of the example character, one per page, probed at known places: each
+// probed control shows its value where the layout puts it, and the caption that the page's
+// background prints beside it is still visible, uncovered, next to it.
+#include "DisposicaoFundo.h"
+#include "LeitorLayout.h"
+#include "LegendasFundo.h"
+#include "host/ProcessoHost.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString Fonte = QStringLiteral(KELD_SOURCE_DIR);
+
+int Rodar(const std::string& comando) {
+  return std::system((comando + " >/dev/null 2>&1").c_str());
+}
+
+const TLayout& Layout() {
+  static const TLayout layout = LerLayout(Fonte + QStringLiteral("/src/sheet/TfrmTeste.ui"));
+  return layout;
+}
+
+QImage Fundo(int pagina) {
+  return QImage(Fonte + QStringLiteral("/src/sheet/fundos/pagina%1.tif").arg(pagina + 1)).convertToFormat(QImage::Format_RGB32);
+}
+
+bool Iguais(const QImage& a, QPoint pa, const QImage& b, QPoint pb, QSize tamanho) {
+  for (int y = 0; y < tamanho.height(); ++y) {
+    const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(pa.y() + y)) + pa.x();
+    const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(pb.y() + y)) + pb.x();
+    for (int x = 0; x < tamanho.width(); ++x) {
+      if ((la[x] & 0xFFFFFF) != (lb[x] & 0xFFFFFF)) return false;
+    }
+  }
+  return true;
+}
+
+// Where the page's top-left corner lies in the screenshot: the picture's corner, which no
+// control covers, found among the places the host's menus and tabs leave for it.
+std::optional<QPoint> OrigemDaPagina(const QImage& captura, const QImage& fundo) {
+  const QSize canto(40, 40);
+  for (int y = 0; y + canto.height() <= std::min(captura.height(), 300); ++y)
+    for (int x = 0; x + canto.width() <= std::min(captura.width(), 100); ++x)
+      if (Iguais(captura, {x, y}, fundo, {0, 0}, canto)) return QPoint(x, y);
+  return std::nullopt;
+}
+
+const TControleLayout& Controle(int pagina, const QString& campo) {
+  for (const auto& c : Layout().Paginas.at(pagina).Controles)
+    if (c.Campo() == campo) return c;
+  throw std::runtime_error("no control for " + campo.toStdString());
+}
+
+// The caption box of the background printed for the control bound to campo: its label or
+// column head, else the heading bar of its group.
+QRect Legenda(int pagina, const QString& campo) {
+  const TDisposicaoFundo disposicao = DisporFundo(Layout(), pagina, DecoracaoDaPagina(pagina));
+  for (bool cabecalho : {false, true})
+    for (const auto& caixa : disposicao.Caixas)
+      if (caixa.Campo == campo && (caixa.Estilo == TEstiloCaixa::Cabecalho) == cabecalho) return caixa.Area;
+  throw std::runtime_error("no caption for " + campo.toStdString());
+}
+
+int PixelsDaCor(const QImage& imagem, const QRect& area, QColor cor) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = imagem.pixelColor(x, y);
+      n += std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) + std::abs(c.blue() - cor.blue()) < 60;
+    }
+  return n;
+}
+
+struct TSonda {
+  int Pagina;
+  const char* Campo;
+  QColor CorDoTexto;  // of the example's value in that control
+};
+
+class TCapturaPaginas : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    Dir = new QTemporaryDir;
+    const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
+    Construida = Rodar(std::string(KELD_FICHA_PATH) + " build '" + KELD_SOURCE_DIR "/examples/Aelin.json' '" + ficha + "'") == 0;
+    for (int p = 1; Construida && p <= 3 && std::getenv("DISPLAY"); ++p) {
+      const std::string png = Dir->filePath(QStringLiteral("pagina%1.png").arg(p)).toStdString();
+      const std::string argumentos = "--screenshot '" + png + "' --page " + std::to_string(p) + " '" + ficha + "'";
+      Saidas[p - 1] = RodarHost("QT_QPA_PLATFORM=xcb", argumentos);
+      // A shared X server can refuse a connection now and then; one more try tells that apart.
+      if (Saidas[p - 1].Codigo != 0) Saidas[p - 1] = RodarHost("QT_QPA_PLATFORM=xcb", argumentos);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete Dir;
+    Dir = nullptr;
+  }
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "screenshots need an X display";
+    ASSERT_TRUE(Construida) << "keld-ficha could not build the example";
+  }
+  static QImage Captura(int pagina) {
+    EXPECT_EQ(Saidas[pagina].Codigo, 0) << "keld-host --screenshot --page " << pagina + 1 << ": "
+                                        << Saidas[pagina].Texto;
+    return QImage(Dir->filePath(QStringLiteral("pagina%1.png").arg(pagina + 1))).convertToFormat(QImage::Format_RGB32);
+  }
+
+  static inline QTemporaryDir* Dir = nullptr;
+  static inline bool Construida = false;
+  static inline TSaidaHost Saidas[3];
+};
+
+TEST_F(TCapturaPaginas, EachPageShowsItsControlsBesideTheirCaptions) {
+  const TSonda sondas[] = {
+      {0, "Nome", QColor(0, 128, 0)},        {0, "Experiência", QColor(0, 128, 0)},
+      {0, "Mão Direita", QColor(255, 0, 0)}, {1, "Magia", QColor(0, 0, 255)},
+      {1, "Tech Points Total", QColor(0, 128, 0)}, {1, "Status Duração", QColor(0, 0, 255)},
+      {2, "Ítem 1", QColor(255, 0, 0)},      {2, "Equipamento 1", QColor(0, 128, 0)},
+  };
+  QImage capturas[3];
+  std::optional<QPoint> origens[3];
+  for (int p = 0; p < 3; ++p) {
+    capturas[p] = Captura(p);
+    ASSERT_FALSE(capturas[p].isNull()) << "page " << p + 1;
+    origens[p] = OrigemDaPagina(capturas[p], Fundo(p));
+    ASSERT_TRUE(origens[p]) << "page " << p + 1 << "'s background is not in its screenshot";
+  }
+  for (const TSonda& s : sondas) {
+    const QString campo = QString::fromUtf8(s.Campo);
+    const QImage& captura = capturas[s.Pagina];
+    const QPoint origem = *origens[s.Pagina];
+    const QRect legenda = Legenda(s.Pagina, campo);
+    EXPECT_TRUE(Iguais(captura, origem + legenda.topLeft(), Fundo(s.Pagina), legenda.topLeft(), legenda.size()))
+        << s.Campo << ": its caption is covered or missing";
+    const QRect caixa = Controle(s.Pagina, campo).Limites.translated(origem);
+    EXPECT_GT(PixelsDaCor(captura, caixa.adjusted(2, 2, -2, -2), s.CorDoTexto), 15) << s.Campo << ": no value shown";
+    EXPECT_FALSE(Iguais(captura, caixa.topLeft(), Fundo(s.Pagina), caixa.topLeft() - origem, caixa.size()))
+        << s.Campo << ": no control over the background";
+  }
+}
+
+TEST_F(TCapturaPaginas, DotRowsShowTheirValueOnTheFirstPage) {
+  const QImage captura = Captura(0);
+  const auto origem = OrigemDaPagina(captura, Fundo(0));
+  ASSERT_TRUE(origem);
+  // "Bolinhas" holds 3 in the example: dots 1 to 3 filled, 4 and 5 hollow. A dot is 20
+  // pixels wide in a 123-pixel row of five (24-pixel zones), in the band 17 to 37 below the top.
+  const QRect linha = Controle(0, QStringLiteral("Bolinhas")).Limites.translated(*origem);
+  for (int dot = 0; dot < 5; ++dot) {
+    const QPoint centro = linha.topLeft() + QPoint(dot * 24 + 10, 27);
+    const bool cheio = qGray(captura.pixel(centro)) < 40;
+    EXPECT_EQ(cheio, dot < 3) << "dot " << dot + 1;
+  }
+}
+
+}  // namespace

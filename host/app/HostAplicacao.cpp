@@ -62,7 +62,13 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
   if (opcoes.Pagina > 0) {
     mostrarPagina = [&janela, pagina = opcoes.Pagina] {
       THostAreaFicha* area = janela.AreaAtual();
-      return area ? MostrarPagina(*area, pagina) : QStringLiteral("no character is open");
+      if (!area) return QStringLiteral("no character is open");
+      // A view of one page has nothing to choose: the picture shows it as it opens.
+      if (!TemPaginas(*area)) {
+        Relatar(QStringLiteral("the view shows no pages to choose from; --page %1 is ignored").arg(pagina));
+        return QString();
+      }
+      return MostrarPagina(*area, pagina);
     };
   }
   const QString erro = CapturarJanela(janela, opcoes.Captura, mostrarPagina);

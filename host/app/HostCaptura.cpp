@@ -50,6 +50,10 @@ void Clicar(QWidget* alvo, QPoint ponto) {
 
 }  // namespace
 
+bool TemPaginas(QWidget& area) {
+  return BarraDaVisao(area) != nullptr;
+}
+
 QString MostrarPagina(QWidget& area, int pagina) {
   QTabBar* barra = BarraDaVisao(area);
   if (!barra) return QStringLiteral("the view shows no pages to choose from");

@@ -19,3 +19,5 @@ QString CapturarJanela(QWidget& janela, const QString& arquivo,
 // as the window system shows it: it looks for a tab bar in the window docked into `area`.
 // Returns an empty string on success, else the reason (no tab bar, no such page).
 QString MostrarPagina(QWidget& area, int pagina);
+// Whether the view docked into `area` has pages (a tab bar) to choose from.
+bool TemPaginas(QWidget& area);

@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -159,6 +160,14 @@ TEST_F(TCapturaPaginas, DotRowsShowTheirValueOnTheFirstPage) {
     const bool cheio = qGray(captura.pixel(centro)) < 40;
     EXPECT_EQ(cheio, dot < 3) << "dot " << dot + 1;
   }
+}
+
+TEST_F(TCapturaPaginas, APageTheViewLacksIsRefusedWithItsCount) {
+  const std::string png = Dir->filePath(QStringLiteral("nenhuma.png")).toStdString();
+  const TSaidaHost saida = RodarHost("QT_QPA_PLATFORM=xcb", "--screenshot '" + png + "' --page 4");
+  EXPECT_EQ(saida.Codigo, 1) << saida.Texto;
+  EXPECT_NE(saida.Texto.find("no page 4 (it has 3)"), std::string::npos) << saida.Texto;
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
 }
 
 }  // namespace

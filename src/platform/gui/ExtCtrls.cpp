@@ -4,21 +4,20 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
 // Pictures embedded as Qt resources never change while the process runs: each is decoded once
-// and shared (implicitly) by every picture control that shows it.
+// and shared (implicitly) by every picture control that shows it. The store is made on first use
+// and freed by ClearResourcePictures, not by a static destructor: the library's shut-down, which
+// frees it, may run after static destructors.
 struct TFigurasEmbutidas {
-  QMutex Trava;
   QHash<QString, QImage> Figuras;
 };
 
-// Never destroyed: the library's shut-down, which empties it, may run after static destructors.
-TFigurasEmbutidas& FigurasEmbutidas() {
-  static auto* figuras = new TFigurasEmbutidas;
-  return *figuras;
-}
+QBasicMutex TravaFiguras;  // trivially destroyed: usable at any point of shut-down
+TFigurasEmbutidas* FigurasEmbutidas = nullptr;  // under TravaFiguras
 
 bool Embutida(const QString& Caminho) {
   return Caminho.startsWith(QLatin1Char(':')) || Caminho.startsWith(QLatin1String("qrc:"));
@@ -35,21 +34,20 @@ QImage Decodificar(const QString& Caminho) {
 
 QImage LerFigura(const QString& Caminho) {
   if (!Embutida(Caminho)) return Decodificar(Caminho);
-  TFigurasEmbutidas& cache = FigurasEmbutidas();
-  QMutexLocker trava(&cache.Trava);
-  auto achada = cache.Figuras.constFind(Caminho);
-  if (achada != cache.Figuras.constEnd()) return *achada;
+  QMutexLocker trava(&TravaFiguras);
+  if (!FigurasEmbutidas) FigurasEmbutidas = new TFigurasEmbutidas;
+  auto achada = FigurasEmbutidas->Figuras.constFind(Caminho);
+  if (achada != FigurasEmbutidas->Figuras.constEnd()) return *achada;
   QImage figura = Decodificar(Caminho);
-  cache.Figuras.insert(Caminho, figura);
+  FigurasEmbutidas->Figuras.insert(Caminho, figura);
   return figura;
 }
 
 }  // namespace
 
 void ClearResourcePictures() {
-  TFigurasEmbutidas& cache = FigurasEmbutidas();
-  QMutexLocker trava(&cache.Trava);
-  cache.Figuras.clear();
+  QMutexLocker trava(&TravaFiguras);
+  delete std::exchange(FigurasEmbutidas, nullptr);
 }
 
 TImage::TImage(QWidget* AParent) : TImage(nullptr, AParent) {}

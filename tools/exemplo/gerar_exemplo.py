@@ -115,14 +115,14 @@ def png(largura, altura, pixel):
 
 
 def retrato(x, y):
-    """A hooded figure against a dusk sky, 240 x 300."""
-    ceu = (int(60 + y * 0.5), int(70 + y * 0.35), int(130 + y * 0.2))
+    """A hooded figure against a dusk sky, 240 x 240 (the portrait frame is 344 x 247)."""
+    ceu = (int(60 + y * 0.6), int(70 + y * 0.4), int(130 + y * 0.25))
     dentro = lambda cx, cy, rx, ry: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1
-    if dentro(120, 118, 46, 56):
-        return (233, 196, 160) if dentro(120, 126, 34, 44) else (40, 90, 70)
-    if dentro(120, 330, 110, 140):
+    if dentro(120, 100, 42, 50):
+        return (233, 196, 160) if dentro(120, 107, 31, 39) else (40, 90, 70)
+    if dentro(120, 262, 105, 115):
         return (36, 84, 64)
-    if dentro(180, 60, 22, 22):
+    if dentro(182, 48, 20, 20):
         return (250, 236, 180)
     return ceu
 
@@ -149,7 +149,7 @@ def main():
     assert [len(c) for c in campos] == [93, 100, 51]
     doc = {"datasets": [bloco(n, c) for n, c in zip(["CaixadeTexto", "Página2", "Página3"], campos)]}
     (RAIZ / "examples/Aelin.json").write_text(json.dumps(doc, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
-    (RAIZ / "examples/retrato.png").write_bytes(png(240, 300, retrato))
+    (RAIZ / "examples/retrato.png").write_bytes(png(240, 240, retrato))
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The view as the user meets it: built by its sheet, bound to that sheet's datasets, taking
 // typing, clicks and the portrait menu into the right records.
+#include "AmbienteVisao.h"
 #include "common/ModalDialogs.h"
 #include "VisaoFixture.h"
 

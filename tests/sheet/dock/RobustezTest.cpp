@@ -3,6 +3,7 @@
 // loaded between bursts. Nothing may crash, every saved sheet must load back to the same bytes,
 // and nothing typed in read-only mode may reach the datasets.
 #include "HostStreams.h"
+#include "sheet/AmbienteVisao.h"
 #include "platform/core/SysUtils.h"
 #include "common/Roda.h"
 #include "platform/gui/ComCtrls.h"

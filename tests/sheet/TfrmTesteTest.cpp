@@ -55,6 +55,14 @@ TEST(TfrmTeste, EachViewShowsItsOwnSheet) {
   EXPECT_EQ(b.DataSet(1)->RecordCount(), 0);
 }
 
+TEST(TfrmTeste, ABoxShowsTheStartOfATextTooLongForIt) {
+  TFichaComVisao f;
+  f.DataSet(0)->Edit();
+  f.DataSet(0)->FieldByName(QStringLiteral("Mão Direita Descrição"))->SetAsString(QString(150, QLatin1Char('w')));
+  f.DataSet(0)->Post();
+  EXPECT_EQ(f.Caixa(0, QStringLiteral("Mão Direita Descrição"))->LineEditor()->cursorPosition(), 0);
+}
+
 TEST(TfrmTeste, TypingOnAPageCreatesOnlyThatPagesRecord) {
   const std::pair<int, const char*> casos[] = {{0, "Nome"}, {1, "GF PM 4"}, {2, "Equipamento 2"}};
   for (const auto& [pagina, campo] : casos) {

@@ -91,7 +91,11 @@ protected:
   static void SetUpTestSuite() {
     Dir = new QTemporaryDir;
     const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
-    Construida = Rodar(std::string(KELD_FICHA_PATH) + " build '" + KELD_SOURCE_DIR "/examples/Aelin.json' '" + ficha + "'") == 0;
+    // As scripts/run-host does: the portrait's relative address becomes a file:// URL.
+    const std::string json = Dir->filePath(QStringLiteral("Aelin.json")).toStdString();
+    Construida = Rodar("python3 '" KELD_SOURCE_DIR "/tools/exemplo/gerar_exemplo.py' --resolver '" KELD_SOURCE_DIR
+                       "/examples/Aelin.json' '" + json + "'") == 0 &&
+                 Rodar(std::string(KELD_FICHA_PATH) + " build '" + json + "' '" + ficha + "'") == 0;
     for (int p = 1; Construida && p <= 3 && std::getenv("DISPLAY"); ++p) {
       const std::string png = Dir->filePath(QStringLiteral("pagina%1.png").arg(p)).toStdString();
       const std::string argumentos = "--screenshot '" + png + "' --page " + std::to_string(p) + " '" + ficha + "'";
@@ -160,6 +164,19 @@ TEST_F(TCapturaPaginas, DotRowsShowTheirValueOnTheFirstPage) {
     const bool cheio = qGray(captura.pixel(centro)) < 40;
     EXPECT_EQ(cheio, dot < 3) << "dot " << dot + 1;
   }
+}
+
+TEST_F(TCapturaPaginas, ThePortraitShowsThePictureShippedWithTheExample) {
+  const QImage captura = Captura(0);
+  const auto origem = OrigemDaPagina(captura, Fundo(0));
+  ASSERT_TRUE(origem);
+  // The 240 x 240 portrait is centred, unscaled, in its 344 x 247 frame.
+  const QRect quadro = Controle(0, QStringLiteral("Foto")).Limites.translated(*origem);
+  const QPoint canto = quadro.topLeft() + QPoint((quadro.width() - 240) / 2, (quadro.height() - 240) / 2);
+  EXPECT_GT(PixelsDaCor(captura, QRect(canto + QPoint(110, 97), QSize(20, 20)), QColor(233, 196, 160)), 300)
+      << "no face in the middle of the portrait";
+  EXPECT_GT(PixelsDaCor(captura, QRect(canto + QPoint(177, 43), QSize(10, 10)), QColor(250, 236, 180)), 80)
+      << "no moon at the portrait's top right";
 }
 
 TEST_F(TCapturaPaginas, APageTheViewLacksIsRefusedWithItsCount) {

@@ -182,6 +182,10 @@ protected:
 TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
   EXPECT_EQ(F.Visao->URLdaFOTO1()->Caption(), QStringLiteral("Endereço da foto"));
   EXPECT_EQ(F.Visao->PopupMenu1()->Items(0), F.Visao->URLdaFOTO1());
+  int comMenu = 0;
+  for (auto* c : F.Visao->findChildren<TControl*>()) comMenu += c->PopupMenu() != nullptr;
+  EXPECT_EQ(comMenu, 1);
+  EXPECT_EQ(F.Visao->findChild<TKDBUrlImage*>()->PopupMenu(), F.Visao->PopupMenu1()) << "only the portrait opens it";
   auto rolagemNoDialogo = std::make_shared<int>(-1);
   const bool abriu = Escolher([this, rolagemNoDialogo](QLineEdit* caixa) {
     *rolagemNoDialogo = F.Rolagem();

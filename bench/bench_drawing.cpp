@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QProcess>
+#include "RelatorioDeRazoes.h"
+
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -130,36 +132,14 @@ void FixarNumProcessador() {
 
 constexpr const char* OpcaoUmProcessador = "--um-processador";
 
-// Prints, after the usual table, every figure as a ratio to its baseline.
-class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& run : Runs)
-      if (run.run_type == Run::RT_Iteration) FMicros[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+class TRazoesDesenho : public TRelatorioDeRazoes {
+  void Razoes() override {
     Razao("ReduzirTodos", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, all processors / byte copy");
     Razao("ReduzirUm", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, one processor / byte copy");
     Razao("PintarLinha", "PintarVazio", "paint of a dot row 123x55 (3 of 5 filled) / empty control");
     Razao("PintarBolinha", "PintarVazio", "paint of a single dot 30x22 / empty control 123x55");
-    for (const char* nome : {"PintarVazio", "PintarLinha", "PintarBolinha"}) {
-      const auto medida = FMicros.find(std::string(nome) + "/real_time");
-      if (medida != FMicros.end()) std::printf("time   %-70s %6.2f us\n", nome, medida->second);
-    }
+    for (const char* nome : {"PintarVazio", "PintarLinha", "PintarBolinha"}) ImprimirTempo(nome, nome, "us");
   }
-
-private:
-  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) {
-    const auto medida = FMicros.find(Medida + "/real_time");
-    const auto base = FMicros.find(Base + "/real_time");
-    if (medida == FMicros.end() || base == FMicros.end() || base->second <= 0) return;
-    std::printf("ratio  %-70s %6.2fx\n", Rotulo, medida->second / base->second);
-  }
-
-  std::map<std::string, double> FMicros;
 };
 
 }  // namespace
@@ -190,7 +170,7 @@ int main(int argc, char** argv) {
                                    pintura)
           ->Unit(benchmark::kMicrosecond)
           ->UseRealTime();
-  TRelatorioDeRazoes relatorio;
+  TRazoesDesenho relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
   if (umProcessador) return 0;

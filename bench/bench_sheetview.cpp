@@ -6,6 +6,8 @@
 #include "sheet/TfrmTeste.h"
 #include "sheet/ficTeste.h"
 
+#include "RelatorioDeRazoes.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -127,18 +129,12 @@ TMemoria MedirMemoria() {
   return memoria;
 }
 
-class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
+class TRazoesVisaoFicha : public TRelatorioDeRazoes {
 public:
-  explicit TRelatorioDeRazoes(TMemoria memoria) : FMemoria(memoria) {}
+  explicit TRazoesVisaoFicha(TMemoria memoria) : FMemoria(memoria) {}
 
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& run : Runs)
-      if (run.run_type == Run::RT_Iteration) FMicros[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+private:
+  void Razoes() override {
     Razao("PrimeiraVisao", "DecodificarFundos", "first view built and painted / decoding the 3 pictures (target <= 2)");
     Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (target <= 0.5)");
     std::printf("memory first character, sheet and view (pictures included)          %6.2f MB\n", FMemoria.PrimeiraMB);
@@ -147,16 +143,7 @@ public:
     std::printf("memory ten characters open and shown at once                        %6.2f MB\n", FMemoria.DezMB);
   }
 
-private:
-  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) {
-    const auto medida = FMicros.find(Medida + "/real_time");
-    const auto base = FMicros.find(Base + "/real_time");
-    if (medida == FMicros.end() || base == FMicros.end() || base->second <= 0) return;
-    std::printf("ratio  %-78s %6.2fx\n", Rotulo, medida->second / base->second);
-  }
-
   TMemoria FMemoria;
-  std::map<std::string, double> FMicros;
 };
 
 }  // namespace
@@ -173,7 +160,7 @@ int main(int argc, char** argv) {
                                                     : "SegundaVisao";
     benchmark::RegisterBenchmark(nome, medida)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
-  TRelatorioDeRazoes relatorio(memoria);
+  TRazoesVisaoFicha relatorio(memoria);
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
   return 0;

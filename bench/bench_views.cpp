@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QWidget>
+#include "RelatorioDeRazoes.h"
+
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -106,32 +108,12 @@ bool CiclosSemCrescimento() {
   return depois.Widgets == antes.Widgets && crescimento < 64LL * Ciclos;
 }
 
-// Prints, after the usual table, every figure as a ratio to its baseline.
-class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& run : Runs)
-      if (run.run_type == Run::RT_Iteration) FMicros[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+class TRazoesVisoes : public TRelatorioDeRazoes {
+  void Razoes() override {
     Razao("ConstruirVisao", "FormVazia", "build + free of the test view / of a bare form");
     Razao("AcoplarVisao", "FormVazia", "build + dock + free of the test view / build + free of a bare form");
-    const auto ciclo = FMicros.find("AcoplarVisao/real_time");
-    if (ciclo != FMicros.end()) std::printf("time   %-70s %8.1f us\n", "build + dock + free, per cycle", ciclo->second);
+    ImprimirTempo("AcoplarVisao", "build + dock + free, per cycle", "us");
   }
-
-private:
-  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) {
-    const auto medida = FMicros.find(Medida + "/real_time");
-    const auto base = FMicros.find(Base + "/real_time");
-    if (medida == FMicros.end() || base == FMicros.end() || base->second <= 0) return;
-    std::printf("ratio  %-70s %6.2fx\n", Rotulo, medida->second / base->second);
-  }
-
-  std::map<std::string, double> FMicros;
 };
 
 // Without an X server, runs this program again under a private Xvfb.
@@ -156,7 +138,7 @@ int main(int argc, char** argv) {
   for (auto [nome, funcao] : {std::pair{"FormVazia", &FormVazia}, std::pair{"ConstruirVisao", &ConstruirVisao},
                               std::pair{"AcoplarVisao", &AcoplarVisao}})
     benchmark::RegisterBenchmark(nome, funcao)->Unit(benchmark::kMicrosecond)->UseRealTime();
-  TRelatorioDeRazoes relatorio;
+  TRazoesVisoes relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
   const bool semCrescimento = CiclosSemCrescimento();

@@ -1,0 +1,49 @@
+// A console reporter that prints, after the usual table, figures as ratios to baselines measured
+// in the same run (absolute times on a shared machine are noise). A program says which ratios
+// it reports by overriding Razoes().
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+class TRelatorioDeRazoes : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& run : Runs)
+      if (run.run_type == Run::RT_Iteration) FTempos[run.benchmark_name()] = run.GetAdjustedRealTime();
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    Razoes();
+  }
+
+protected:
+  virtual void Razoes() = 0;
+
+  // The real time of a benchmark in its own unit, or a negative value when it did not run.
+  double Tempo(const std::string& Nome) const {
+    const auto medida = FTempos.find(Nome + "/real_time");
+    return medida == FTempos.end() ? -1 : medida->second;
+  }
+
+  // Prints Medida / Base when both ran.
+  void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) const {
+    const double medida = Tempo(Medida), base = Tempo(Base);
+    if (medida < 0 || base <= 0) return;
+    std::printf("ratio  %-78s %6.2fx\n", Rotulo, medida / base);
+  }
+
+  void ImprimirTempo(const std::string& Nome, const char* Rotulo, const char* Unidade) const {
+    const double tempo = Tempo(Nome);
+    if (tempo >= 0) std::printf("time   %-78s %8.2f %s\n", Rotulo, tempo, Unidade);
+  }
+
+private:
+  std::map<std::string, double> FTempos;
+};

@@ -20,9 +20,14 @@ KELDInteger KELD_STDCALL THostMemoryStream::Read(void* Buffer, KELDInteger Count
 KELDInteger KELD_STDCALL THostMemoryStream::Write(const void* Buffer, KELDInteger Count) {
   ++FEscritas;
   if (Count <= 0) return 0;
-  const auto fim = static_cast<std::size_t>(FPosicao) + static_cast<std::size_t>(Count);
-  if (fim > FDados.size()) FDados.resize(fim);
-  std::memcpy(FDados.data() + FPosicao, Buffer, static_cast<std::size_t>(Count));
+  const auto inicio = static_cast<std::size_t>(FPosicao);
+  const auto fim = inicio + static_cast<std::size_t>(Count);
+  const auto* bytes = static_cast<const unsigned char*>(Buffer);
+  // Past the end the vector grows by appending, so new bytes are written once, not zeroed first.
+  if (inicio > FDados.size()) FDados.resize(inicio);
+  const std::size_t sobrepostos = std::min(fim, FDados.size()) - inicio;
+  if (sobrepostos > 0) std::memcpy(FDados.data() + inicio, bytes, sobrepostos);
+  FDados.insert(FDados.end(), bytes + sobrepostos, bytes + Count);
   FPosicao = static_cast<std::int64_t>(fim);
   return Count;
 }

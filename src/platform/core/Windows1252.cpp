@@ -27,14 +27,16 @@ char ByteDe(char16_t c) {
 }  // namespace
 
 QByteArray ParaAnsi(const QString& texto) {
-  QByteArray resultado;
-  resultado.reserve(texto.size());
+  QByteArray resultado(texto.size(), Qt::Uninitialized);
+  char* destino = resultado.data();
+  qsizetype escritos = 0;
   for (qsizetype i = 0; i < texto.size(); ++i) {
     const QChar c = texto.at(i);
     // A surrogate pair is one character the code page lacks: one '?'.
     if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) ++i;
-    resultado.append(ByteDe(c.unicode()));
+    destino[escritos++] = ByteDe(c.unicode());
   }
+  resultado.truncate(escritos);
   return resultado;
 }
 

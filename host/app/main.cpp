@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -92,46 +93,52 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
   return true;
 }
 
+// The module switched on with a central of ours for the lifetime of the guard, and off again
+// (central cleared) at its end, also when the work in between fails.
+class TModuloAtivo {
+public:
+  explicit TModuloAtivo(TKELDModuleLoader& loader) : FModulo(loader.Modulo()) {
+    if (!FModulo) throw std::runtime_error("the module returned no module object");
+    FModulo->SetCentral(FCentral.get());
+    FModulo->Ativar();
+  }
+  ~TModuloAtivo() {
+    FModulo->Desativar();
+    FModulo->SetCentral(nullptr);
+  }
+  TModuloAtivo(const TModuloAtivo&) = delete;
+  TModuloAtivo& operator=(const TModuloAtivo&) = delete;
+
+  const std::vector<TRef<IKELDPluginFicha>>& Plugins() const { return FCentral->Plugins(); }
+
+private:
+  TRef<THostCentral> FCentral = TRef<THostCentral>::Emprestado(new THostCentral);
+  TRef<IKELDModulo> FModulo;
+};
+
 // Activates the module, prints its plug-ins and deactivates it again.
 int Listar(TKELDModuleLoader& loader) {
-  TRef<IKELDModulo> modulo = loader.Modulo();
-  if (!modulo) {
-    std::fputs("keld-host: the module returned no module object\n", stderr);
-    return 1;
-  }
-  auto central = TRef<THostCentral>::Emprestado(new THostCentral);
-  modulo->SetCentral(central.get());
-  modulo->Ativar();
-  const auto& plugins = central->Plugins();
+  TModuloAtivo ativo(loader);
+  const auto& plugins = ativo.Plugins();
   if (plugins.empty()) {
     std::puts("The module registered no sheet plug-ins.");
-  } else {
-    std::printf("%zu sheet plug-in(s):\n", plugins.size());
-    for (const auto& p : plugins)
-      std::printf("  %s\n    description: %s\n    identifier:  %s\n", p->GetNomePlugin(),
-                  p->GetDescricaoPlugin(), p->GetIDPlugin());
+    return 0;
   }
-  modulo->Desativar();
-  modulo->SetCentral(nullptr);
+  std::printf("%zu sheet plug-in(s):\n", plugins.size());
+  for (const auto& p : plugins)
+    std::printf("  %s\n    description: %s\n    identifier:  %s\n", p->GetNomePlugin(),
+                p->GetDescricaoPlugin(), p->GetIDPlugin());
   return 0;
 }
 
 // Activates the module, makes a sheet of its first plug-in, loads it from Origem (when given)
 // and saves it to Destino, then releases everything again.
 int SalvarFichaConsole(TKELDModuleLoader& loader, const std::string& origem, const std::string& destino) {
-  TRef<IKELDModulo> modulo = loader.Modulo();
-  if (!modulo) {
-    std::fputs("keld-host: the module returned no module object\n", stderr);
-    return 1;
-  }
-  auto central = TRef<THostCentral>::Emprestado(new THostCentral);
-  modulo->SetCentral(central.get());
-  modulo->Ativar();
-  int resultado = 1;
+  TModuloAtivo ativo(loader);
   try {
-    if (central->Plugins().empty()) throw std::runtime_error("the module registered no sheet plug-ins");
+    if (ativo.Plugins().empty()) throw std::runtime_error("the module registered no sheet plug-ins");
     TRef<IKELDFicha> ficha;
-    central->Plugins().front()->CriarFicha(ficha.Saida());
+    ativo.Plugins().front()->CriarFicha(ficha.Saida());
     if (!ficha) throw std::runtime_error("the plug-in created no sheet");
     if (!origem.empty()) {
       auto entrada = TRef<THostFileStream>::Emprestado(new THostFileStream(origem, THostFileStream::TModo::Ler));
@@ -140,13 +147,11 @@ int SalvarFichaConsole(TKELDModuleLoader& loader, const std::string& origem, con
     auto saida = TRef<THostFileStream>::Emprestado(new THostFileStream(destino, THostFileStream::TModo::Criar));
     ficha->SalvarFicha(saida.get());
     saida->Fechar();
-    resultado = 0;
+    return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "keld-host: %s\n", e.what());
+    return 1;
   }
-  modulo->Desativar();
-  modulo->SetCentral(nullptr);
-  return resultado;
 }
 
 TOpcoesJanela OpcoesDaJanela(const TOpcoes& opcoes) {

@@ -5,8 +5,8 @@
 // - Vazao: one large download through a getter against `curl -o` of the same URL from the same
 //   server, in the same iteration; "vs_curl" is curl's time over ours (throughput ratio).
 #include "common/ServidorHTTPLocal.h"
-#include "pictures/KELDCacheURL.h"
 #include "pictures/KELDURLGetter.h"
+#include "platform/net/KELDCacheURL.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "pictures/KELDURLGetter.h"
 
-#include "pictures/KELDCacheURL.h"
 #include "platform/core/SysUtils.h"
+#include "platform/net/KELDCacheURL.h"
 
 #include <algorithm>
 #include <deque>

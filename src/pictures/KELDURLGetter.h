@@ -6,11 +6,11 @@
 // worker waits until the requester has read the file.
 #pragma once
 
-#include "pictures/KELDTransferenciaURL.h"
 #include "platform/core/Events.h"
 #include "platform/core/MessageWindows.h"
 #include "platform/core/SyncObjs.h"
 #include "platform/core/Threads.h"
+#include "platform/net/KELDTransferenciaURL.h"
 
 #include <QString>
 

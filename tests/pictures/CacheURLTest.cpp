@@ -1,4 +1,4 @@
-#include "pictures/KELDCacheURL.h"
+#include "platform/net/KELDCacheURL.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "common/ImpressaoQt.h"
 #include "common/ServidorHTTPLocal.h"
-#include "pictures/KELDTransferenciaURL.h"
+#include "platform/net/KELDTransferenciaURL.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // server cannot be reached, so a resource seen once is there offline.
 #pragma once
 
-#include "pictures/KELDCacheURL.h"
+#include "platform/net/KELDCacheURL.h"
 
 #include <QString>
 

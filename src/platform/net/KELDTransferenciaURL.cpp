@@ -1,4 +1,4 @@
-#include "pictures/KELDTransferenciaURL.h"
+#include "platform/net/KELDTransferenciaURL.h"
 
 #include <QUrl>
 

@@ -1,0 +1,4 @@
+#include "data/Registro.h"
+#include "keld/Fronteira.h"
+
+#include <dlfcn.h>

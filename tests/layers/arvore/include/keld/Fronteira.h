@@ -1,0 +1,4 @@
+#include "keld/Outro.h"
+#include "platform/core/Base.h"
+
+#include <cstdint>

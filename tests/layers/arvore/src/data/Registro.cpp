@@ -1,0 +1,6 @@
+#include "data/Registro.h"
+#include "platform/core/Base.h"
+#include "sheetfw/Ficha.h"
+
+#include <X11/Xlib.h>
+#include <vector>

@@ -1,0 +1,3 @@
+#include "keld/Fronteira.h"
+
+#include <unistd.h>

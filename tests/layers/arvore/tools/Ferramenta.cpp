@@ -1,0 +1,3 @@
+#include "data/Registro.h"
+
+#include <windows.h>

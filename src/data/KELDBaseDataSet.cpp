@@ -12,13 +12,20 @@ constexpr std::int32_t kSemRegistro = -2;
 constexpr std::int32_t kInsercao = -3;
 constexpr std::int32_t kEdicao = -4;
 
+// A record index, or one of the codes above: nothing else is ever stored in a buffer.
+bool ReferenciaConhecida(std::int32_t Ref) {
+  return Ref >= kEdicao;
+}
+
 std::int32_t LerReferencia(const void* Buffer) {
   std::int32_t ref = kSemRegistro;
   std::memcpy(&ref, Buffer, sizeof(ref));
+  assert(ReferenciaConhecida(ref));
   return ref;
 }
 
 void GravarReferencia(void* Buffer, std::int32_t Ref) {
+  assert(ReferenciaConhecida(Ref));
   std::memcpy(Buffer, &Ref, sizeof(Ref));
 }
 
@@ -137,6 +144,8 @@ TBufferRecord* TKCustomDataSet::RegistroCorrente() {
 }
 
 TBufferRecord* TKCustomDataSet::ObterBufferRecord(int Ref) {
+  assert(ReferenciaConhecida(Ref));
+  assert(FTamanhoBuffer >= 0 && static_cast<std::size_t>(FTamanhoBuffer) <= FBuffer.size());
   if (Ref == kEdicao) {
     const bool antigo = State() == dsOldValue && FAntigoBufferRegistro >= 0 && FAntigoBufferRegistro < FTamanhoBuffer;
     return antigo ? &FBuffer[static_cast<std::size_t>(FAntigoBufferRegistro)] : &FBufferEdicao;
@@ -288,6 +297,7 @@ void TKCustomDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
 }
 
 TGetResult TKCustomDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
+  assert(ReferenciaConhecida(FRegistroAtual));
   if (GetMode != gmCurrent && FRegistroAtual == kInsercao) FRegistroAtual = FAntigoBufferRegistro;
   if (GetMode == gmNext && FRegistroAtual < std::numeric_limits<std::int32_t>::max()) ++FRegistroAtual;
   if (GetMode == gmPrior) --FRegistroAtual;
@@ -459,6 +469,7 @@ void TKCustomDataSet::AtualizarBufferRecord(TBufferRecord&) {}
 
 void TKCustomDataSet::AdicionarBufferRecord(TBufferRecord&& Registro) {
   const std::size_t tamanho = FBuffer.size();
+  assert(static_cast<std::size_t>(FTamanhoBuffer) <= tamanho);
   if (tamanho < static_cast<std::size_t>(FTamanhoBuffer) + 1) FBuffer.resize(tamanho + tamanho / 2 + 1);
   FBuffer[static_cast<std::size_t>(FTamanhoBuffer)] = std::move(Registro);
   Registro.Blobs.clear();  // the streams belong to the array now

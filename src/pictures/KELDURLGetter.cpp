@@ -4,6 +4,7 @@
 #include "platform/net/KELDCacheURL.h"
 
 #include <algorithm>
+#include <cassert>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -47,6 +48,36 @@ TRegistroGlobal& Global() {
 }
 
 std::atomic<int> ContagemWorkersVivos{0};
+
+// The lock order of the registry, asserted: every acquisition of the registry's lock or of a
+// worker's own goes through these guards, and a thread that holds a worker's lock never takes
+// the registry's.
+thread_local int TravasDeWorkerSeguradas = 0;
+
+class TTravaRegistro {
+public:
+  explicit TTravaRegistro(TRegistroDownloads& Registro) : FTrava(Registro.Trava) {
+    assert(TravasDeWorkerSeguradas == 0 && "the registry's lock is taken before a worker's, never after");
+    FTrava.Acquire();
+  }
+  ~TTravaRegistro() { FTrava.Release(); }
+  TTravaRegistro(const TTravaRegistro&) = delete;
+  TTravaRegistro& operator=(const TTravaRegistro&) = delete;
+
+private:
+  TCriticalSection& FTrava;
+};
+
+class TTravaWorker {
+public:
+  explicit TTravaWorker(TCriticalSection& Trava) : FGuarda(Trava) { ++TravasDeWorkerSeguradas; }
+  ~TTravaWorker() { --TravasDeWorkerSeguradas; }
+  TTravaWorker(const TTravaWorker&) = delete;
+  TTravaWorker& operator=(const TTravaWorker&) = delete;
+
+private:
+  TCriticalSectionGuard FGuarda;
+};
 
 std::shared_ptr<TRegistroDownloads> RegistroAtual() {
   std::lock_guard trava(Global().Trava);
@@ -144,7 +175,7 @@ void TKELDDownloadJob::AfterConstruction() {
   TObject::AfterConstruction();
   FRegistro = RegistroAtual();
   if (!FRegistro) throw Exception(QStringLiteral("O registro de downloads não foi iniciado"));
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   if (!FRegistro->Encerrando && FRegistro->EmExecucao.size() < static_cast<std::size_t>(kMaximoWorkers)) {
     try {
       Construct<TThreadURLGetter>(false, this, FRegistro);
@@ -164,7 +195,7 @@ void TKELDDownloadJob::BeforeDestruction() {
 // A worker may take the job from the queue after the first detach: detach again once it left.
 TKELDDownloadJob::~TKELDDownloadJob() {
   if (!FRegistro) return;
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   FRegistro->RemoverDaEspera(this);
   Desvincular();
 }
@@ -173,11 +204,11 @@ TKELDDownloadJob::~TKELDDownloadJob() {
 // lock, after clearing this job's link), so its own lock and fields stay valid here.
 void TKELDDownloadJob::Desvincular() {
   if (!FRegistro) return;
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   TThreadURLGetter* worker = FGetterAtual;
   if (!worker) return;
   {
-    TCriticalSectionGuard travaWorker(worker->FSecaoCritica);
+    TTravaWorker travaWorker(worker->FSecaoCritica);
     if (worker->FDownloadJob == this) {
       worker->FAbortar = true;
       worker->FDownloadJob = nullptr;
@@ -195,7 +226,7 @@ TThreadURLGetter::TThreadURLGetter(bool ASuspended, TKELDDownloadJob* Job, std::
     : TThread(ASuspended), FRegistro(std::move(Registro)) {
   FDownloadJob = Job;
   Job->FGetterAtual = this;  // linked before the thread exists, since the thread unlinks it when done
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   FRegistro->EmExecucao.push_back(this);
   FRegistro->Criados++;
   FRegistro->Pico = std::max(FRegistro->Pico, static_cast<int>(FRegistro->EmExecucao.size()));
@@ -238,7 +269,7 @@ bool TThreadURLGetter::Baixar() {
   FTempFileLocalizacao.clear();
   TPedidoURL pedido;
   {
-    TCriticalSectionGuard trava(FSecaoCritica);
+    TTravaWorker trava(FSecaoCritica);
     const TKELDDownloadJob* job = FDownloadJob;
     if (!job) return false;  // detached meanwhile; the failure report goes nowhere
     pedido = TPedidoURL{job->FURL, job->FUsuario, job->FSenha};
@@ -254,7 +285,7 @@ void TThreadURLGetter::NotificarErro() {
 void TThreadURLGetter::EnviarArquivo() {
   HWND janela = 0;
   {
-    TCriticalSectionGuard trava(FSecaoCritica);
+    TTravaWorker trava(FSecaoCritica);
     if (const TKELDDownloadJob* job = FDownloadJob) janela = job->FHandleNotificar;
   }
   // Without the lock: the requester may cancel the job from inside OnDados.
@@ -262,20 +293,20 @@ void TThreadURLGetter::EnviarArquivo() {
 }
 
 void TThreadURLGetter::Notificar(unsigned Msg, WPARAM WParam, LPARAM LParam) {
-  TCriticalSectionGuard trava(FSecaoCritica);
+  TTravaWorker trava(FSecaoCritica);
   if (const TKELDDownloadJob* job = FDownloadJob) PostMessage(job->FHandleNotificar, Msg, WParam, LParam);
 }
 
 // The job is finished: unlink it, unless it was detached meanwhile.
 void TThreadURLGetter::LargarJob() {
-  TCriticalSectionGuard trava(FSecaoCritica);
+  TTravaWorker trava(FSecaoCritica);
   if (TKELDDownloadJob* job = FDownloadJob.exchange(nullptr)) job->FGetterAtual = nullptr;
 }
 
 // Takes the first waiting job or, when none waits (or the shut-down began), leaves the running
 // list, after which the thread ends.
 void TThreadURLGetter::TomarProximoJob() {
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   if (FRegistro->Encerrando || FRegistro->Espera.empty()) {
     FDownloadJob = nullptr;
     FRegistro->RemoverDaExecucao(this);
@@ -288,7 +319,7 @@ void TThreadURLGetter::TomarProximoJob() {
 }
 
 void TThreadURLGetter::SairDoRegistro() {
-  TCriticalSectionGuard trava(FRegistro->Trava);
+  TTravaRegistro trava(*FRegistro);
   LargarJob();
   FRegistro->RemoverDaExecucao(this);
 }
@@ -333,7 +364,7 @@ void FinalizarKELDURLGetter() {
   if (!registro) return;
   std::vector<TThreadHandle> handles;
   {
-    TCriticalSectionGuard trava(registro->Trava);
+    TTravaRegistro trava(*registro);
     registro->Encerrando = true;
     for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) {
       handles.push_back((*it)->Handle());
@@ -346,7 +377,7 @@ void FinalizarKELDURLGetter() {
 TEstadoDownloads EstadoDownloads() {
   const std::shared_ptr<TRegistroDownloads> registro = RegistroAtual();
   if (!registro) return {};
-  TCriticalSectionGuard trava(registro->Trava);
+  TTravaRegistro trava(*registro);
   return TEstadoDownloads{static_cast<int>(registro->EmExecucao.size()), static_cast<int>(registro->Espera.size()),
                           registro->Pico, registro->Criados};
 }

@@ -146,7 +146,7 @@ private:
 
   std::atomic<TKELDDownloadJob*> FDownloadJob{nullptr};  // not owned
   std::atomic<bool> FAbortar{false};
-  TCriticalSection FSecaoCritica;  // guards FDownloadJob against Desvincular
+  TCriticalSection FSecaoCritica;  // guards FDownloadJob against Desvincular; after the registry's lock
   QString FTempFileLocalizacao;    // the stored file's path for the current job; worker only
   const std::shared_ptr<TRegistroDownloads> FRegistro;
 };

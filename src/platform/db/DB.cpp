@@ -4,8 +4,10 @@
 #include "platform/db/Fields.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +30,8 @@ QString FieldTypeName(TFieldType Type) {
       "FmtMemo", "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor", "FixedChar", "WideString",
       "Largeint", "ADT", "Array", "Reference", "DataSet", "OraBlob", "OraClob", "Variant",
       "Interface", "IDispatch", "Guid", "TimeStamp", "FMTBcd"};
+  static_assert(std::size(nomes) == ftFMTBcd + 1, "one name for each TFieldType, in its order");
+  assert(Type >= ftUnknown && Type <= ftFMTBcd);
   return QString::fromLatin1(nomes[Type]);
 }
 
@@ -170,6 +174,7 @@ void TDataSet::SetBufferCount(int Value) {
   while (FBuffers.size() < alvo) FBuffers.push_back(AllocRecordBuffer());
   FBufferCount = Value;
   if (FBufferCount > 0) GetNextRecords();
+  assert(AnelConsistente());
 }
 
 void TDataSet::ClearBuffers() {
@@ -187,7 +192,21 @@ void TDataSet::ActivateBuffers() {
   FEOF = false;
 }
 
+bool TDataSet::AnelConsistente() const {
+  const std::size_t entradas = FBufferCount > 0 ? static_cast<std::size_t>(FBufferCount) + 1 : 0;
+  const bool ativoNosRegistros = FRecordCount == 0 ? FActiveRecord == 0 : FActiveRecord < FRecordCount;
+  return FBuffers.size() == entradas && FRecordCount >= 0 && FRecordCount <= FBufferCount && FActiveRecord >= 0 &&
+         ativoNosRegistros && FCurrentRecord >= -1 && FCurrentRecord <= FBufferCount;
+}
+
+TRecordBuffer TDataSet::BufferDoAnel(int Index) const {
+  assert(Index >= 0 && static_cast<std::size_t>(Index) < FBuffers.size());
+  return FBuffers[static_cast<std::size_t>(Index)];
+}
+
 void TDataSet::MoveBuffer(int CurIndex, int NewIndex) {
+  assert(CurIndex >= 0 && static_cast<std::size_t>(CurIndex) < FBuffers.size());
+  assert(NewIndex >= 0 && static_cast<std::size_t>(NewIndex) < FBuffers.size());
   if (CurIndex == NewIndex) return;
   auto inicio = FBuffers.begin();
   if (CurIndex < NewIndex)
@@ -198,7 +217,7 @@ void TDataSet::MoveBuffer(int CurIndex, int NewIndex) {
 
 void TDataSet::SetCurrentRecord(int Index) {
   if (FCurrentRecord == Index) return;
-  TRecordBuffer buffer = FBuffers[static_cast<std::size_t>(Index)];
+  TRecordBuffer buffer = BufferDoAnel(Index);
   switch (GetBookmarkFlag(buffer)) {
     case bfCurrent:
     case bfInserted: InternalSetToRecord(buffer); break;
@@ -225,7 +244,7 @@ bool TDataSet::GetNextRecord() {
     if (FState == dsInsert && FCurrentRecord == FActiveRecord && GetBookmarkFlag(ActiveBuffer()) == bfCurrent)
       modo = gmCurrent;
   }
-  if (LerRegistro(FBuffers[static_cast<std::size_t>(FRecordCount)], modo, true) != grOK) {
+  if (LerRegistro(BufferDoAnel(FRecordCount), modo, true) != grOK) {
     CursorPosChanged();
     return false;
   }
@@ -236,12 +255,13 @@ bool TDataSet::GetNextRecord() {
   else
     MoveBuffer(0, FRecordCount);
   FCurrentRecord = FRecordCount - 1;
+  assert(AnelConsistente());
   return true;
 }
 
 bool TDataSet::GetPriorRecord() {
   if (FRecordCount > 0) SetCurrentRecord(0);
-  if (LerRegistro(FBuffers[static_cast<std::size_t>(FRecordCount)], gmPrior, true) != grOK) {
+  if (LerRegistro(BufferDoAnel(FRecordCount), gmPrior, true) != grOK) {
     CursorPosChanged();
     return false;
   }
@@ -255,6 +275,7 @@ bool TDataSet::GetPriorRecord() {
     }
   }
   FCurrentRecord = 0;
+  assert(AnelConsistente());
   return true;
 }
 
@@ -272,7 +293,7 @@ int TDataSet::GetPriorRecords() {
 
 TRecordBuffer TDataSet::ActiveBuffer() const {
   if (FBuffers.empty()) return nullptr;
-  return FBuffers[static_cast<std::size_t>(FActiveRecord)];
+  return BufferDoAnel(FActiveRecord);
 }
 
 TRecordBuffer TDataSet::ActiveRecordBuffer() const {
@@ -291,7 +312,7 @@ TRecordBuffer TDataSet::ActiveRecordBuffer() const {
 }
 
 void TDataSet::Resync(unsigned Mode) {
-  TRecordBuffer temporario = FBuffers[static_cast<std::size_t>(FRecordCount)];
+  TRecordBuffer temporario = BufferDoAnel(FRecordCount);
   if (Mode & rmExact) {
     CursorPosChanged();
     if (LerRegistro(temporario, gmCurrent, true) != grOK) DatabaseError(DBConsts::SRecordNotFound, this);
@@ -312,6 +333,7 @@ void TDataSet::Resync(unsigned Mode) {
     DataEvent(deDataSetChange, 0);
     throw;
   }
+  assert(AnelConsistente());
   DataEvent(deDataSetChange, 0);
 }
 
@@ -397,6 +419,7 @@ int TDataSet::MoveBy(int Distance) {
     avisar();
     throw;
   }
+  assert(AnelConsistente());
   avisar();
   DoAfterScroll();
   return movidos;
@@ -527,6 +550,7 @@ void TDataSet::Insert() {
   else
     SetBookmarkData(buffer, antigo.isEmpty() ? nullptr : antigo.constData());
   if (FRecordCount < FBufferCount) ++FRecordCount;
+  assert(AnelConsistente());
   InternalInsert();
   EndInsertAppend();
 }
@@ -534,7 +558,7 @@ void TDataSet::Insert() {
 void TDataSet::Append() {
   BeginInsertAppend();
   ClearBuffers();
-  TRecordBuffer buffer = FBuffers[0];
+  TRecordBuffer buffer = BufferDoAnel(0);
   InternalInitRecord(buffer);
   ClearCalcFields(buffer);
   SetBookmarkFlag(buffer, bfInserted);
@@ -542,6 +566,7 @@ void TDataSet::Append() {
   FRecordCount = 1;
   FBOF = false;
   GetPriorRecords();
+  assert(AnelConsistente());
   InternalInsert();
   EndInsertAppend();
 }

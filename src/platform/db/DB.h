@@ -329,6 +329,10 @@ private:
   void ClearBuffers();
   void ActivateBuffers();
   void MoveBuffer(int CurIndex, int NewIndex);
+  // The ring's shape as FBuffers describes it; asserted after every change of the ring.
+  bool AnelConsistente() const;
+  // The ring's buffer at Index, which must be inside the ring.
+  TRecordBuffer BufferDoAnel(int Index) const;
   void SetCurrentRecord(int Index);
   TGetResult LerRegistro(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck);
   bool GetNextRecord();

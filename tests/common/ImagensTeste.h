@@ -1,5 +1,6 @@
-// Picture files for tests: solid and half-transparent images encoded by Qt, and hand-made files
-// that lie about themselves (a PNG or BMP header declaring a gigantic picture over almost no data).
+// Picture files for tests: solid and half-transparent images encoded by Qt, hand-made files that
+// lie about themselves (a PNG or BMP header declaring a gigantic picture over almost no data), and
+// hand-made files of kinds Qt does not write: an animated GIF, a JPEG with an EXIF orientation.
 #pragma once
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 inline QImage ImagemSolida(int Largura, int Altura, QRgb Cor) {
   QImage imagem(Largura, Altura, QImage::Format_RGB32);
@@ -71,6 +73,60 @@ inline QByteArray BmpGigante(qint32 Largura, qint32 Altura) {
   qToLittleEndian<quint16>(1, bmp.data() + 26);
   qToLittleEndian<quint16>(24, bmp.data() + 28);
   return bmp;
+}
+
+// An animated GIF of solid frames, Cores[i] the colour of frame i (at most 4 frames). Its LZW
+// data sends a clear code before every pixel, so that every code stays 3 bits wide.
+inline QByteArray GifAnimado(quint16 Largura, quint16 Altura, const std::vector<QRgb>& Cores) {
+  QByteArray gif("GIF89a");
+  auto curto = [&gif](quint16 v) { gif.append(char(v & 0xFF)).append(char(v >> 8)); };
+  curto(Largura);
+  curto(Altura);
+  gif.append(char(0x81)).append('\0').append('\0');  // a global table of 4 colours
+  for (std::size_t i = 0; i < 4; ++i) {
+    const QRgb cor = i < Cores.size() ? Cores[i] : 0;
+    gif.append(char(qRed(cor))).append(char(qGreen(cor))).append(char(qBlue(cor)));
+  }
+  for (std::size_t quadro = 0; quadro < Cores.size(); ++quadro) {
+    gif.append(QByteArray::fromHex("21f90404" "0a00" "0000"));  // 100 ms, no transparency
+    gif.append(',');
+    curto(0);
+    curto(0);
+    curto(Largura);
+    curto(Altura);
+    gif.append('\0');
+    QByteArray dados;
+    quint32 acumulado = 0;
+    int bits = 0;
+    auto codigo = [&](quint32 c) {
+      acumulado |= c << bits;
+      for (bits += 3; bits >= 8; bits -= 8, acumulado >>= 8) dados.append(char(acumulado & 0xFF));
+    };
+    for (int i = 0; i < Largura * Altura; ++i) {
+      codigo(4);  // clear
+      codigo(quint32(quadro));
+    }
+    codigo(5);  // end of information
+    if (bits > 0) dados.append(char(acumulado & 0xFF));
+    gif.append('\2');  // minimum code size
+    for (qsizetype i = 0; i < dados.size(); i += 255) {
+      const QByteArray bloco = dados.mid(i, 255);
+      gif.append(char(bloco.size())).append(bloco);
+    }
+    gif.append('\0');
+  }
+  return gif.append(';');
+}
+
+// Jpeg with an EXIF segment that gives the orientation tag (1 as stored, 3 turned 180 degrees,
+// 6 to be turned 90 degrees clockwise, 8 counter-clockwise).
+inline QByteArray ComOrientacaoExif(const QByteArray& Jpeg, quint16 Orientacao) {
+  QByteArray tiff = QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100000000" "00000000");
+  qToBigEndian<quint16>(Orientacao, tiff.data() + 18);
+  const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+  QByteArray segmento = QByteArray::fromHex("ffe10000") + exif;
+  qToBigEndian<quint16>(quint16(exif.size() + 2), segmento.data() + 2);
+  return Jpeg.left(2) + segmento + Jpeg.mid(2);
 }
 
 // Colours without alpha, compared channel by channel.

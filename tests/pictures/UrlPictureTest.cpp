@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -547,6 +548,7 @@ TEST_F(FotosURL, EveryFormatDecodesIntoAnOpaqueBitmap) {
   const TCaso casos[] = {
       {"/a.png", "png", 0},   {"/a.jpg", "jpeg", 6},  {"/a.jpeg", "jpeg", 6}, {"/a.bmp", "bmp", 0},
       {"/a.ico", "ico", 0},   {"/a.tif", "tiff", 0},  {"/a.tiff", "tiff", 0}, {"/A.PNG", "png", 0},
+      {"/a.webp", "webp", 6},
   };
   for (const TCaso& caso : casos) {
     TURLPicture f;
@@ -577,11 +579,104 @@ TEST_F(FotosURL, TransparentPngIsShownOnWhite) {
   EXPECT_EQ(ContarCor(desenho, kVermelho, QRect(10, 0, 10, 10)), 100);
 }
 
+// A picture that says what it is decodes whatever its name or the server's type says: the file's
+// leading bytes choose the reader, the extension (from the server's type, else the address) only
+// when they name none.
+TEST_F(FotosURL, TheLeadingBytesChooseTheDecoderBeforeTheNameOrTheServersType) {
+  const QImage vermelha = ImagemSolida(32, 24, kVermelho);
+  struct TCaso {
+    const char* Caminho;
+    QByteArray Corpo;
+    QByteArray Tipo;
+    int Tolerancia;
+  };
+  const TCaso casos[] = {
+      {"/png-servido-como-jpeg", Codificar(vermelha, "png"), "image/jpeg", 0},
+      {"/png-disfarcado.jpg", Codificar(vermelha, "png"), "application/octet-stream", 0},
+      {"/jpeg-disfarcado.png", Codificar(vermelha, "jpeg"), "image/png", 6},
+      {"/png-disfarcado.tif", Codificar(vermelha, "png"), "application/octet-stream", 0},
+      {"/tiff-disfarcado.ico", Codificar(vermelha, "tiff"), "application/octet-stream", 0},
+      {"/bmp-disfarcado.png", Codificar(vermelha, "bmp"), "application/octet-stream", 0},
+      {"/gif-disfarcado.jpg", GifAnimado(32, 24, {kVermelho}), "image/jpeg", 0},
+      {"/webp-disfarcado.png", Codificar(vermelha, "webp"), "image/png", 6},
+      {"/figura.wmf", Codificar(vermelha, "png"), "application/octet-stream", 0},
+      {"/sem-extensao", Codificar(vermelha, "png"), "application/octet-stream", 0},
+  };
+  for (const TCaso& caso : casos) {
+    TRespostaTeste resposta;
+    resposta.TipoConteudo = caso.Tipo;
+    TURLPicture f;
+    f.SetURL(Servir(caso.Caminho, caso.Corpo, resposta));
+    ASSERT_TRUE(EsperarFim(f)) << caso.Caminho;
+    ASSERT_TRUE(f.PictureLoaded()) << caso.Caminho << ": " << f.Inner()->TextoStatus().toStdString();
+    EXPECT_EQ(CaixaDaCor(f.Picture()->Bitmap()->Image(), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24))
+        << caso.Caminho;
+  }
+}
+
+TEST_F(FotosURL, AnAnimatedGifShowsItsFirstFrame) {
+  TURLPicture f;
+  f.SetURL(Servir("/animado.gif", GifAnimado(20, 10, {kAzul, kVermelho, kVerde})));
+  ASSERT_TRUE(EsperarCarregada(f));
+  const QImage& imagem = f.Picture()->Bitmap()->Image();
+  EXPECT_EQ(imagem.size(), QSize(20, 10));
+  EXPECT_EQ(CaixaDaCor(imagem, kAzul, 0), QRect(0, 0, 20, 10));
+}
+
+// A phone photo stores its pixels as the sensor saw them and says in its EXIF orientation how to
+// turn them: the left half of the stored picture (red) ends where the turn takes it.
+TEST_F(FotosURL, PhotosAreTurnedAsTheirExifOrientationSays) {
+  QImage armazenada = ImagemSolida(40, 20, kAzul);
+  QPainter(&armazenada).fillRect(0, 0, 20, 20, QColor(kVermelho));
+  const QByteArray jpeg = Codificar(armazenada, "jpeg");
+  struct TCaso {
+    quint16 Orientacao;
+    QSize Tamanho;
+    QRect Vermelho;
+  };
+  const TCaso casos[] = {
+      {1, {40, 20}, {0, 0, 20, 20}},
+      {3, {40, 20}, {20, 0, 20, 20}},
+      {6, {20, 40}, {0, 0, 20, 20}},
+      {8, {20, 40}, {0, 20, 20, 20}},
+  };
+  for (const TCaso& caso : casos) {
+    TURLPicture f;
+    f.SetURL(Servir(QByteArray("/foto-") + QByteArray::number(caso.Orientacao) + ".jpg",
+                    ComOrientacaoExif(jpeg, caso.Orientacao)));
+    ASSERT_TRUE(EsperarCarregada(f)) << caso.Orientacao;
+    const QImage& imagem = f.Picture()->Bitmap()->Image();
+    EXPECT_EQ(imagem.size(), caso.Tamanho) << caso.Orientacao;
+    EXPECT_TRUE(CorPerto(imagem.pixel(caso.Vermelho.center()), kVermelho, 12)) << caso.Orientacao;
+    EXPECT_TRUE(CorPerto(imagem.pixel(imagem.rect().center() * 2 - caso.Vermelho.center()), kAzul, 12))
+        << caso.Orientacao;
+  }
+}
+
+// A 40-megapixel photo is above the decode limit: it is decoded at half its size, which fits,
+// with its proportions and its content where they were.
+TEST_F(FotosURL, APictureAboveTheDecodeLimitIsShownAtAReducedSizeThatFits) {
+  QImage foto = ImagemSolida(8000, 5000, kAzul);
+  QPainter(&foto).fillRect(0, 0, 2000, 5000, QColor(kVermelho));
+  TURLPicture f;
+  f.OtimizarDesenhoPara(344, 247, true, false, false);
+  f.SetURL(Servir("/foto-grande.jpg", Codificar(foto, "jpeg")));
+  foto = QImage();
+  ASSERT_TRUE(EsperarCarregada(f)) << f.Inner()->TextoStatus().toStdString();
+  const QImage& imagem = f.Picture()->Bitmap()->Image();
+  EXPECT_EQ(imagem.size(), QSize(4000, 2500));
+  EXPECT_TRUE(CorPerto(imagem.pixel(990, 1250), kVermelho, 12));
+  EXPECT_TRUE(CorPerto(imagem.pixel(1010, 1250), kAzul, 12));
+  const QImage desenho = Desenhar(f, 344, 247, Rect(0, 0, 344, 247), false, true, false);
+  EXPECT_EQ(CaixaDaCor(desenho, kVermelho, 40).width(), 86);  // the rendition: a quarter of 344 wide
+}
+
 // Files that lie about their type, truncated or empty files, pictures declaring enormous sizes,
 // unsupported kinds and failed transfers all end in the error status, shown in parentheses.
 TEST_F(FotosURL, UnusablePicturesEndInTheErrorStatus) {
   const QByteArray png = Codificar(ImagemSolida(64, 64, kAzul), "png");
   const QByteArray jpeg = Codificar(ImagemSolida(64, 64, kAzul), "jpeg");
+  const QByteArray ruido = QByteArray("Marwen Glade: nenhuma figura aqui").repeated(8);
   TRespostaTeste cortada;
   cortada.CortarEm = 10;
   TRespostaTeste ausente;
@@ -592,21 +687,22 @@ TEST_F(FotosURL, UnusablePicturesEndInTheErrorStatus) {
     TRespostaTeste Resposta;
   };
   const TCaso casos[] = {
-      {"/foto.gif", png, {}},
-      {"/jpeg-disfarcado.png", jpeg, {}},
-      {"/png-disfarcado.jpg", png, {}},
-      {"/png-disfarcado.tif", png, {}},
-      {"/png-disfarcado.ico", png, {}},
-      {"/png-disfarcado.bmp", png, {}},
+      {"/ruido.png", ruido, {}},
+      {"/ruido.jpg", ruido, {}},
+      {"/ruido.gif", ruido, {}},
+      {"/ruido.webp", ruido, {}},
+      {"/ruido.bmp", ruido, {}},
       {"/cortado.png", png.left(png.size() / 2), {}},
+      {"/cortado.jpg", jpeg.left(40), {}},
       {"/vazio.png", QByteArray(), {}},
       {"/vazio.jpg", QByteArray(), {}},
       {"/zero.png", PngGigante(0, 0), {}},
       {"/gigante.png", PngGigante(100000, 100000), {}},
+      {"/grande-demais-para-reduzir.png", PngGigante(12000, 12000), {}},
       {"/gigante.bmp", BmpGigante(40000, 40000), {}},
-      {"/sem-extensao", png, {}},
-      {"/figura.wmf", png, {}},
-      {"/figura.emf", png, {}},
+      {"/sem-extensao", ruido, {}},
+      {"/figura.wmf", ruido, {}},
+      {"/figura.emf", ruido, {}},
       {"/interrompido.png", png, cortada},
       {"/ausente.png", png, ausente},
   };

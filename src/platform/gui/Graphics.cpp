@@ -1,9 +1,11 @@
 #include "platform/gui/Graphics.h"
 
+#include "platform/gui/Imaging.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QPalette>
 #include <QStringList>
@@ -681,11 +683,10 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 }
 
 void TBitmap::LoadFromFile(const QString& Arquivo) {
-  QImageReader leitor(Arquivo, "bmp");
-  leitor.setDecideFormatFromContent(false);
-  const QImage imagem = leitor.read();
-  if (imagem.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid"));
-  SetImage(imagem);
+  QFile arquivo(Arquivo);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));
+  SetImage(ReadImage(&arquivo, "bmp"));
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
@@ -703,13 +704,38 @@ namespace {
 struct TFormatoArquivo {
   QString Descricao;
   TGraphicFactory Fabrica;
+  TGraphicSignature Assinatura;
 };
+
+bool AssinaturaBitmap(const QByteArray& Inicio) {
+  return Inicio.startsWith("BM");
+}
 
 std::map<QString, TFormatoArquivo>& FormatosArquivo() {
   static std::map<QString, TFormatoArquivo> formatos = {
-      {QStringLiteral("bmp"), {QStringLiteral("Bitmaps"), [] { return std::make_unique<TBitmap>(); }}},
+      {QStringLiteral("bmp"),
+       {QStringLiteral("Bitmaps"), [] { return std::make_unique<TBitmap>(); }, AssinaturaBitmap}},
   };
   return formatos;
+}
+
+// The kind whose signature the file's leading bytes match; null when none does or the file
+// cannot be read (the kind its extension names then reports that).
+const TFormatoArquivo* FormatoDoConteudo(const QString& Arquivo) {
+  QFile arquivo(Arquivo);
+  if (!arquivo.open(QIODevice::ReadOnly)) return nullptr;
+  const QByteArray inicio = arquivo.read(TPicture::SignatureLength);
+  for (const auto& [extensao, formato] : FormatosArquivo())
+    if (formato.Assinatura && formato.Assinatura(inicio)) return &formato;
+  return nullptr;
+}
+
+const TFormatoArquivo& FormatoDaExtensao(const QString& Arquivo) {
+  const QString extensao = QFileInfo(Arquivo).suffix().toLower();
+  const auto formato = FormatosArquivo().find(extensao);
+  if (extensao.isEmpty() || formato == FormatosArquivo().end())
+    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extensao));
+  return formato->second;
 }
 
 }  // namespace
@@ -743,19 +769,23 @@ TBitmap* TPicture::Bitmap() {
 }
 
 void TPicture::LoadFromFile(const QString& Arquivo) {
-  const QString extensao = QFileInfo(Arquivo).suffix().toLower();
-  const auto formato = FormatosArquivo().find(extensao);
-  if (extensao.isEmpty() || formato == FormatosArquivo().end())
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extensao));
-  std::unique_ptr<TGraphic> grafico = formato->second.Fabrica();
+  const TFormatoArquivo* formato = FormatoDoConteudo(Arquivo);
+  std::unique_ptr<TGraphic> grafico = (formato ? *formato : FormatoDaExtensao(Arquivo)).Fabrica();
   grafico->LoadFromFile(Arquivo);
   Hold(std::move(grafico));
 }
 
-void TPicture::RegisterFileFormat(const QString& Extensao, const QString& Descricao, TGraphicFactory Fabrica) {
-  FormatosArquivo()[Extensao.toLower()] = TFormatoArquivo{Descricao, std::move(Fabrica)};
+void TPicture::RegisterFileFormat(const QString& Extensao, const QString& Descricao, TGraphicFactory Fabrica,
+                                  TGraphicSignature Assinatura) {
+  FormatosArquivo()[Extensao.toLower()] = TFormatoArquivo{Descricao, std::move(Fabrica), std::move(Assinatura)};
 }
 
 void TPicture::UnregisterFileFormat(const QString& Extensao) {
   FormatosArquivo().erase(Extensao.toLower());
+}
+
+QStringList TPicture::FileFormats() {
+  QStringList extensoes;
+  for (const auto& [extensao, formato] : FormatosArquivo()) extensoes << extensao;
+  return extensoes;
 }

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -379,7 +380,7 @@ public:
   void Assign(const TGraphic& Origem);
 
   std::unique_ptr<TGraphic> Clone() const override;
-  // Reads a Windows bitmap file.
+  // Reads a Windows bitmap file with the limits and checks of ReadImage (Imaging.h).
   void LoadFromFile(const QString& Arquivo) override;
 
 protected:
@@ -397,8 +398,11 @@ private:
 
 // Makes a new, empty graphic of a registered kind.
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+// Whether a file's leading bytes (at most TPicture::SignatureLength of them) mark a kind's format.
+using TGraphicSignature = std::function<bool(const QByteArray& Inicio)>;
 
-// The picture container: holds one graphic (owned) of any kind and loads files by extension.
+// The picture container: holds one graphic (owned) of any kind and loads files by their content
+// or, when that names no registered kind, by their extension.
 class TPicture : public TObject {
 public:
   TPicture();
@@ -414,19 +418,26 @@ public:
   int Height() const { return FGraphic ? FGraphic->Height() : 0; }
   void Assign(const TPicture& Origem) { SetGraphic(Origem.Graphic()); }
 
-  // Loads a file with the kind registered for its extension (the text after the last dot,
-  // compared in lower case). Raises EInvalidGraphic for an unknown extension or a file the kind
-  // cannot read; the picture is then unchanged.
+  // Loads a file with the kind whose signature its leading bytes match, else with the kind
+  // registered for its extension (the text after the last dot, compared in lower case): a server
+  // or a name that gets the type wrong does not stop a picture that says what it is. Raises
+  // EInvalidGraphic when neither names a kind, or for a file the kind cannot read; the picture is
+  // then unchanged.
   void LoadFromFile(const QString& Arquivo);
 
   // Reported when the graphic is replaced or reports a change of its own.
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Evento) { FOnChange = Evento; }
 
-  // Registers (or replaces) the kind that reads files with that extension; "bmp" is built in.
+  // Registers (or replaces) the kind that reads files with that extension, and files whose
+  // leading bytes Assinatura accepts (none when it is empty). "bmp" is built in, with its "BM".
   static void RegisterFileFormat(const QString& Extensao, const QString& Descricao,
-                                 TGraphicFactory Fabrica);
+                                 TGraphicFactory Fabrica, TGraphicSignature Assinatura = {});
   static void UnregisterFileFormat(const QString& Extensao);
+  // The registered extensions, in lower case and in order.
+  static QStringList FileFormats();
+  // How many leading bytes of a file the signatures see.
+  static constexpr int SignatureLength = 16;
 
 private:
   void Hold(std::unique_ptr<TGraphic> Grafico);

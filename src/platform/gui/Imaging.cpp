@@ -9,19 +9,46 @@
 
 namespace {
 
+bool AssinaturaPng(const QByteArray& Inicio) {
+  return Inicio.startsWith("\x89PNG\r\n\x1a\n");
+}
+
+bool AssinaturaJpeg(const QByteArray& Inicio) {
+  return Inicio.startsWith("\xFF\xD8\xFF");
+}
+
+bool AssinaturaGif(const QByteArray& Inicio) {
+  return Inicio.startsWith("GIF87a") || Inicio.startsWith("GIF89a");
+}
+
+bool AssinaturaWebp(const QByteArray& Inicio) {
+  return Inicio.startsWith("RIFF") && Inicio.mid(8, 4) == "WEBP";
+}
+
+bool AssinaturaIcone(const QByteArray& Inicio) {
+  return Inicio.startsWith(QByteArray("\0\0\1\0", 4));
+}
+
+bool AssinaturaTiff(const QByteArray& Inicio) {
+  return Inicio.startsWith(QByteArray("II*\0", 4)) || Inicio.startsWith(QByteArray("MM\0*", 4));
+}
+
 struct TImageKind {
   const char* Extensao;
   const char* Leitor;
   const char* Descricao;
+  bool (*Assinatura)(const QByteArray& Inicio);
 };
 
 constexpr TImageKind ImageKinds[] = {
-    {"png", "png", "Portable Network Graphics"},
-    {"jpg", "jpeg", "JPEG Image File"},
-    {"jpeg", "jpeg", "JPEG Image File"},
-    {"ico", "ico", "Icons"},
-    {"tif", "tiff", "TIFF Image"},
-    {"tiff", "tiff", "TIFF Image"},
+    {"png", "png", "Portable Network Graphics", AssinaturaPng},
+    {"jpg", "jpeg", "JPEG Image File", AssinaturaJpeg},
+    {"jpeg", "jpeg", "JPEG Image File", AssinaturaJpeg},
+    {"gif", "gif", "GIF Image", AssinaturaGif},
+    {"webp", "webp", "WebP Image", AssinaturaWebp},
+    {"ico", "ico", "Icons", AssinaturaIcone},
+    {"tif", "tiff", "TIFF Image", AssinaturaTiff},
+    {"tiff", "tiff", "TIFF Image", AssinaturaTiff},
 };
 
 constexpr const char* RequiredReaders[] = {"png", "jpeg", "tiff"};
@@ -36,10 +63,6 @@ bool ReaderPresent(const QByteArray& Leitor) {
 
 qint64 PixelBytes(const QSize& Tamanho) {
   return qint64(Tamanho.width()) * qint64(Tamanho.height()) * 4;
-}
-
-bool TooLarge(const QSize& Tamanho) {
-  return Tamanho.isValid() && PixelBytes(Tamanho) > MaxDecodedImageBytes;
 }
 
 // Composes premultiplied pixels over white in place and drops the alpha channel.
@@ -62,7 +85,40 @@ void MakeOpaque(QImage& Imagem) {
   if (Imagem.format() != QImage::Format_RGB32) Imagem.convertTo(QImage::Format_RGB32);
 }
 
+QSize Metade(const QSize& Tamanho) {
+  return QSize((Tamanho.width() + 1) / 2, (Tamanho.height() + 1) / 2);
+}
+
 }  // namespace
+
+QSize DecodedSize(const QSize& Tamanho, bool PodeReduzir) {
+  if (Tamanho.isEmpty()) return {};
+  if (PixelBytes(Tamanho) <= MaxDecodedImageBytes) return Tamanho;
+  if (!PodeReduzir || PixelBytes(Tamanho) > MaxReducedSourceBytes) return {};
+  QSize reduzido = Metade(Tamanho);
+  while (PixelBytes(reduzido) > MaxDecodedImageBytes) reduzido = Metade(reduzido);
+  return reduzido;
+}
+
+// The size the header declares decides before any pixel is decoded; the decoded picture is
+// checked again, for readers that cannot tell the size beforehand.
+QImage ReadImage(QIODevice* Device, const QByteArray& Formato) {
+  QImageReader leitor(Device, Formato);
+  leitor.setDecideFormatFromContent(false);
+  leitor.setAutoDetectImageFormat(false);  // a reader that fails must not hand over to another
+  leitor.setAutoTransform(true);
+  const QSize declarado = leitor.size();
+  if (declarado.isValid()) {
+    const QSize tamanho = DecodedSize(declarado, leitor.supportsOption(QImageIOHandler::ScaledSize));
+    if (tamanho.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
+    if (tamanho != declarado) leitor.setScaledSize(tamanho);
+  }
+  QImage imagem = leitor.read();
+  if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
+    throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2").arg(QString::fromLatin1(Formato), leitor.errorString()));
+  if (PixelBytes(imagem.size()) > MaxDecodedImageBytes) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
+  return imagem;
+}
 
 TDecodedImage::TDecodedImage(QByteArray Format) : FFormat(std::move(Format)) {}
 
@@ -86,15 +142,7 @@ void TDecodedImage::LoadFromFile(const QString& Arquivo) {
 }
 
 void TDecodedImage::LoadFromDevice(QIODevice* Device) {
-  QImageReader leitor(Device, FFormat);
-  leitor.setDecideFormatFromContent(false);
-  leitor.setAutoDetectImageFormat(false);  // a reader that fails must not hand over to another
-  if (TooLarge(leitor.size())) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
-  QImage imagem = leitor.read();
-  if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
-    throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2").arg(QString::fromLatin1(FFormat), leitor.errorString()));
-  if (TooLarge(imagem.size())) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
-  FImage = std::move(imagem);
+  FImage = ReadImage(Device, FFormat);
   Changed();
 }
 
@@ -130,7 +178,7 @@ void RegisterImageFormats() {
     if (!ReaderPresent(tipo.Leitor)) continue;
     const QByteArray leitor(tipo.Leitor);
     TPicture::RegisterFileFormat(QString::fromLatin1(tipo.Extensao), QString::fromLatin1(tipo.Descricao),
-                                 [leitor] { return std::make_unique<TDecodedImage>(leitor); });
+                                 [leitor] { return std::make_unique<TDecodedImage>(leitor); }, tipo.Assinatura);
   }
   Registered = true;
   const QStringList faltam = MissingImageReaders();

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "keld/KELDModulo.h"
+#include "keld/KELDRef.h"  // TRef, for every user of this header
 
 #include <atomic>
-#include <utility>
 
 template <class... Is>
 class THostInterfaced : public Is... {
@@ -39,38 +39,4 @@ private:
   }
 
   std::atomic<KELDInteger> FRefCount{0};
-};
-
-// Holds one counted reference to an interface and releases it at the end of its scope.
-template <class I>
-class TRef {
-public:
-  TRef() = default;
-  explicit TRef(I* adotado) : FPtr(adotado) {}  // takes over a reference the caller holds
-  TRef(const TRef& outro) : FPtr(outro.FPtr) { if (FPtr) FPtr->_AddRef(); }
-  TRef(TRef&& outro) noexcept : FPtr(outro.FPtr) { outro.FPtr = nullptr; }
-  TRef& operator=(TRef outro) noexcept { std::swap(FPtr, outro.FPtr); return *this; }
-  ~TRef() { Reset(); }
-
-  static TRef Emprestado(I* ptr) { if (ptr) ptr->_AddRef(); return TRef(ptr); }
-
-  I* get() const { return FPtr; }
-  I* operator->() const { return FPtr; }
-  explicit operator bool() const { return FPtr != nullptr; }
-  // The address of the pointer for an out argument; what it held is released first.
-  I** Saida() { Reset(); return &FPtr; }
-  void Reset() { I* antigo = FPtr; FPtr = nullptr; if (antigo) antigo->_Release(); }
-  I* Soltar() { I* p = FPtr; FPtr = nullptr; return p; }
-
-  // QueryInterface for J on this interface; empty when it fails.
-  template <class J>
-  TRef<J> Como() const {
-    TRef<J> resultado;
-    if (FPtr && FPtr->QueryInterface(J::IID, reinterpret_cast<void**>(resultado.Saida())) != S_KELD_OK)
-      resultado.Reset();
-    return resultado;
-  }
-
-private:
-  I* FPtr = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "data/KELDDataSet.h"
 
 #include "data/KELDOwnerDatasets.h"
+#include "keld/KELDRef.h"
 
 TKELDDataSet::TKELDDataSet(TComponent* AOwner) : TKCustomDataSet(AOwner) {}
 
@@ -16,13 +17,7 @@ void TKELDDataSet::SetSomenteLeitura(bool Value) {
 void TKELDDataSet::NotificarOwnerDatasets() {
   auto* dono = dynamic_cast<INativeKELDOwnerDatasets*>(Owner());
   if (!dono) return;
-  // The reference taken for the call is given back on every path.
-  struct TReferencia {
-    INativeKELDOwnerDatasets* I;
-    ~TReferencia() { I->_Release(); }
-  };
-  dono->_AddRef();
-  TReferencia referencia{dono};
+  const TRef<INativeKELDOwnerDatasets> referencia = TRef<INativeKELDOwnerDatasets>::Emprestado(dono);
   dono->NotificarAlteracaoDataSet(this);
 }
 

@@ -15,16 +15,11 @@ TNativeKELDModulo::~TNativeKELDModulo() {
     }
   }
   FMetodosNotify.clear();
-  IKELDCentral* central = FCentral;
-  FCentral = nullptr;
-  if (central) central->_Release();
+  FCentral.Reset();
 }
 
 void KELD_STDCALL TNativeKELDModulo::SetCentral(IKELDCentral* Central) {
-  if (Central) Central->_AddRef();
-  IKELDCentral* antigo = FCentral;
-  FCentral = Central;
-  if (antigo) antigo->_Release();
+  FCentral = TRef<IKELDCentral>::Emprestado(Central);
 }
 
 void KELD_STDCALL TNativeKELDModulo::Ativar() {

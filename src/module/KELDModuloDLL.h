@@ -3,6 +3,7 @@
 #pragma once
 
 #include "keld/KELDModulo.h"
+#include "keld/KELDRef.h"
 #include "platform/core/Events.h"
 #include "platform/core/System.h"
 
@@ -26,7 +27,7 @@ public:
   // whether or not a copy was found.
   void DesregistrarMetodoNotify(const TMetodoNotificarModulo& Metodo);
 
-  IKELDCentral* Central() const { return FCentral; }
+  IKELDCentral* Central() const { return FCentral.get(); }
   bool Ativo() const { return FAtivo; }
   int QuantidadeMetodos() const { return static_cast<int>(FMetodosNotify.size()); }
 
@@ -36,7 +37,7 @@ private:
   void NotificarTodos(bool Valor);
 
   bool FAtivo = false;
-  IKELDCentral* FCentral = nullptr;
+  TRef<IKELDCentral> FCentral;
   std::vector<TMetodoNotificarModulo> FMetodosNotify;
 };
 

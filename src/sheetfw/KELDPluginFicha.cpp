@@ -236,9 +236,7 @@ TKELDFicha::~TKELDFicha() {
   DestruirVisao();
   Destroying();
   DestroyComponents();
-  IKELDFichaVisaoController* controller = FFichaVisaoController;
-  FFichaVisaoController = nullptr;
-  if (controller) controller->_Release();
+  FFichaVisaoController.Reset();
 }
 
 void TKELDFicha::AfterConstruction() {
@@ -287,10 +285,7 @@ void TKELDFicha::NotificarAlteracaoDataSet(TDataSet*) {
 }
 
 void KELD_STDCALL TKELDFicha::SetFichaVisaoController(IKELDFichaVisaoController* Controller) {
-  if (Controller) Controller->_AddRef();
-  IKELDFichaVisaoController* antigo = FFichaVisaoController;
-  FFichaVisaoController = Controller;
-  if (antigo) antigo->_Release();
+  FFichaVisaoController = TRef<IKELDFichaVisaoController>::Emprestado(Controller);
 }
 
 // ---- TKELDFicha: data --------------------------------------------------------------------
@@ -427,14 +422,9 @@ void KELD_STDCALL TPluginFicha::CriarFicha(IKELDFicha** Ficha) {
 }
 
 void TPluginFicha::NotificarModulo(bool Ativar) {
-  IKELDCentral* central = ModuloGlobal ? ModuloGlobal->Central() : nullptr;
-  if (!central) return;
-  IKELDRegistroFichas* registro = nullptr;
-  if (central->QueryInterface(IKELDRegistroFichas::IID, reinterpret_cast<void**>(&registro)) != S_KELD_OK) return;
-  struct TSoltar {
-    IKELDRegistroFichas* R;
-    ~TSoltar() { R->_Release(); }
-  } soltar{registro};
+  const TRef<IKELDRegistroFichas> registro =
+      ConsultarInterface<IKELDRegistroFichas>(ModuloGlobal ? ModuloGlobal->Central() : nullptr);
+  if (!registro) return;
   IKELDPluginFicha* plugin = this;
   if (Ativar)
     registro->RegistrarPluginFicha(plugin);

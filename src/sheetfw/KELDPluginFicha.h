@@ -6,6 +6,7 @@
 #include "data/KELDDataSet.h"
 #include "data/KELDOwnerDatasets.h"
 #include "keld/KELDModulo.h"
+#include "keld/KELDRef.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Events.h"
 #include "platform/core/System.h"
@@ -57,7 +58,7 @@ public:
   void KELD_STDCALL SetFichaVisaoController(IKELDFichaVisaoController* Controller) override;
   void KELD_STDCALL SetTamanhoMaximo(KELDInteger MaxWidth, KELDInteger MaxHeight) override;
 
-  IKELDFichaVisaoController* FichaVisaoController() const { return FFichaVisaoController; }
+  IKELDFichaVisaoController* FichaVisaoController() const { return FFichaVisaoController.get(); }
   TFrmBaseVisaoFicha* VisaoInstanciada() const { return FVisaoInstanciada; }
   bool FichaSomenteLeitura() const { return FFichaSomenteLeitura; }
 
@@ -80,7 +81,7 @@ private:
   void CarregarBloco(IKELDStream* Stream);
 
   TFrmBaseVisaoFicha* FVisaoInstanciada = nullptr;  // owned by the sheet
-  IKELDFichaVisaoController* FFichaVisaoController = nullptr;
+  TRef<IKELDFichaVisaoController> FFichaVisaoController;
   std::atomic<KELDInteger> FRefCount{1};
   bool FFichaSomenteLeitura = false;
 };

@@ -247,6 +247,7 @@ void TKELDFicha::AfterConstruction() {
 
 void TKELDFicha::BeforeDestruction() {
   if (FRefCount.load() > 0) throw EInvalidPointer();
+  FDestruindo = true;
   OnDestroy(this);
 }
 
@@ -264,10 +265,11 @@ HRESULT KELD_STDCALL TKELDFicha::QueryInterface(const TGUID& iid, void** Obj) {
 }
 
 KELDInteger KELD_STDCALL TKELDFicha::_AddRef() {
-  return ++FRefCount;
+  return FDestruindo ? 1 : ++FRefCount;
 }
 
 KELDInteger KELD_STDCALL TKELDFicha::_Release() {
+  if (FDestruindo) return 1;
   const KELDInteger restante = --FRefCount;
   if (restante == 0) Free();
   return restante;

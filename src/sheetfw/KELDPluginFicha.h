@@ -39,6 +39,8 @@ public:
   ~TKELDFicha() override;
 
   HRESULT KELD_STDCALL QueryInterface(const TGUID& iid, void** Obj) override;
+  // Once destruction has begun the count no longer moves (as the descriptor's), so a dataset
+  // that notifies the sheet while it is being freed cannot free it a second time.
   KELDInteger KELD_STDCALL _AddRef() override;
   KELDInteger KELD_STDCALL _Release() override;
   KELDInteger RefCount() const { return FRefCount.load(); }
@@ -84,6 +86,7 @@ private:
   TRef<IKELDFichaVisaoController> FFichaVisaoController;
   std::atomic<KELDInteger> FRefCount{1};
   bool FFichaSomenteLeitura = false;
+  bool FDestruindo = false;
 };
 
 // One saved field descriptor, matched against the dataset being loaded.

@@ -47,6 +47,25 @@ TEST(TKELDFicha, CountsItsReferencesAndFreesItselfAtZero) {
   EXPECT_EQ(controller->RefCount(), 1);
 }
 
+// A dataset that tells the sheet of a change while the sheet is being freed takes and drops a
+// reference: the count must not go 0 -> 1 -> 0 and free the sheet a second time.
+TEST(TKELDFicha, ANotificationDuringDestructionDoesNotFreeTheSheetTwice) {
+  struct TCancelarAoDestruir {
+    TKELDDataSet* DataSet;
+    void Cancelar(TObject*) { DataSet->Cancel(); }
+  };
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  auto controller = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
+  ficha.Como<IKELDFichaVisao>()->SetFichaVisaoController(controller.get());
+  f->Caixa->Append();
+  TCancelarAoDestruir cancelar{f->Caixa};
+  f->OnDestroy = TNotifyEvent(&cancelar, &TCancelarAoDestruir::Cancelar);
+  ficha.Reset();
+  EXPECT_EQ(controller->Notificacoes(), 2);  // the insert, then the cancel during destruction
+  EXPECT_EQ(controller->RefCount(), 1);
+}
+
 TEST(TKELDFicha, LoadFiresItsEventsInOrderAndAnEmptyStreamOnlyClears) {
   TFichaPequena* f;
   auto ficha = NovaFicha(f);

@@ -1,5 +1,6 @@
 #include "data/KELDStreamUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -54,8 +55,14 @@ void LerBytes(IKELDStream* Stream, void* Buffer, std::int32_t Count) {
   if (restantes < Count)
     throw EFichaDanificada(QStringLiteral("faltam dados: %1 bytes esperados, %2 disponíveis").arg(Count).arg(restantes),
                            Stream->GetPosition());
+  const std::int64_t posicao = Stream->GetPosition();
   std::memset(Buffer, 0, static_cast<std::size_t>(Count));
-  Stream->Read(Buffer, Count);
+  // A host stream that delivers less than it holds (a file after an I/O error) would leave the
+  // position where it is and the load reading the same bytes for ever.
+  const KELDInteger lidos = Stream->Read(Buffer, Count);
+  if (lidos != Count)
+    throw EFichaDanificada(QStringLiteral("leitura interrompida: %1 bytes pedidos, %2 lidos").arg(Count).arg(lidos),
+                           posicao + std::clamp<std::int64_t>(lidos, 0, Count));
 }
 
 std::int32_t LerInteiro(IKELDStream* Stream) {

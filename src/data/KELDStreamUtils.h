@@ -3,8 +3,8 @@
 //
 // Writing hands the bytes to the host and does not check what it made of them. Reading trusts
 // no length: every read first checks the bytes that remain (size minus position) and raises
-// EFichaDanificada, naming the byte offset, instead of reading past the end; buffers are
-// zeroed first, so a host that moves fewer bytes leaves no garbage.
+// EFichaDanificada, naming the byte offset, instead of reading past the end, and a read that
+// delivers fewer bytes than asked is damage too; buffers are zeroed first.
 #pragma once
 
 #include "keld/KELDModulo.h"
@@ -43,7 +43,8 @@ void EscreverWord(IKELDStream* Stream, std::uint16_t Valor);
 void EscreverByte(IKELDStream* Stream, std::uint8_t Valor);
 void EscreverString(IKELDStream* Stream, const QByteArray& S);
 
-// Each raises EFichaDanificada when the stream holds fewer bytes than it needs.
+// Each raises EFichaDanificada when the stream holds fewer bytes than it needs, or delivers
+// fewer than it was asked for (damage at the first byte it did not deliver).
 void LerBytes(IKELDStream* Stream, void* Buffer, std::int32_t Count);
 std::int32_t LerInteiro(IKELDStream* Stream);
 std::uint16_t LerWord(IKELDStream* Stream);

@@ -8,6 +8,7 @@
 #include "sheetfw/KELDPluginFicha.h"
 
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ inline TRef<IKELDFicha> NovaFicha(TFichaPequena*& ficha) {
 inline TRef<THostMemoryStream> Stream(const std::vector<unsigned char>& bytes = {}) {
   return TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));
 }
+
+// A host stream that stops delivering at byte Parada, as a file does after an I/O error: a read
+// that starts there returns 0 and leaves the position, one that crosses it delivers only the
+// bytes before it.
+class TStreamInterrompido : public THostMemoryStream {
+public:
+  TStreamInterrompido(std::vector<unsigned char> dados, std::int64_t parada)
+      : THostMemoryStream(std::move(dados)), FParada(parada) {}
+  KELDInteger KELD_STDCALL Read(void* Buffer, KELDInteger Count) override {
+    const std::int64_t ate = std::max<std::int64_t>(0, FParada - GetPosition());
+    return THostMemoryStream::Read(Buffer, static_cast<KELDInteger>(std::min<std::int64_t>(Count, ate)));
+  }
+
+private:
+  std::int64_t FParada;
+};
 
 inline std::vector<unsigned char> Bytes(const std::string& hex) {
   std::vector<unsigned char> bytes;

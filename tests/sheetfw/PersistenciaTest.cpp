@@ -160,4 +160,32 @@ TEST(Persistencia, DamagedSheetsStopWithAClearErrorAndAConsistentSheet) {
   }
 }
 
+// A stream that stops delivering bytes before its end ends the load with damage at the first
+// byte it did not deliver, instead of reading the same bytes for ever.
+TEST(Persistencia, AStreamThatStopsDeliveringIsDamageAtThatByte) {
+  const struct {
+    std::int64_t Parada;
+    std::string Mensagem;
+  } casos[] = {
+      {0, "Ficha danificada no byte 0: leitura interrompida: 4 bytes pedidos, 0 lidos"},
+      {45, "Ficha danificada no byte 45 (bloco 'CaixadeTexto', campo 'Nome'): leitura interrompida: 1 bytes pedidos, "
+           "0 lidos"},
+      {51, "Ficha danificada no byte 51 (bloco 'CaixadeTexto', campo 'Nome'): leitura interrompida: 3 bytes pedidos, "
+           "1 lidos"},
+  };
+  for (const auto& c : casos) {
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    auto s = TRef<TStreamInterrompido>::Emprestado(new TStreamInterrompido(ExemploTrabalhado(), c.Parada));
+    try {
+      ficha->CarregarFicha(s.get());
+      ADD_FAILURE() << c.Parada << ": no error";
+    } catch (const EFichaDanificada& e) {
+      EXPECT_EQ(e.Message().toStdString(), c.Mensagem);
+    }
+    EXPECT_EQ(f->Caixa->RecordCount(), 0);
+    EXPECT_EQ(f->Caixa->State(), dsBrowse);
+  }
+}
+
 }  // namespace

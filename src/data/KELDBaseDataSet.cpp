@@ -397,6 +397,12 @@ std::unique_ptr<TStream> TKCustomDataSet::CreateBlobStream(TField* Field, TBlobS
 
 // ---- the store's own operations ------------------------------------------------------------
 
+std::int64_t TKCustomDataSet::TamanhoDoRegistro() {
+  const std::int64_t valores = std::max(GetCountCamposFisicos(), 0) + std::int64_t{CalcFieldsSize()};
+  return static_cast<std::int64_t>(sizeof(TBufferRecord)) + valores * static_cast<std::int64_t>(sizeof(Variant)) +
+         std::int64_t{BlobFieldCount()} * static_cast<std::int64_t>(sizeof(TKMemoryStream*));
+}
+
 void TKCustomDataSet::InicializarBufferRecord(TBufferRecord& Registro) {
   LiberarBlobs(Registro);
   Registro.Campos.assign(static_cast<std::size_t>(std::max(GetCountCamposFisicos(), 0)), Variant::Null());

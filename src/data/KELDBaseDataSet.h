@@ -90,6 +90,9 @@ public:
   int CapacidadeBuffer() const { return static_cast<int>(FBuffer.size()); }
   const TBufferRecord& Registro(int Indice) const { return FBuffer.at(static_cast<std::size_t>(Indice)); }
   int RegistrosInseridos() const { return FRegistrosInseridos; }
+  // The memory one stored record takes besides the text and blob contents it holds: its value
+  // slots, whatever values it has.
+  std::int64_t TamanhoDoRegistro();
   int RegistrosDeletados() const { return FRegistrosDeletados; }
 
 protected:

@@ -104,3 +104,23 @@ void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t C
         QStringLiteral("%1 %2 não cabem nos %3 bytes restantes").arg(Contagem).arg(QLatin1String(Oque)).arg(restantes),
         Posicao);
 }
+
+void VerificarRegistros(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Registros, std::int64_t Campos) {
+  VerificarContagem(Stream, Posicao, Registros, Campos, "registros");
+  if (Campos == 0 && Registros > kMaximoRegistrosSemCampos)
+    throw EFichaDanificada(QStringLiteral("%1 registros sem nenhum campo passam do máximo de %2")
+                               .arg(Registros)
+                               .arg(kMaximoRegistrosSemCampos),
+                           Posicao);
+}
+
+void TOrcamentoDeCarga::Reservar(std::int64_t Posicao, std::int32_t Registros, std::int64_t Tamanho) {
+  const std::int64_t pedido = static_cast<std::int64_t>(Registros) * Tamanho;  // both below 2^31
+  if (pedido > kLimite - FUsado)
+    throw EFichaDanificada(QStringLiteral("%1 registros de %2 bytes passam do limite de %3 MiB de uma carga")
+                               .arg(Registros)
+                               .arg(Tamanho)
+                               .arg(kLimite >> 20),
+                           Posicao);
+  FUsado += pedido;
+}

@@ -55,3 +55,25 @@ QByteArray LerString(IKELDStream* Stream);
 // remains; Oque names the items in the message ("campos", "registros").
 void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
                        const char* Oque);
+
+// Records of a block with no field descriptors take no bytes, so the remaining bytes cannot
+// bound their count; no sheet holds more than this many of them.
+constexpr std::int32_t kMaximoRegistrosSemCampos = 4096;
+// VerificarContagem for the record count of a block with Campos descriptors (1 byte a value at
+// least), and the cap above when it has none.
+void VerificarRegistros(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Registros, std::int64_t Campos);
+
+// What one load may build: each record it inserts takes its dataset's record size, whatever the
+// saved block holds, so a few saved bytes can ask for a great deal of memory. A real sheet takes
+// a few kilobytes; 256 MiB is some tens of thousands of records of a 100-field dataset.
+class TOrcamentoDeCarga {
+public:
+  static constexpr std::int64_t kLimite = std::int64_t{256} << 20;
+  // Takes Registros records of Tamanho bytes from what is left, or raises EFichaDanificada at
+  // Posicao, before anything is built, when they do not fit.
+  void Reservar(std::int64_t Posicao, std::int32_t Registros, std::int64_t Tamanho);
+  std::int64_t Usado() const { return FUsado; }
+
+private:
+  std::int64_t FUsado = 0;
+};

@@ -143,18 +143,18 @@ std::vector<TKFieldDef> LerDescritores(TKELDDataSet* DataSet, IKELDStream* Strea
   return defs;
 }
 
-void AtribuirValor(TField* Field, const Variant& Valor) {
+void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas) {
   try {
     Field->SetAsVariant(Valor);
   } catch (const EFichaDanificada&) {
     throw;
   } catch (const Exception& e) {
-    ShowMessageBox(QStringLiteral("Carregando field ") + Field->FieldName() + QStringLiteral(": ") + e.Message(),
-                   TMsgDlgType::mtError);
+    Recusas.Recusar(QStringLiteral("Carregando field ") + Field->FieldName() + QStringLiteral(": ") + e.Message());
   }
 }
 
-void LerRegistro(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream) {
+void LerRegistro(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream,
+                 TRecusasDeCarga& Recusas) {
   for (const TKFieldDef& def : defs) {
     Variant valor;
     try {
@@ -162,26 +162,30 @@ void LerRegistro(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKE
     } catch (const EFichaDanificada& e) {
       throw e.NoCampo(DeAnsi(def.Nome));
     }
-    if (DataSet && def.Field && def.Field->FieldKind() == fkData) AtribuirValor(def.Field, valor);
+    if (DataSet && def.Field && def.Field->FieldKind() == fkData) AtribuirValor(def.Field, valor, Recusas);
   }
 }
 
-void LerRegistros(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream) {
+void LerRegistros(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream,
+                  TCargaDeFicha& Carga) {
   const std::int64_t posicao = Stream->GetPosition();
   const std::int32_t registros = LerInteiro(Stream);
-  VerificarContagem(Stream, posicao, registros, static_cast<std::int64_t>(defs.size()), "registros");
-  if (registros > 0 && defs.empty())
-    throw EFichaDanificada(QStringLiteral("%1 registros sem nenhum campo").arg(registros), posicao);
-  if (DataSet) DataSet->First();
+  VerificarRegistros(Stream, posicao, registros, static_cast<std::int64_t>(defs.size()));
+  if (!DataSet) {
+    for (std::int32_t r = 0; r < registros; ++r) LerRegistro(nullptr, defs, Stream, Carga.Recusas);
+    return;
+  }
+  Carga.Orcamento.Reservar(posicao, registros, DataSet->TamanhoDoRegistro());
+  DataSet->First();
   for (std::int32_t r = 0; r < registros; ++r) {
-    if (DataSet) DataSet->Insert();
+    DataSet->Insert();
     try {
-      LerRegistro(DataSet, defs, Stream);
+      LerRegistro(DataSet, defs, Stream, Carga.Recusas);
     } catch (const EFichaDanificada&) {
-      if (DataSet) DataSet->Cancel();  // the record cut short is not kept
+      DataSet->Cancel();  // the record cut short is not kept
       throw;
     }
-    if (DataSet) DataSet->Post();
+    DataSet->Post();
   }
 }
 
@@ -200,9 +204,39 @@ void PosicionarNoRegistro(TKELDDataSet& DataSet, std::int32_t Numero) {
 
 // ---- per-dataset save and load -------------------------------------------------------------
 
+TRecusasDeCarga::~TRecusasDeCarga() {
+  try {
+    Mostrar();
+  } catch (...) {
+    // Shown while an error leaves the load; that error is the one the host hears.
+  }
+}
+
+void TRecusasDeCarga::Recusar(const QString& Mensagem) {
+  if (FPrimeiras.size() < kMostradas) FPrimeiras.push_back(Mensagem);
+  ++FTotal;
+}
+
+void TRecusasDeCarga::Mostrar() {
+  if (FTotal == 0) return;
+  QString texto = FPrimeiras.join(QLatin1Char('\n'));
+  if (FTotal > FPrimeiras.size())
+    texto += QStringLiteral("\n... e mais %1 (%2 valores recusados nesta carga)").arg(FTotal - FPrimeiras.size()).arg(FTotal);
+  FPrimeiras.clear();
+  FTotal = 0;
+  ShowMessageBox(texto, TMsgDlgType::mtError);
+}
+
 void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
   if (!DataSet->Active()) return;
   if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) DataSet->Post();
+  const std::vector<TField*> campos = CamposDeDados(*DataSet);
+  // Such a block could not be loaded back.
+  if (campos.empty() && DataSet->RecordCount() > kMaximoRegistrosSemCampos)
+    throw Exception(QStringLiteral("%1: %2 registros sem nenhum campo passam do máximo de %3 que uma ficha guarda")
+                        .arg(DataSet->Name())
+                        .arg(DataSet->RecordCount())
+                        .arg(kMaximoRegistrosSemCampos));
   TPosicaoSalvaGuard posicao(*DataSet);
   EscreverString(Stream, ParaAnsi(DataSet->Name()));
   DataSet->Last();
@@ -212,7 +246,6 @@ void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
     EscreverInteiro(Stream, -1);
     return;
   }
-  const std::vector<TField*> campos = CamposDeDados(*DataSet);
   EscreverInteiro(Stream, static_cast<std::int32_t>(campos.size()));
   for (TField* campo : campos) {
     EscreverString(Stream, ParaAnsi(campo->FieldName()));
@@ -221,9 +254,9 @@ void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
   EscreverRegistros(*DataSet, campos, Stream);
 }
 
-void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
+void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream, TCargaDeFicha& Carga) {
   const std::vector<TKFieldDef> defs = LerDescritores(DataSet, Stream);
-  LerRegistros(DataSet, defs, Stream);
+  LerRegistros(DataSet, defs, Stream, Carga);
   const std::int32_t numero = LerInteiro(Stream);
   if (DataSet) PosicionarNoRegistro(*DataSet, numero);
 }
@@ -296,20 +329,22 @@ void KELD_STDCALL TKELDFicha::CarregarFicha(IKELDStream* Stream) {
   BeforeCarregarFicha(this);
   LimparFicha();
   Stream->SetPosition(0);
-  while (BytesRestantes(Stream) > 0) CarregarBloco(Stream);
+  TCargaDeFicha carga;
+  while (BytesRestantes(Stream) > 0) CarregarBloco(Stream, carga);
+  carga.Recusas.Mostrar();
   AfterCaregarFicha(this);
 }
 
-void TKELDFicha::CarregarBloco(IKELDStream* Stream) {
+void TKELDFicha::CarregarBloco(IKELDStream* Stream, TCargaDeFicha& Carga) {
   const QString nome = DeAnsi(LerString(Stream));
   auto* alvo = dynamic_cast<TKELDDataSet*>(FindComponent(nome));
   try {
     if (!alvo) {
-      CarregarDataSet(nullptr, Stream);
+      CarregarDataSet(nullptr, Stream, Carga);
       return;
     }
     TDataSetLiberadoGuard liberado(*alvo);
-    CarregarDataSet(alvo, Stream);
+    CarregarDataSet(alvo, Stream, Carga);
   } catch (const EFichaDanificada& e) {
     throw e.NoBloco(nome);
   }

@@ -5,6 +5,7 @@
 
 #include "data/KELDDataSet.h"
 #include "data/KELDOwnerDatasets.h"
+#include "data/KELDStreamUtils.h"
 #include "keld/KELDModulo.h"
 #include "keld/KELDRef.h"
 #include "platform/core/Classes.h"
@@ -13,10 +14,12 @@
 #include "sheetfw/KELDBaseVisaoFicha.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <atomic>
 #include <vector>
 
 class TKELDFicha;
+struct TCargaDeFicha;
 
 // A sheet class: makes a sheet of that class (through Construct, so its creation event fires).
 using TKELDFichaClass = TKELDFicha* (*)(TComponent* AOwner);
@@ -80,7 +83,7 @@ protected:
   std::vector<TKELDDataSet*> DataSets() const;
 
 private:
-  void CarregarBloco(IKELDStream* Stream);
+  void CarregarBloco(IKELDStream* Stream, TCargaDeFicha& Carga);
 
   TFrmBaseVisaoFicha* FVisaoInstanciada = nullptr;  // owned by the sheet
   TRef<IKELDFichaVisaoController> FFichaVisaoController;
@@ -96,12 +99,38 @@ struct TKFieldDef {
   TField* Field = nullptr;  // the dataset's field of that name, or none
 };
 
+// The values one load could not assign ("Carregando field ..."). The load goes on; at its end
+// they are shown in one box: the first few messages and how many there were in all.
+class TRecusasDeCarga {
+public:
+  static constexpr qsizetype kMostradas = 5;
+  TRecusasDeCarga() = default;
+  // Shows what Mostrar has not shown yet, when an error ends the load.
+  ~TRecusasDeCarga();
+  TRecusasDeCarga(const TRecusasDeCarga&) = delete;
+  TRecusasDeCarga& operator=(const TRecusasDeCarga&) = delete;
+  void Recusar(const QString& Mensagem);
+  // One box for every refusal so far, if there was any; afterwards there is none.
+  void Mostrar();
+
+private:
+  QStringList FPrimeiras;
+  qsizetype FTotal = 0;
+};
+
+// What one load keeps from block to block: the memory it may still build, and the refusals.
+struct TCargaDeFicha {
+  TOrcamentoDeCarga Orcamento;
+  TRecusasDeCarga Recusas;
+};
+
 // Writes the dataset's block at the stream's position (nothing for a closed dataset), posting a
 // pending edit first; the dataset's controls and position are restored on every path.
 void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream);
 // Reads one block (its name already read) into DataSet, or over it when DataSet is null. Raises
-// EFichaDanificada on damage; the records read before it stay, a record cut short is dropped.
-void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream);
+// EFichaDanificada on damage, also when its records do not fit what the load may still build;
+// the records read before it stay, a record cut short is dropped.
+void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream, TCargaDeFicha& Carga);
 
 // One kind of sheet, offered to the host while the module is active.
 class TPluginFicha : public TInterfacedImpl<IKELDPluginFicha> {

@@ -135,4 +135,36 @@ TEST(TficTeste, AFullSheetRoundTripsAndSameNamedFieldsStayApart) {
   EXPECT_EQ(outra->Dados(), s->Dados());
 }
 
+// A small sheet that asks for many records of a wide dataset: one saved field, a million
+// records of one null byte each, for Página2's hundred fields. The load refuses it before it
+// builds anything, with the block and the limit in the message.
+TEST(TficTeste, ASheetThatAsksForMoreThanALoadMayBuildIsRefusedAtOnce) {
+  const QByteArray nome("P\xE1gina2");
+  const std::int32_t registros = 1000000;
+  std::vector<unsigned char> bytes;
+  const auto inteiro = [&](std::int32_t v) {
+    bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&v), reinterpret_cast<const unsigned char*>(&v) + 4);
+  };
+  inteiro(static_cast<std::int32_t>(nome.size()));
+  bytes.insert(bytes.end(), nome.begin(), nome.end());
+  inteiro(1);
+  inteiro(5);
+  for (char c : {'M', 'a', 'g', 'i', 'a', '\0', '\1'}) bytes.push_back(static_cast<unsigned char>(c));  // tag 256
+  inteiro(registros);
+  bytes.resize(bytes.size() + registros, 0);
+  inteiro(registros - 1);
+
+  TFicha ficha;
+  auto s = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));
+  try {
+    ficha.F->CarregarFicha(s.get());
+    FAIL() << "loaded";
+  } catch (const EFichaDanificada& e) {
+    EXPECT_EQ(e.Posicao(), 26);
+    EXPECT_EQ(e.Bloco(), QStringLiteral("Página2"));
+    EXPECT_TRUE(e.Detalhe().endsWith(QStringLiteral("passam do limite de 256 MiB de uma carga"))) << e.Detalhe().toStdString();
+  }
+  EXPECT_EQ(ficha.F->Pagina2()->RecordCount(), 0);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 void Preencher(TFichaPequena* f, const char* nome, int idade) {
@@ -99,6 +101,18 @@ TEST(Persistencia, UnknownBlocksAndFieldsAreSkippedAndLongStringsCut) {
   EXPECT_TRUE(caixas.Textos.empty());
 }
 
+// Idade saved as the string "trinta" in each of Registros records, optionally without the
+// closing record number.
+std::vector<unsigned char> IdadesRecusadas(int Registros, bool Completa) {
+  std::string hex = "0C000000 436169786164655465787 46F 01000000 05000000 4964616465 0001";
+  char contagem[9];
+  std::snprintf(contagem, sizeof contagem, "%02X000000", Registros);
+  hex += contagem;
+  for (int r = 0; r < Registros; ++r) hex += "01 06000000 7472696E7461";
+  if (Completa) hex += "00000000";
+  return Bytes(hex);
+}
+
 TEST(Persistencia, AFieldThatRefusesItsValueIsReportedAndLoadingGoesOn) {
   // Idade saved as the string "trinta", then Nome = "Ana".
   const auto bytes = Bytes(
@@ -128,8 +142,9 @@ TEST(Persistencia, DamagedSheetsStopWithAClearErrorAndAConsistentSheet) {
       {"name beyond the end", "FF000000 41", "Ficha danificada no byte 0: texto de 255 bytes além do fim dos dados", 0},
       {"negative field count", caixa + "FFFFFFFF",
        "Ficha danificada no byte 16 (bloco 'CaixadeTexto'): número de campos negativo (-1)", 0},
-      {"records without fields", caixa + "00000000 05000000 FFFFFFFF",
-       "Ficha danificada no byte 20 (bloco 'CaixadeTexto'): 5 registros sem nenhum campo", 0},
+      {"too many records without fields", caixa + "00000000 01100000 FFFFFFFF",
+       "Ficha danificada no byte 20 (bloco 'CaixadeTexto'): 4097 registros sem nenhum campo passam do máximo de 4096",
+       0},
       {"huge record count", caixa + "01000000 05000000 49646164650300 FFFFFF7F 00",
        "Ficha danificada no byte 31 (bloco 'CaixadeTexto'): 2147483647 registros não cabem nos 1 bytes restantes", 0},
       {"value cut short", caixa + "01000000 05000000 4964616465 0300 02000000 01 1E000000 01 1E00",
@@ -186,6 +201,73 @@ TEST(Persistencia, AStreamThatStopsDeliveringIsDamageAtThatByte) {
     EXPECT_EQ(f->Caixa->RecordCount(), 0);
     EXPECT_EQ(f->Caixa->State(), dsBrowse);
   }
+}
+
+// The refusals of one load are shown together in one box once it ends, also when damage ends
+// it: the first five and how many there were.
+TEST(Persistencia, TheRefusalsOfOneLoadShareOneBox) {
+  const std::string recusa = "Carregando field Idade: Could not convert variant of type (String) into type (Integer)";
+  const std::string cinco = recusa + "\n" + recusa + "\n" + recusa + "\n" + recusa + "\n" + recusa;
+  const struct {
+    int Registros;
+    bool Completa;
+    std::string Caixa;
+  } casos[] = {
+      {2, true, recusa + "\n" + recusa},
+      {7, true, cinco + "\n... e mais 2 (7 valores recusados nesta carga)"},
+      {7, false, cinco + "\n... e mais 2 (7 valores recusados nesta carga)"},
+  };
+  for (const auto& c : casos) {
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    TCaixasDeMensagem caixas;
+    if (c.Completa)
+      ficha->CarregarFicha(Stream(IdadesRecusadas(c.Registros, true)).get());
+    else
+      EXPECT_THROW(ficha->CarregarFicha(Stream(IdadesRecusadas(c.Registros, false)).get()), EFichaDanificada);
+    EXPECT_EQ(caixas.Textos, std::vector<std::string>{c.Caixa}) << c.Registros << c.Completa;
+    EXPECT_EQ(f->Caixa->RecordCount(), c.Registros);
+  }
+}
+
+// A sheet with a dataset that has no data fields: its block holds no descriptors, only the
+// record count, and loads back with every record.
+class TFichaSemCampos : public TKELDFicha {
+public:
+  explicit TFichaSemCampos(TComponent* AOwner) : TKELDFicha(AOwner) {
+    Vazio = new TKELDDataSet(this);
+    Vazio->SetName(QStringLiteral("Vazio"));
+    OnCreate = TNotifyEvent(this, &TFichaSemCampos::Abrir);
+  }
+  void Abrir(TObject*) { Vazio->Open(); }
+  TKELDDataSet* Vazio;
+};
+
+TEST(Persistencia, ADatasetWithoutFieldsLoadsBackEveryRecordItSaved) {
+  const auto nova = [] {
+    auto* f = static_cast<TFichaSemCampos*>(CriarFichaDaClasse<TFichaSemCampos>(nullptr));
+    f->_AddRef();
+    return std::pair(f, TRef<IKELDFicha>(static_cast<IKELDFicha*>(f)));
+  };
+  auto [origem, fichaOrigem] = nova();
+  for (int i = 0; i < 3; ++i) {
+    origem->Vazio->Append();
+    origem->Vazio->Post();
+  }
+  auto s = Stream();
+  fichaOrigem->SalvarFicha(s.get());
+  EXPECT_EQ(s->Dados(), Bytes("05000000 56617A696F 00000000 03000000 02000000"));
+  auto [destino, fichaDestino] = nova();
+  fichaDestino->CarregarFicha(s.get());
+  EXPECT_EQ(destino->Vazio->RecordCount(), 3);
+  // More than a load accepts is refused when saving, and nothing is written.
+  while (origem->Vazio->RecordCount() <= kMaximoRegistrosSemCampos) {
+    origem->Vazio->Append();
+    origem->Vazio->Post();
+  }
+  auto recusado = Stream();
+  EXPECT_THROW(fichaOrigem->SalvarFicha(recusado.get()), Exception);
+  EXPECT_TRUE(recusado->Dados().empty());
 }
 
 }  // namespace

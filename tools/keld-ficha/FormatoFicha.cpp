@@ -40,9 +40,7 @@ TBlocoSalvo LerBloco(IKELDStream* s) {
     }
     posicao = s->GetPosition();
     const std::int32_t registros = LerInteiro(s);
-    VerificarContagem(s, posicao, registros, static_cast<std::int64_t>(bloco.Campos.size()), "registros");
-    if (registros > 0 && bloco.Campos.empty())
-      throw EFichaDanificada(QStringLiteral("%1 registros sem nenhum campo").arg(registros), posicao);
+    VerificarRegistros(s, posicao, registros, static_cast<std::int64_t>(bloco.Campos.size()));
     for (std::int32_t r = 0; r < registros; ++r) {
       std::vector<TValorSalvo> registro;
       for (const auto& [nome, tag] : bloco.Campos) {

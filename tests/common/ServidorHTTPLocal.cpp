@@ -54,6 +54,7 @@ bool LerPedido(QTcpSocket& Socket, const std::atomic<bool>& Parar, TPedidoRecebi
 }
 
 bool Enviar(QTcpSocket& Socket, const std::atomic<bool>& Parar, const QByteArray& Dados) {
+  if (Parar || Socket.state() != QAbstractSocket::ConnectedState) return false;
   Socket.write(Dados);
   while (Socket.bytesToWrite() > 0) {
     if (Parar || Socket.state() != QAbstractSocket::ConnectedState) return false;
@@ -86,8 +87,24 @@ QByteArray Cabecalho(const TRespostaTeste& Resposta, int Status, qint64 Tamanho)
   return texto + "\r\n";
 }
 
+// Sends the body over and over, piece by piece, until the client or the server stops.
+void EnviarSemFim(QTcpSocket& Socket, const std::atomic<bool>& Parar, const TRespostaTeste& Resposta) {
+  const QByteArray& corpo = Resposta.Corpo;
+  const qint64 pedaco = Resposta.TamanhoPedaco > 0 ? Resposta.TamanhoPedaco : std::max<qint64>(corpo.size(), 1);
+  for (qint64 inicio = 0;; inicio = (inicio + pedaco) % std::max<qint64>(corpo.size(), 1)) {
+    if (Resposta.Pausa.count() > 0) std::this_thread::sleep_for(Resposta.Pausa);
+    QByteArray parte = corpo.mid(inicio, pedaco);
+    if (Resposta.Fragmentado) parte = QByteArray::number(parte.size(), 16) + "\r\n" + parte + "\r\n";
+    if (!Enviar(Socket, Parar, parte)) return;
+  }
+}
+
 // Sends the body piece by piece; false when the connection ended or the server stops.
 bool EnviarCorpo(QTcpSocket& Socket, const std::atomic<bool>& Parar, const TRespostaTeste& Resposta) {
+  if (Resposta.SemFim) {
+    EnviarSemFim(Socket, Parar, Resposta);
+    return false;
+  }
   const QByteArray& corpo = Resposta.Corpo;
   const qint64 fim = Resposta.CortarEm >= 0 ? std::min<qint64>(Resposta.CortarEm, corpo.size()) : corpo.size();
   const qint64 pedaco = Resposta.TamanhoPedaco > 0 ? Resposta.TamanhoPedaco : std::max<qint64>(fim, 1);
@@ -234,7 +251,7 @@ void TServidorHTTPLocal::Atender(qintptr Descritor) {
       } else if (NaoModificado(resposta, pedido)) {
         Enviar(socket, FParar, Cabecalho(resposta, 304, -1));
       } else {
-        const qint64 tamanho = resposta.DeclararTamanho ? resposta.Corpo.size() : -1;
+        const qint64 tamanho = resposta.DeclararTamanho && !resposta.SemFim ? resposta.Corpo.size() : -1;
         if (Enviar(socket, FParar, Cabecalho(resposta, resposta.Status, tamanho)) &&
             EnviarCorpo(socket, FParar, resposta) && resposta.NuncaTerminar)
           Segurar(socket, FParar);

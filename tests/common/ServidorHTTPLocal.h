@@ -38,6 +38,7 @@ struct TRespostaTeste {
   qint64 TamanhoPedaco = 0;     // 0: the whole body in one piece
   std::chrono::milliseconds Pausa{0};  // before each piece
   bool NuncaTerminar = false;   // after the first piece, hold the connection open
+  bool SemFim = false;          // the body again and again until the client goes (no length)
   qint64 CortarEm = -1;         // close after this many body bytes, whatever was declared
   QByteArray Local;             // Location header (for redirects)
   QByteArray UsuarioSenha;      // "user:password": demands Basic authentication

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -232,15 +233,101 @@ TEST_F(TransferenciaURL, RevalidatesAStoredCopyAndServesItWhenTheServerIsGone) {
   EXPECT_EQ(semRede.Eventos, (QStringList{"inicio", "arquivo", "fim"}));
 }
 
-TEST_F(TransferenciaURL, FetchesLocalFiles) {
+TEST_F(TransferenciaURL, FetchesLocalFilesByAddressOrByAPlainAbsolutePath) {
   QFile origem(FPasta.path() + QStringLiteral("/com espaço.png"));
   ASSERT_TRUE(origem.open(QIODevice::WriteOnly));
   origem.write("local");
   origem.close();
-  TOuvinteGravador ouvinte;
-  ASSERT_TRUE(Baixar(QUrl::fromLocalFile(origem.fileName()).toString(), ouvinte));
-  EXPECT_EQ(ouvinte.Conteudo, "local");
-  EXPECT_TRUE(ouvinte.Arquivo.endsWith(u".png"));
+  TOuvinteGravador porEndereco, porCaminho;
+  ASSERT_TRUE(Baixar(QUrl::fromLocalFile(origem.fileName()).toString(), porEndereco));
+  ASSERT_TRUE(Baixar(QStringLiteral("  ") + origem.fileName(), porCaminho));
+  for (const TOuvinteGravador* ouvinte : {&porEndereco, &porCaminho}) {
+    EXPECT_EQ(ouvinte->Eventos, (QStringList{"inicio", "progresso", "arquivo", "fim"}));
+    EXPECT_EQ(ouvinte->Conteudo, "local");
+    EXPECT_TRUE(ouvinte->Arquivo.endsWith(u".png"));
+  }
+  EXPECT_EQ(porCaminho.Arquivo, porEndereco.Arquivo) << "one stored copy for both spellings";
+}
+
+// Limits small enough for a test to reach each of them in a moment.
+TLimitesTransferencia LimitesCurtos() {
+  TLimitesTransferencia limites;
+  limites.TamanhoMaximo = 256 * 1024;
+  limites.SemDados = 2s;
+  limites.JanelaVelocidade = 500ms;
+  limites.BytesPorJanela = 2000;
+  limites.Prazo = 3s;
+  return limites;
+}
+
+struct TCasoHostil {
+  const char* Nome;
+  std::function<void(TRespostaTeste&)> Ajustar;
+  TFalhaTransferencia Falha;
+};
+
+TEST_F(TransferenciaURL, HostileServersAreGivenUpAndNothingOfTheirsIsStored) {
+  const TLimitesTransferencia limites = LimitesCurtos();
+  const TCasoHostil casos[] = {
+      {"endless body", [](TRespostaTeste& r) { r.SemFim = true; }, TFalhaTransferencia::Excesso},
+      {"endless chunked body", [](TRespostaTeste& r) { r.SemFim = r.Fragmentado = true; }, TFalhaTransferencia::Excesso},
+      {"endless error page", [](TRespostaTeste& r) { r.SemFim = true; r.Status = 404; }, TFalhaTransferencia::Excesso},
+      {"announced above the maximum", [](TRespostaTeste& r) { r.Corpo = QByteArray(300 * 1024, 'g'); },
+       TFalhaTransferencia::Excesso},
+      {"unannounced above the maximum",
+       [](TRespostaTeste& r) { r.Corpo = QByteArray(300 * 1024, 'g'); r.DeclararTamanho = false; },
+       TFalhaTransferencia::Excesso},
+      {"trickle", [](TRespostaTeste& r) { r.TamanhoPedaco = 1; r.Pausa = 20ms; }, TFalhaTransferencia::Lenta},
+      {"above the minimum speed, past the deadline",
+       [](TRespostaTeste& r) { r.SemFim = true; r.TamanhoPedaco = 2000; r.Pausa = 250ms; }, TFalhaTransferencia::Lenta},
+      {"silent", [](TRespostaTeste& r) { r.Portao = std::make_shared<TPortao>(); }, TFalhaTransferencia::Parada},
+  };
+  int n = 0;
+  for (const TCasoHostil& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    TRespostaTeste resposta = Corpo(QByteArray(64 * 1024, 'h'));
+    caso.Ajustar(resposta);
+    const QString caminho = QStringLiteral("/hostil%1.png").arg(++n);
+    FServidor.Definir(caminho.toLatin1(), resposta);
+    const QString url = FServidor.URL(caminho);
+    TKELDTransferenciaURL transferencia(FCache, limites);
+    TOuvinteGravador ouvinte;
+    EXPECT_FALSE(transferencia.Executar({url, {}, {}}, ouvinte));
+    EXPECT_EQ(transferencia.Falha(), caso.Falha);
+    EXPECT_FALSE(ouvinte.Eventos.contains(u"arquivo"));
+    for (const auto& [posicao, maximo] : ouvinte.Progressos) EXPECT_LE(posicao, limites.TamanhoMaximo);
+    EXPECT_FALSE(FCache.Consultar(url));
+    EXPECT_TRUE(QDir(FCache.Diretorio() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
+  }
+}
+
+TEST_F(TransferenciaURL, LocalFilesAreReadOnlyWhenRegularAndWithinTheMaximum) {
+  const TLimitesTransferencia limites = LimitesCurtos();
+  const QString fifo = FPasta.filePath(QStringLiteral("fila.png"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QFile grande(FPasta.filePath(QStringLiteral("grande.png")));
+  ASSERT_TRUE(grande.open(QIODevice::WriteOnly) && grande.resize(limites.TamanhoMaximo + 1));
+  grande.close();
+
+  const std::pair<QString, TFalhaTransferencia> casos[] = {
+      {QStringLiteral("file:///dev/zero"), TFalhaTransferencia::ArquivoLocal},
+      {QStringLiteral("/dev/zero"), TFalhaTransferencia::ArquivoLocal},
+      {QStringLiteral("/dev/null"), TFalhaTransferencia::ArquivoLocal},
+      {fifo, TFalhaTransferencia::ArquivoLocal},  // would wait for a writer if opened blocking
+      {FPasta.path(), TFalhaTransferencia::ArquivoLocal},
+      {FPasta.filePath(QStringLiteral("inexistente.png")), TFalhaTransferencia::ArquivoLocal},
+      {grande.fileName(), TFalhaTransferencia::Excesso},
+      {QStringLiteral("file://outro-computador/retrato.png"), TFalhaTransferencia::Endereco},
+  };
+  for (const auto& [endereco, falha] : casos) {
+    SCOPED_TRACE(endereco.toStdString());
+    TKELDTransferenciaURL transferencia(FCache, limites);
+    TOuvinteGravador ouvinte;
+    EXPECT_FALSE(transferencia.Executar({endereco, {}, {}}, ouvinte));
+    EXPECT_EQ(transferencia.Falha(), falha);
+    EXPECT_EQ(ouvinte.Eventos, falha == TFalhaTransferencia::Endereco ? QStringList() : QStringList({"inicio", "fim"}));
+  }
+  EXPECT_TRUE(QDir(FCache.Diretorio() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
 }
 
 }  // namespace

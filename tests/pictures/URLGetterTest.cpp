@@ -125,6 +125,30 @@ TEST_F(URLGetter, CredentialsOfTheRequestReachAServerThatAsks) {
   EXPECT_FALSE(gravador.Eventos.contains(u"erro"));
 }
 
+// Five portraits trickling a byte a second hold every worker; with the default limits they give
+// up in well under a minute and free their workers for a sixth, ordinary portrait.
+TEST_F(URLGetter, TricklingServersGiveUpAndLeaveTheWorkersToOthers) {
+  TRespostaTeste gotejando = Corpo(QByteArray(100000, 'g'));
+  gotejando.TamanhoPedaco = 1;
+  gotejando.Pausa = 1s;
+  FServidor.Definir("/gotejando", gotejando);
+  FServidor.Definir("/comum.png", Corpo("comum"));
+  std::vector<std::unique_ptr<TGravadorURLGetter>> lentos;
+  for (int i = 0; i < kMaximoWorkers; ++i) {
+    lentos.push_back(std::make_unique<TGravadorURLGetter>());
+    lentos.back()->Getter->CarregarURL(FServidor.URL(QStringLiteral("/gotejando?n=%1").arg(i)));
+  }
+  TGravadorURLGetter comum;
+  comum.Getter->CarregarURL(FServidor.URL(QStringLiteral("/comum.png")));
+
+  ASSERT_TRUE(ProcessarAte([&] { return comum.Eventos.contains(u"fim"); }, 45s));
+  EXPECT_EQ(comum.ConteudoLido, "comum");
+  for (const auto& lento : lentos) {
+    ASSERT_TRUE(ProcessarAte([&] { return lento->Eventos.contains(u"erro"); }, 5s));
+    EXPECT_FALSE(lento->Eventos.contains(u"dados"));
+  }
+}
+
 // Six getters, six answers held back: five transfers run, the sixth waits for a worker.
 class URLGetterFila : public URLGetter {
 protected:

@@ -1,14 +1,23 @@
 #include "platform/net/KELDTransferenciaURL.h"
 
+#include <QFile>
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
+#include <vector>
 
 namespace {
 
-const char* const kProtocolos = "http,https,ftp,file";
+using TRelogio = std::chrono::steady_clock;
+
+// file: addresses are read by LerArquivoLocal, never by libcurl.
+const char* const kProtocolos = "http,https,ftp";
 const char* const kProtocolosRedirecionamento = "http,https";
 const char* const kAgente = "MarwenGlade/0.1";
 // Larger reads than libcurl's default mean fewer writes and fewer progress reports per byte.
@@ -16,6 +25,24 @@ constexpr long kTamanhoBuffer = 256 * 1024;
 
 bool EsquemaAceito(const QString& Esquema) {
   return Esquema == u"http" || Esquema == u"https" || Esquema == u"ftp" || Esquema == u"file";
+}
+
+// The local path a file: address names: on this machine (no host, or localhost) and absolute.
+QString CaminhoLocal(const QUrl& URL) {
+  const QString host = URL.host();
+  if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0) return {};
+  const QString caminho = URL.path(QUrl::FullyDecoded);
+  return caminho.startsWith(u'/') ? caminho : QString();
+}
+
+// What Texto asks for: an absolute URL of a scheme we fetch, or a plain absolute path, which
+// stands for the file: address of that path. Null for anything else.
+std::optional<QUrl> EnderecoAceito(const QString& Texto) {
+  const QString texto = Texto.trimmed();
+  const QUrl url = texto.startsWith(u'/') ? QUrl::fromLocalFile(texto) : QUrl(texto, QUrl::TolerantMode);
+  if (!url.isValid() || !EsquemaAceito(url.scheme().toLower())) return std::nullopt;
+  if (url.isLocalFile() && CaminhoLocal(url).isEmpty()) return std::nullopt;
+  return url;
 }
 
 // The extension readers expect for the picture types a server names.
@@ -48,83 +75,141 @@ struct TCurl {
   }
 };
 
+struct TDescritor {
+  explicit TDescritor(int AValor) : Valor(AValor) {}
+  ~TDescritor() {
+    if (Valor >= 0) ::close(Valor);
+  }
+  TDescritor(const TDescritor&) = delete;
+  TDescritor& operator=(const TDescritor&) = delete;
+  const int Valor;
+};
+
+// The time limits of one transfer, fed with every byte that arrives and asked at least once a
+// second whether to give up.
+class TVigiaTransferencia {
+public:
+  explicit TVigiaTransferencia(const TLimitesTransferencia& Limites) : FLimites(Limites) {}
+
+  void Receber(qint64 Bytes) {
+    const TRelogio::time_point agora = TRelogio::now();
+    if (!FRespostaIniciada) {
+      FRespostaIniciada = true;
+      FInicioJanela = agora;
+      FBytesInicioJanela = FBytes;
+    }
+    FBytes += Bytes;
+    FUltimoByte = agora;
+  }
+
+  // Parada: no byte for SemDados (also while the answer is awaited). Lenta: past the deadline,
+  // or fewer than BytesPorJanela in a window since the answer began.
+  TFalhaTransferencia Vigiar() {
+    const TRelogio::time_point agora = TRelogio::now();
+    if (agora - FInicio > FLimites.Prazo) return TFalhaTransferencia::Lenta;
+    if (agora - FUltimoByte > FLimites.SemDados) return TFalhaTransferencia::Parada;
+    if (!FRespostaIniciada || agora - FInicioJanela < FLimites.JanelaVelocidade) return TFalhaTransferencia::Nenhuma;
+    if (FBytes - FBytesInicioJanela < FLimites.BytesPorJanela) return TFalhaTransferencia::Lenta;
+    FInicioJanela = agora;
+    FBytesInicioJanela = FBytes;
+    return TFalhaTransferencia::Nenhuma;
+  }
+
+private:
+  const TLimitesTransferencia& FLimites;
+  const TRelogio::time_point FInicio = TRelogio::now();
+  TRelogio::time_point FUltimoByte = FInicio;
+  TRelogio::time_point FInicioJanela = FInicio;
+  bool FRespostaIniciada = false;
+  qint64 FBytes = 0;
+  qint64 FBytesInicioJanela = 0;
+};
+
 }  // namespace
 
-// What one run of Executar learns while libcurl calls back.
+// What one run of Executar learns while the resource arrives.
 struct TKELDTransferenciaURL::TEstado {
-  TEstado(TKELDCacheURL& ACache, IKELDOuvinteTransferencia& AOuvinte, CURL* ACurl,
-          std::chrono::seconds ASemDados)
-      : Cache(ACache), Ouvinte(AOuvinte), Curl(ACurl), SemDados(ASemDados) {}
+  TEstado(TKELDCacheURL& ACache, IKELDOuvinteTransferencia& AOuvinte, const TLimitesTransferencia& ALimites)
+      : Cache(ACache), Ouvinte(AOuvinte), Limites(ALimites), Vigia(ALimites) {}
 
   TKELDCacheURL& Cache;
   IKELDOuvinteTransferencia& Ouvinte;
-  CURL* Curl;
-  const std::chrono::seconds SemDados;
+  const TLimitesTransferencia& Limites;
+  TVigiaTransferencia Vigia;
+  CURL* Curl = nullptr;  // none for a local file
   QString Chave;  // the URL as fetched: the store's key
   QString ExtensaoURL;
   bool HTTP = false;
+  bool Iniciada = false;  // the listener heard the start
   bool CorpoDecidido = false;  // per answer: redirects and challenges come with bodies of their own
   bool IgnorarCorpo = false;
-  bool Abortou = false;
-  bool Parou = false;  // no byte for SemDados
-  bool FalhaGravacao = false;
+  TFalhaTransferencia Motivo = TFalhaTransferencia::Nenhuma;  // why we stopped it, if we did
   std::unique_ptr<TKELDCacheURL::TGravacao> Gravacao;
   TKELDCacheURL::TValidadores Validadores;
+  qint64 BytesCorpo = 0;  // of the current answer
   curl_off_t UltimaPosicao = -1;
   curl_off_t UltimoMaximo = -1;
-  curl_off_t BytesVistos = 0;
-  std::chrono::steady_clock::time_point UltimoByte = std::chrono::steady_clock::now();
+
+  void Iniciar() {
+    Iniciada = true;
+    Ouvinte.InicioTransferencia();
+  }
+
+  // Records the first reason to stop; answers true, so callers can return it.
+  bool Parar(TFalhaTransferencia Falha) {
+    if (Motivo == TFalhaTransferencia::Nenhuma) Motivo = Falha;
+    return true;
+  }
 
   void NovaResposta() {
     CorpoDecidido = IgnorarCorpo = false;
     Validadores = {};
+    BytesCorpo = 0;
   }
 
   // Only a successful answer's body is the resource; error pages are read and dropped.
   void DecidirCorpo() {
     CorpoDecidido = true;
     long codigo = 0;
-    curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &codigo);
+    char* tipo = nullptr;
+    if (Curl) {
+      curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &codigo);
+      curl_easy_getinfo(Curl, CURLINFO_CONTENT_TYPE, &tipo);
+    }
     IgnorarCorpo = HTTP && (codigo < 200 || codigo >= 300);
     if (IgnorarCorpo) return;
-    char* tipo = nullptr;
-    curl_easy_getinfo(Curl, CURLINFO_CONTENT_TYPE, &tipo);
     const QString extensao = ExtensaoDoTipo(tipo);
     Gravacao = Cache.IniciarGravacao(Chave, extensao.isEmpty() ? ExtensaoURL : extensao);
   }
 
   void LerCabecalho(const QByteArray& Linha) {
-    UltimoByte = std::chrono::steady_clock::now();
-    if (Linha.startsWith("HTTP/")) return NovaResposta();
-    const qsizetype separador = Linha.indexOf(':');
+    Vigia.Receber(Linha.size());
+    const QByteArray linha = Linha.trimmed();
+    if (linha.startsWith("HTTP/")) return NovaResposta();
+    const qsizetype separador = linha.indexOf(':');
     if (separador <= 0) return;
-    const QByteArray nome = Linha.left(separador).trimmed().toLower();
-    const QByteArray valor = Linha.mid(separador + 1).trimmed();
+    const QByteArray nome = linha.left(separador).trimmed().toLower();
+    const QByteArray valor = linha.mid(separador + 1).trimmed();
     if (nome == "etag") Validadores.ETag = valor;
     else if (nome == "last-modified") Validadores.UltimaModificacao = valor;
   }
 
-  bool Gravar(const char* Dados, size_t Tamanho) {
+  // Every body counts against the maximum, a dropped error page too. False stops the transfer.
+  bool Gravar(const char* Dados, qint64 Tamanho) {
+    Vigia.Receber(Tamanho);
     if (!CorpoDecidido) DecidirCorpo();
+    BytesCorpo += Tamanho;
+    if (BytesCorpo > Limites.TamanhoMaximo) return !Parar(TFalhaTransferencia::Excesso);
     if (IgnorarCorpo) return true;
-    FalhaGravacao = !Gravacao || !Gravacao->Gravar(Dados, static_cast<qint64>(Tamanho));
-    return !FalhaGravacao;
-  }
-
-  // libcurl calls this at least once a second, also while nothing arrives.
-  bool Parado(curl_off_t Posicao) {
-    const auto agora = std::chrono::steady_clock::now();
-    if (Posicao != BytesVistos) {
-      BytesVistos = Posicao;
-      UltimoByte = agora;
-    }
-    return agora - UltimoByte > SemDados;
+    if (!Gravacao || !Gravacao->Gravar(Dados, Tamanho)) return !Parar(TFalhaTransferencia::Armazenamento);
+    return true;
   }
 
   // True stops the transfer.
-  bool Progredir(curl_off_t Maximo, curl_off_t Posicao) {
-    if (Ouvinte.AbortarTransferencia()) return Abortou = true;
-    if (Parado(Posicao)) return Parou = true;
+  bool Progredir(qint64 Maximo, qint64 Posicao) {
+    if (Motivo != TFalhaTransferencia::Nenhuma) return true;  // libcurl may report once more
+    if (Ouvinte.AbortarTransferencia()) return Parar(TFalhaTransferencia::Abortada);
+    if (const TFalhaTransferencia falha = Vigia.Vigiar(); falha != TFalhaTransferencia::Nenhuma) return Parar(falha);
     if (!CorpoDecidido || IgnorarCorpo) return false;
     if (Posicao == UltimaPosicao && Maximo == UltimoMaximo) return false;
     UltimaPosicao = Posicao;
@@ -136,7 +221,7 @@ struct TKELDTransferenciaURL::TEstado {
   // libcurl is C: nothing may be thrown through it. A failing listener stops the transfer.
   static size_t AoReceberCabecalho(char* Dados, size_t, size_t Tamanho, void* Estado) {
     try {
-      static_cast<TEstado*>(Estado)->LerCabecalho(QByteArray(Dados, static_cast<qsizetype>(Tamanho)).trimmed());
+      static_cast<TEstado*>(Estado)->LerCabecalho(QByteArray(Dados, static_cast<qsizetype>(Tamanho)));
       return Tamanho;
     } catch (...) {
       return 0;
@@ -145,17 +230,18 @@ struct TKELDTransferenciaURL::TEstado {
 
   static size_t AoReceberDados(char* Dados, size_t, size_t Tamanho, void* Estado) {
     try {
-      return static_cast<TEstado*>(Estado)->Gravar(Dados, Tamanho) ? Tamanho : 0;
+      return static_cast<TEstado*>(Estado)->Gravar(Dados, static_cast<qint64>(Tamanho)) ? Tamanho : 0;
     } catch (...) {
       return 0;
     }
   }
 
+  // libcurl calls this at least once a second, also while nothing arrives.
   static int AoProgredir(void* Estado, curl_off_t Maximo, curl_off_t Posicao, curl_off_t, curl_off_t) {
     try {
       return static_cast<TEstado*>(Estado)->Progredir(Maximo, Posicao) ? 1 : 0;
     } catch (...) {
-      static_cast<TEstado*>(Estado)->Abortou = true;
+      static_cast<TEstado*>(Estado)->Parar(TFalhaTransferencia::Abortada);
       return 1;
     }
   }
@@ -163,10 +249,8 @@ struct TKELDTransferenciaURL::TEstado {
 
 namespace {
 
-TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, bool Abortou, bool Parou, bool FalhaGravacao) {
-  if (Abortou) return TFalhaTransferencia::Abortada;
-  if (Parou) return TFalhaTransferencia::Parada;
-  if (FalhaGravacao) return TFalhaTransferencia::Armazenamento;
+TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, TFalhaTransferencia Motivo) {
+  if (Motivo != TFalhaTransferencia::Nenhuma) return Motivo;
   switch (Codigo) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
@@ -183,16 +267,14 @@ TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, bool Abortou, bo
       return Resposta == 0 ? TFalhaTransferencia::Conexao : TFalhaTransferencia::Incompleta;
     case CURLE_PARTIAL_FILE:
       return TFalhaTransferencia::Incompleta;
+    case CURLE_FILESIZE_EXCEEDED:
+      return TFalhaTransferencia::Excesso;
     case CURLE_WRITE_ERROR:
       return TFalhaTransferencia::Armazenamento;
     default:
       return TFalhaTransferencia::Servidor;
   }
 }
-
-}  // namespace
-
-namespace {
 
 std::mutex TravaCurl;
 bool CurlIniciado = false;  // guarded by TravaCurl
@@ -221,69 +303,107 @@ bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTrans
   FReservaArquivo.Soltar();
   FReservaAnterior.Soltar();
 
-  const QUrl url(Pedido.URL.trimmed(), QUrl::TolerantMode);
-  if (!url.isValid() || !EsquemaAceito(url.scheme().toLower())) {
+  const std::optional<QUrl> url = EnderecoAceito(Pedido.URL);
+  if (!url) {
     FFalha = TFalhaTransferencia::Endereco;
     return false;
   }
-  TCurl curl;
-  if (!curl.Handle) {
-    FFalha = TFalhaTransferencia::Conexao;
-    return false;
-  }
-  const QByteArray endereco = url.toEncoded();
-  TEstado estado(FCache, Ouvinte, curl.Handle, FLimites.SemDados);
+  const QByteArray endereco = url->toEncoded();
+  TEstado estado(FCache, Ouvinte, FLimites);
   estado.Chave = QString::fromLatin1(endereco);
-  estado.ExtensaoURL = ExtensaoDaURL(url);
-  estado.HTTP = url.scheme().toLower().startsWith(u"http");
+  estado.ExtensaoURL = ExtensaoDaURL(*url);
+  estado.HTTP = url->scheme().toLower().startsWith(u"http");
 
   const std::optional<TKELDCacheURL::TEntrada> anterior = FCache.Consultar(estado.Chave);
   if (anterior) FReservaAnterior = FCache.Reservar(anterior->Arquivo);
-
-  CURL* h = curl.Handle;
-  curl_easy_setopt(h, CURLOPT_URL, endereco.constData());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kProtocolos);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kProtocolosRedirecionamento);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, FLimites.Redirecionamentos);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimites.Conexao.count()));
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kAgente);
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kTamanhoBuffer);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TEstado::AoProgredir);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &estado);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TEstado::AoReceberDados);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &estado);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TEstado::AoReceberCabecalho);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &estado);
-  if (!Pedido.Usuario.isEmpty()) {
-    // With more than one method allowed, libcurl sends credentials only after a challenge.
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
-    curl_easy_setopt(h, CURLOPT_USERNAME, Pedido.Usuario.toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, Pedido.Senha.toUtf8().constData());
-  }
-  if (anterior && estado.HTTP) {
-    if (!anterior->Validadores.ETag.isEmpty())
-      curl.Cabecalhos = curl_slist_append(
-          curl.Cabecalhos, (QByteArray("If-None-Match: ") + anterior->Validadores.ETag).constData());
-    if (!anterior->Validadores.UltimaModificacao.isEmpty())
-      curl.Cabecalhos = curl_slist_append(
-          curl.Cabecalhos,
-          (QByteArray("If-Modified-Since: ") + anterior->Validadores.UltimaModificacao).constData());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl.Cabecalhos);
-  }
-
-  Ouvinte.InicioTransferencia();
-  const CURLcode codigo = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FCodigoResposta);
-  const QString arquivo = Resultado(codigo, estado, anterior ? anterior->Arquivo : QString());
+  const QString arquivo = url->isLocalFile() ? LerArquivoLocal(CaminhoLocal(*url), estado)
+                                             : BaixarPorCurl(endereco, Pedido, estado, anterior);
+  if (!estado.Iniciada) return false;  // refused before it began: no events
   if (!arquivo.isEmpty()) {
     FReservaArquivo = FCache.Reservar(arquivo);
     Ouvinte.ArquivoTransferencia(arquivo);
   }
   Ouvinte.FimTransferencia();
   return !arquivo.isEmpty();
+}
+
+QString TKELDTransferenciaURL::BaixarPorCurl(const QByteArray& Endereco, const TPedidoURL& Pedido, TEstado& Estado,
+                                             const std::optional<TKELDCacheURL::TEntrada>& Anterior) {
+  TCurl curl;
+  if (!curl.Handle) {
+    FFalha = TFalhaTransferencia::Conexao;
+    return {};
+  }
+  CURL* h = Estado.Curl = curl.Handle;
+  curl_easy_setopt(h, CURLOPT_URL, Endereco.constData());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kProtocolos);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kProtocolosRedirecionamento);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, FLimites.Redirecionamentos);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimites.Conexao.count()));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimites.TamanhoMaximo));
+  curl_easy_setopt(h, CURLOPT_USERAGENT, kAgente);
+  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kTamanhoBuffer);
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TEstado::AoProgredir);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &Estado);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TEstado::AoReceberDados);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &Estado);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TEstado::AoReceberCabecalho);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &Estado);
+  if (!Pedido.Usuario.isEmpty()) {
+    // With more than one method allowed, libcurl sends credentials only after a challenge.
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
+    curl_easy_setopt(h, CURLOPT_USERNAME, Pedido.Usuario.toUtf8().constData());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, Pedido.Senha.toUtf8().constData());
+  }
+  if (Anterior && Estado.HTTP) {
+    if (!Anterior->Validadores.ETag.isEmpty())
+      curl.Cabecalhos = curl_slist_append(
+          curl.Cabecalhos, (QByteArray("If-None-Match: ") + Anterior->Validadores.ETag).constData());
+    if (!Anterior->Validadores.UltimaModificacao.isEmpty())
+      curl.Cabecalhos = curl_slist_append(
+          curl.Cabecalhos,
+          (QByteArray("If-Modified-Since: ") + Anterior->Validadores.UltimaModificacao).constData());
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl.Cabecalhos);
+  }
+
+  Estado.Iniciar();
+  const CURLcode codigo = curl_easy_perform(h);
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FCodigoResposta);
+  Estado.Curl = nullptr;
+  return Resultado(codigo, Estado, Anterior ? Anterior->Arquivo : QString());
+}
+
+// Only a regular file is read, never a device, a FIFO or a directory: the file is opened without
+// blocking (a FIFO would wait for a writer) and checked on the open descriptor, before a byte is
+// read. Its size is checked against the maximum up front and again while it is read.
+QString TKELDTransferenciaURL::LerArquivoLocal(const QString& Caminho, TEstado& Estado) {
+  Estado.Iniciar();
+  const TDescritor arquivo(::open(QFile::encodeName(Caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (arquivo.Valor < 0 || ::fstat(arquivo.Valor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    FFalha = TFalhaTransferencia::ArquivoLocal;
+    return {};
+  }
+  if (info.st_size > FLimites.TamanhoMaximo) {
+    FFalha = TFalhaTransferencia::Excesso;
+    return {};
+  }
+  std::vector<char> buffer(kTamanhoBuffer);
+  for (;;) {
+    const ssize_t lidos = ::read(arquivo.Valor, buffer.data(), buffer.size());
+    if (lidos < 0 && errno == EINTR) continue;
+    if (lidos < 0) Estado.Parar(TFalhaTransferencia::ArquivoLocal);
+    if (lidos <= 0) break;
+    if (!Estado.Gravar(buffer.data(), lidos) || Estado.Progredir(info.st_size, Estado.BytesCorpo)) break;
+  }
+  if (Estado.Motivo != TFalhaTransferencia::Nenhuma) {
+    FFalha = Estado.Motivo;
+    return {};
+  }
+  return Armazenar(Estado);
 }
 
 // The stored file the transfer ends with, or an empty string (and FFalha) when there is none.
@@ -295,15 +415,20 @@ QString TKELDTransferenciaURL::Resultado(int Codigo, TEstado& Estado, const QStr
       FFalha = TFalhaTransferencia::Servidor;
       return {};
     }
-    if (!Estado.Gravacao) Estado.Gravacao = FCache.IniciarGravacao(Estado.Chave, Estado.ExtensaoURL);  // empty body
-    const QString arquivo = Estado.Gravacao ? FCache.Concluir(*Estado.Gravacao, Estado.Validadores) : QString();
-    if (arquivo.isEmpty()) FFalha = TFalhaTransferencia::Armazenamento;
-    return arquivo;
+    return Armazenar(Estado);
   }
-  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Abortou, Estado.Parou, Estado.FalhaGravacao);
+  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Motivo);
   if (FFalha == TFalhaTransferencia::Conexao && !Anterior.isEmpty()) {
     FFalha = TFalhaTransferencia::Nenhuma;  // offline: the copy seen before is what there is
     return Anterior;
   }
   return {};
+}
+
+// Makes what was written the stored copy; an empty body is stored too.
+QString TKELDTransferenciaURL::Armazenar(TEstado& Estado) {
+  if (!Estado.Gravacao) Estado.Gravacao = FCache.IniciarGravacao(Estado.Chave, Estado.ExtensaoURL);
+  const QString arquivo = Estado.Gravacao ? FCache.Concluir(*Estado.Gravacao, Estado.Validadores) : QString();
+  if (arquivo.isEmpty()) FFalha = TFalhaTransferencia::Armazenamento;
+  return arquivo;
 }

@@ -1,9 +1,11 @@
 // One transfer of a resource by URL, on libcurl, on the calling thread. The resource goes into
 // the local store (TKELDCacheURL); the listener hears, on the same thread, the start, the
 // progress, the stored file's full path (before the end, and only once the file is complete) and
-// the end. Only http, https, ftp and file addresses are fetched; redirects go to http and https
-// only. A copy stored earlier is revalidated with the server's validators, and served when the
-// server cannot be reached, so a resource seen once is there offline.
+// the end. Only http, https, ftp and file addresses are fetched (a plain absolute path is read as
+// the file: address of that path); redirects go to http and https only. A copy stored earlier is
+// revalidated with the server's validators, and served when the server cannot be reached, so a
+// resource seen once is there offline. Every transfer is bounded: in bytes (TamanhoMaximo, never
+// stored beyond it), in the wait for an answer, in speed once the answer flows, and in total time.
 #pragma once
 
 #include "platform/net/KELDCacheURL.h"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // What a transfer reports while it runs.
 class IKELDOuvinteTransferencia {
@@ -43,8 +46,19 @@ struct TPedidoURL {
 };
 
 struct TLimitesTransferencia {
+  // Half the store's default bound, so one resource never empties it; portraits are far smaller.
+  static constexpr qint64 kTamanhoMaximoPadrao = 32ll * 1024 * 1024;
+
   std::chrono::milliseconds Conexao{std::chrono::seconds(30)};  // for the connection to open
-  std::chrono::seconds SemDados{60};  // a transfer with no byte for this long is given up
+  std::chrono::milliseconds SemDados{std::chrono::seconds(60)};  // no byte for this long: given up
+  // Once the answer has begun, every window of this length must bring at least BytesPorJanela
+  // bytes (headers and body), or the transfer is given up as too slow.
+  std::chrono::milliseconds JanelaVelocidade{std::chrono::seconds(15)};
+  qint64 BytesPorJanela = 4096;
+  // The whole transfer, whatever its speed: a server just above the minimum ends here.
+  std::chrono::milliseconds Prazo{std::chrono::minutes(5)};
+  // Bytes of one answer's body; more (announced or sent) fails the transfer.
+  qint64 TamanhoMaximo = kTamanhoMaximoPadrao;
   long Redirecionamentos = 10;
 };
 
@@ -55,6 +69,9 @@ enum class TFalhaTransferencia {
   Servidor,       // the server answered with an error (see CodigoResposta)
   Incompleta,     // the body ended early
   Parada,         // no byte arrived for too long
+  Lenta,          // too few bytes over a window, or past the deadline
+  Excesso,        // the body is, or is announced, larger than the maximum
+  ArquivoLocal,   // a file: address that names no readable regular file
   Abortada,       // the listener asked to stop
   Armazenamento,  // the local file could not be written
 };
@@ -76,7 +93,11 @@ public:
 
 private:
   struct TEstado;
+  QString BaixarPorCurl(const QByteArray& Endereco, const TPedidoURL& Pedido, TEstado& Estado,
+                        const std::optional<TKELDCacheURL::TEntrada>& Anterior);
+  QString LerArquivoLocal(const QString& Caminho, TEstado& Estado);
   QString Resultado(int Codigo, TEstado& Estado, const QString& Anterior);
+  QString Armazenar(TEstado& Estado);
 
   TKELDCacheURL& FCache;
   TLimitesTransferencia FLimites;

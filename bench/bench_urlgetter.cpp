@@ -21,7 +21,8 @@
 namespace {
 
 constexpr int kPedidos = 100;
-constexpr qsizetype kTamanhoGrande = 256ll * 1024 * 1024;
+// Below the transfer's maximum body, and well above any portrait.
+constexpr qsizetype kTamanhoGrande = 24ll * 1024 * 1024;
 
 // A getter that counts its ends.
 class TContador : public TObject {
@@ -127,7 +128,7 @@ void Vazao(benchmark::State& State) {
 }
 
 BENCHMARK(CemPedidos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(Vazao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(Vazao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

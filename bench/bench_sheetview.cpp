@@ -1,6 +1,6 @@
-// The sheet's view: building it until its first page has painted, against decoding the three
-// background pictures alone; a second view of another sheet while the first is alive; and the
-// heap that one, two and ten open characters take.
+// The sheet's view: building it until its first page has painted (which decodes that page's
+// background picture), against decoding the three background pictures alone; a second view of
+// another sheet while the first is alive; and the heap that one, two and ten open characters take.
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ComCtrls.h"
 #include "sheet/TfrmTeste.h"
@@ -109,7 +109,8 @@ double EmMB(std::size_t depois, std::size_t antes) {
   return (static_cast<double>(depois) - static_cast<double>(antes)) / (1024.0 * 1024.0);
 }
 
-// Heap growth of the first character (pictures decoded), the second, and ten at once.
+// Heap growth of the first character (shown: its first page's picture decoded), the second
+// (built), and ten at once.
 TMemoria MedirMemoria() {
   ClearResourcePictures();
   malloc_trim(0);
@@ -121,7 +122,7 @@ TMemoria MedirMemoria() {
     abertos.push_back(std::make_unique<TPersonagem>());
     const std::size_t construido = HeapEmUso();
     abertos.back()->MostrarAtePintar();
-    if (i == 0) memoria.PrimeiraMB = EmMB(construido, antes);
+    if (i == 0) memoria.PrimeiraMB = EmMB(HeapEmUso(), antes);
     if (i == 1) memoria.SegundaMB = EmMB(construido, antes);
     if (i == 1) memoria.SuperficieMB = EmMB(HeapEmUso(), construido);
   }
@@ -135,9 +136,9 @@ public:
 
 private:
   void Razoes() override {
-    Razao("PrimeiraVisao", "DecodificarFundos", "first view built and painted / decoding the 3 pictures (target <= 2)");
-    Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (target <= 0.5)");
-    std::printf("memory first character, sheet and view (pictures included)          %6.2f MB\n", FMemoria.PrimeiraMB);
+    Razao("PrimeiraVisao", "DecodificarFundos", "first view built and painted / decoding the 3 pictures (target <= 0.8)");
+    Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (decodes no picture; the first decodes one)");
+    std::printf("memory first character shown (its page's picture and surface)       %6.2f MB\n", FMemoria.PrimeiraMB);
     std::printf("memory second character, sheet and view, the first alive (<= 2 MB)  %6.2f MB\n", FMemoria.SegundaMB);
     std::printf("memory   + its window's pixel buffer once shown (offscreen)         %6.2f MB\n", FMemoria.SuperficieMB);
     std::printf("memory ten characters open and shown at once                        %6.2f MB\n", FMemoria.DezMB);

@@ -132,6 +132,24 @@ TEST(TfrmTeste, BackgroundPicturesAreDecodedOnceAndShared) {
   }
 }
 
+// The first view of the process decodes the background of the page it shows; another page's
+// is decoded when that page is first shown, once for every view.
+TEST(TfrmTeste, AViewDecodesABackgroundPictureWhenItsPageIsFirstShown) {
+  ClearResourcePictures();
+  TFichaComVisao a;
+  QApplication::processEvents();
+  EXPECT_EQ(ResourcePicturesDecoded(), 1);
+  a.MostrarPagina(2);
+  EXPECT_EQ(ResourcePicturesDecoded(), 2);
+  TFichaComVisao b;
+  b.MostrarPagina(2);
+  EXPECT_EQ(ResourcePicturesDecoded(), 2);
+  b.MostrarPagina(1);
+  EXPECT_EQ(ResourcePicturesDecoded(), 3);
+  EXPECT_EQ(a.Pagina(1)->findChild<TImage*>()->Picture().constBits(),
+            b.Pagina(1)->findChild<TImage*>()->Picture().constBits());
+}
+
 // A press where two dot rows overlap goes to the row created later (the one on top).
 TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
   struct TCaso {

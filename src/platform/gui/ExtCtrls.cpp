@@ -23,17 +23,19 @@ bool Embutida(const QString& Caminho) {
   return Caminho.startsWith(QLatin1Char(':')) || Caminho.startsWith(QLatin1String("qrc:"));
 }
 
+[[noreturn]] void RecusarFigura(const QString& Caminho, const QImageReader& Leitor) {
+  throw EInvalidOperation(QStringLiteral("Não foi possível ler a figura '%1': %2").arg(Caminho, Leitor.errorString()));
+}
+
 QImage Decodificar(const QString& Caminho) {
   QImageReader leitor(Caminho);
   QImage figura = leitor.read();
-  if (figura.isNull())
-    throw EInvalidOperation(QStringLiteral("Não foi possível ler a figura '%1': %2")
-                                .arg(Caminho, leitor.errorString()));
+  if (figura.isNull()) RecusarFigura(Caminho, leitor);
   return figura;
 }
 
-QImage LerFigura(const QString& Caminho) {
-  if (!Embutida(Caminho)) return Decodificar(Caminho);
+// The shared picture of a resource, decoded now if it is not yet.
+QImage FiguraEmbutida(const QString& Caminho) {
   QMutexLocker trava(&TravaFiguras);
   if (!FigurasEmbutidas) FigurasEmbutidas = new TFigurasEmbutidas;
   auto achada = FigurasEmbutidas->Figuras.constFind(Caminho);
@@ -43,6 +45,18 @@ QImage LerFigura(const QString& Caminho) {
   return figura;
 }
 
+// The shared picture of a resource if it is decoded already; a null image otherwise.
+QImage FiguraEmbutidaPronta(const QString& Caminho) {
+  QMutexLocker trava(&TravaFiguras);
+  return FigurasEmbutidas ? FigurasEmbutidas->Figuras.value(Caminho) : QImage();
+}
+
+// A resource whose header a reader accepts, so that decoding it later can be expected to work.
+void ConferirEmbutida(const QString& Caminho) {
+  QImageReader leitor(Caminho);
+  if (!leitor.canRead() || !leitor.size().isValid()) RecusarFigura(Caminho, leitor);
+}
+
 }  // namespace
 
 void ClearResourcePictures() {
@@ -50,12 +64,38 @@ void ClearResourcePictures() {
   delete std::exchange(FigurasEmbutidas, nullptr);
 }
 
+int ResourcePicturesDecoded() {
+  QMutexLocker trava(&TravaFiguras);
+  return FigurasEmbutidas ? int(FigurasEmbutidas->Figuras.size()) : 0;
+}
+
 TImage::TImage(QWidget* AParent) : TImage(nullptr, AParent) {}
 
 TImage::TImage(TComponent* AOwner, QWidget* AParent) : TControl(AOwner, AParent) {}
 
 void TImage::LoadFromFile(const QString& Caminho) {
-  SetPicture(LerFigura(Caminho));
+  if (!Embutida(Caminho)) return SetPicture(Decodificar(Caminho));
+  const QImage pronta = FiguraEmbutidaPronta(Caminho);
+  if (!pronta.isNull()) return SetPicture(pronta);
+  ConferirEmbutida(Caminho);
+  FPicture = QImage();
+  FPendente = Caminho;
+  update();
+}
+
+const QImage& TImage::Picture() const {
+  Revelar();
+  return FPicture;
+}
+
+bool TImage::Revelar() const {
+  if (FPendente.isEmpty()) return true;
+  try {
+    FPicture = FiguraEmbutida(std::exchange(FPendente, QString()));
+  } catch (const EInvalidOperation&) {
+    return false;  // the header read, the pixels did not: the control shows nothing
+  }
+  return true;
 }
 
 void TImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
@@ -64,12 +104,13 @@ void TImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
 }
 
 void TImage::SetPicture(const QImage& valor) {
+  FPendente.clear();
   FPicture = valor;
   update();
 }
 
 void TImage::paintEvent(QPaintEvent* evento) {
-  if (FPicture.isNull()) return;
+  if (!Revelar() || FPicture.isNull()) return;
   QPainter pintor(this);
   pintor.drawImage(QPoint(0, 0), FPicture);
 }

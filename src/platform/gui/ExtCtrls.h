@@ -14,13 +14,16 @@ public:
   // Without an owner yet: a form reading its description adopts it.
   explicit TImage(QWidget* AParent);
 
-  // The picture is implicitly shared: assigning one copies no pixels.
-  const QImage& Picture() const { return FPicture; }
+  // The picture is implicitly shared: assigning one copies no pixels. Asking for it decodes a
+  // resource picture that is still waiting to be shown.
+  const QImage& Picture() const;
   void SetPicture(const QImage& valor);
 
   // Reads the picture from a file or a Qt resource (":/..."); raises EInvalidOperation when it
-  // cannot be read, keeping the current picture. A resource is decoded once per process and
-  // shared by every control that shows it; files are read afresh each time.
+  // cannot be read, keeping the current picture. Files are read afresh each time. A resource is
+  // decoded once per process and shared by every control that shows it, and not before a control
+  // is first painted with it (or asked for it): a view decodes the picture of the page it shows,
+  // the other pages' when they are first shown. Only its header is read here.
   void LoadFromFile(const QString& Caminho);
 
 protected:
@@ -29,8 +32,14 @@ protected:
   void paintEvent(QPaintEvent* evento) override;
 
 private:
-  QImage FPicture;
+  // Decodes the resource that waits to be shown, once; false when it cannot be decoded.
+  bool Revelar() const;
+
+  mutable QImage FPicture;
+  mutable QString FPendente;  // a resource to decode when first shown
 };
 
 // Forgets the shared decoded resource pictures (controls keep theirs); library shut-down.
 void ClearResourcePictures();
+// How many resource pictures are decoded and shared now.
+int ResourcePicturesDecoded();

@@ -1,5 +1,7 @@
 #include "data/KELDBaseDataSet.h"
 
+#include "platform/core/Guardas.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -66,11 +68,7 @@ private:
 
 QByteArray TKMemoryStream::ObterString() {
   const std::int64_t posicao = Position();
-  struct TRestaurar {
-    TKMemoryStream& S;
-    std::int64_t P;
-    ~TRestaurar() { S.SetPosition(P); }
-  } restaurar{*this, posicao};
+  TGuardaEscopo restaurar([&] { SetPosition(posicao); });
   SetPosition(0);
   QByteArray texto(static_cast<qsizetype>(Size()), '\0');
   texto.truncate(Read(texto.data(), static_cast<std::int32_t>(texto.size())));
@@ -83,11 +81,7 @@ template <class F>
 std::int32_t TKBlobStream::Transferir(F transferencia) {
   if (!FMStream) return 0;
   FAntigaPosicao = FMStream->Position();
-  struct TRestaurar {
-    TKMemoryStream* S;
-    std::int64_t P;
-    ~TRestaurar() { S->SetPosition(P); }
-  } restaurar{FMStream, FAntigaPosicao};
+  TGuardaEscopo restaurar([this, antiga = FAntigaPosicao] { FMStream->SetPosition(antiga); });
   FMStream->SetPosition(FPosicao);
   const std::int32_t movidos = transferencia();
   FPosicao += movidos;

@@ -3,6 +3,7 @@
 #include "data/KELDDataSetUtil.h"
 #include "data/KELDStreamUtils.h"
 #include "module/KELDModuloDLL.h"
+#include "platform/core/Guardas.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Windows1252.h"
 
@@ -43,19 +44,10 @@ public:
     }
   }
   ~TDataSetLiberadoGuard() noexcept(false) {
-    const bool propagando = std::uncaught_exceptions() > FExcecoes;
-    std::exception_ptr erro;
-    try {
-      FDataSet.SetSomenteLeitura(FSomenteLeitura);
-    } catch (...) {
-      erro = std::current_exception();
-    }
-    try {
-      FDataSet.EnableControls();
-    } catch (...) {
-      if (!erro) erro = std::current_exception();
-    }
-    if (erro && !propagando) std::rethrow_exception(erro);
+    TPrimeiroErro erros;
+    erros.Executar([&] { FDataSet.SetSomenteLeitura(FSomenteLeitura); });
+    erros.Executar([&] { FDataSet.EnableControls(); });
+    if (std::uncaught_exceptions() <= FExcecoes) erros.RelancarPrimeiro();  // not while unwinding
   }
   TDataSetLiberadoGuard(const TDataSetLiberadoGuard&) = delete;
   TDataSetLiberadoGuard& operator=(const TDataSetLiberadoGuard&) = delete;
@@ -81,20 +73,13 @@ public:
     FMarca = FDataSet.GetBookmark();
   }
   ~TPosicaoSalvaGuard() noexcept(false) {
-    const bool propagando = std::uncaught_exceptions() > FExcecoes;
-    std::exception_ptr erro;
-    try {
+    TPrimeiroErro erros;
+    erros.Executar([&] {
       if (!FMarca.isEmpty()) FDataSet.GotoBookmark(FMarca);
-    } catch (...) {
-      erro = std::current_exception();
-    }
+    });
     FDataSet.FreeBookmark(FMarca);
-    try {
-      FDataSet.EnableControls();
-    } catch (...) {
-      if (!erro) erro = std::current_exception();
-    }
-    if (erro && !propagando) std::rethrow_exception(erro);
+    erros.Executar([&] { FDataSet.EnableControls(); });
+    if (std::uncaught_exceptions() <= FExcecoes) erros.RelancarPrimeiro();  // not while unwinding
   }
   TPosicaoSalvaGuard(const TPosicaoSalvaGuard&) = delete;
   TPosicaoSalvaGuard& operator=(const TPosicaoSalvaGuard&) = delete;
@@ -118,13 +103,8 @@ void EscreverRegistros(TKELDDataSet& DataSet, const std::vector<TField*>& campos
   }
   const std::int64_t fim = Stream->GetPosition();
   Stream->SetPosition(posicaoContagem);
-  struct TVoltarAoFim {
-    IKELDStream* S;
-    std::int64_t P;
-    ~TVoltarAoFim() { S->SetPosition(P); }
-  };
   {
-    TVoltarAoFim voltar{Stream, fim};
+    TGuardaEscopo voltarAoFim([&] { Stream->SetPosition(fim); });
     EscreverInteiro(Stream, registros);
   }
   EscreverInteiro(Stream, numero);
@@ -388,15 +368,13 @@ TFrmBaseVisaoFicha* TKELDFicha::GetVisao(KELDHandle AcoplarEm, bool Criar) {
   NomeFichaEmCriacao = MaiusculasAscii(nome);
   FichaEmCriacao = this;
   RegisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
-  struct TRemoverResolvedor {
-    // The name is emptied here, not at library shut-down: by then this global may already
-    // have been destroyed.
-    ~TRemoverResolvedor() {
-      UnregisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
-      NomeFichaEmCriacao.clear();
-      FichaEmCriacao = nullptr;
-    }
-  } remover;
+  // The name is emptied here, not at library shut-down: by then this global may already have
+  // been destroyed.
+  TGuardaEscopo removerResolvedor([] {
+    UnregisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
+    NomeFichaEmCriacao.clear();
+    FichaEmCriacao = nullptr;
+  });
   FVisaoInstanciada = classe(this, AcoplarEm);
   return FVisaoInstanciada;
 }
@@ -477,17 +455,12 @@ void IniciarKELDPluginFicha() {
 
 void FinalizarKELDPluginFicha() {
   if (!ListaPluginsFicha) return;
-  std::exception_ptr erro;
+  TPrimeiroErro erros;
   // Each descriptor leaves the list as it is freed; one the host still holds stays alive.
   for (std::size_t i = ListaPluginsFicha->size(); i-- > 0;) {
-    if (i >= ListaPluginsFicha->size()) continue;
-    try {
-      (*ListaPluginsFicha)[i]->Free();
-    } catch (...) {
-      if (!erro) erro = std::current_exception();
-    }
+    if (i < ListaPluginsFicha->size()) erros.Executar([&] { (*ListaPluginsFicha)[i]->Free(); });
   }
   delete ListaPluginsFicha;
   ListaPluginsFicha = nullptr;
-  if (erro) std::rethrow_exception(erro);
+  erros.RelancarPrimeiro();
 }

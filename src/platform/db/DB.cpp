@@ -1,12 +1,12 @@
 #include "platform/db/DB.h"
 
+#include "platform/core/Guardas.h"
 #include "platform/db/DataLinks.h"
 #include "platform/db/Fields.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <exception>
 #include <iterator>
 
 namespace {
@@ -686,17 +686,13 @@ void TDataSet::CalculateFieldsOfActive() {
 // Tells every data source; one that fails does not keep the others from hearing the event,
 // and the first failure is raised once all have heard it.
 void TDataSet::NotificarFontes(TDataEvent Event, std::intptr_t Info) {
-  std::exception_ptr primeiroErro;
+  TPrimeiroErro erros;
   const auto fontes = FDataSources;
   for (TDataSource* fonte : fontes) {
     if (std::find(FDataSources.begin(), FDataSources.end(), fonte) == FDataSources.end()) continue;
-    try {
-      fonte->DataEvent(Event, Info);
-    } catch (...) {
-      if (!primeiroErro) primeiroErro = std::current_exception();
-    }
+    erros.Executar([&] { fonte->DataEvent(Event, Info); });
   }
-  if (primeiroErro) std::rethrow_exception(primeiroErro);
+  erros.RelancarPrimeiro();
 }
 
 // ---- fields and data sources ---------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "platform/db/DataLinks.h"
 
+#include "platform/core/Guardas.h"
 #include "platform/db/Fields.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -95,17 +95,13 @@ void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
 // Every link hears the event even when an earlier one fails; the first failure is raised
 // once all have heard it.
 void TDataSource::NotifyDataLinks(TDataEvent Event, std::intptr_t Info) {
-  std::exception_ptr primeiroErro;
+  TPrimeiroErro erros;
   const auto links = FDataLinks;
   for (TDataLink* link : links) {
     if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end()) continue;
-    try {
-      link->DataEvent(Event, Info);
-    } catch (...) {
-      if (!primeiroErro) primeiroErro = std::current_exception();
-    }
+    erros.Executar([&] { link->DataEvent(Event, Info); });
   }
-  if (primeiroErro) std::rethrow_exception(primeiroErro);
+  erros.RelancarPrimeiro();
 }
 
 // ---- TDataLink ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "platform/gui/StdCtrls.h"
 
+#include "platform/core/Guardas.h"
 #include "platform/gui/Forms.h"
 
 #include <QKeyEvent>
@@ -136,10 +137,7 @@ QString TCustomEdit::Text() const {
 void TCustomEdit::SetText(const QString& valor) {
   if (valor == Text()) return;
   FSettingText = true;
-  struct TRestaurar {
-    bool& Flag;
-    ~TRestaurar() { Flag = false; }
-  } restaurar{FSettingText};
+  TGuardaEscopo restaurar([this] { FSettingText = false; });
   if (FMemo) {
     FMemo->setPlainText(valor);
   } else {

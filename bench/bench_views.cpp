@@ -3,8 +3,8 @@
 //   its sheet), against building and freeing a bare form;
 // - building, docking into a native window and freeing it, against the same baseline; the time
 //   per cycle is printed too.
-// Then 1,000 build/dock/free cycles must leave the heap and the number of widgets where they
-// were: the program fails otherwise.
+// Then 4,000 build/dock/free cycles must leave the number of widgets where it was and the heap's
+// low points where they were: the program fails otherwise.
 //
 // Docking needs an X server: without DISPLAY the program runs itself again under xvfb-run.
 #include "common/FichaVisaoTeste.h"
@@ -17,6 +17,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -93,19 +95,38 @@ TMedidaMemoria Medir() {
   return {mallinfo2().uordblks, static_cast<int>(QApplication::allWidgets().size())};
 }
 
-// 1,000 cycles after a warm-up: prints the growth and reports whether it stayed within bounds
-// (no widget left behind, under 64 bytes of heap per cycle).
+// Qt's window-system layer moves the heap in a sawtooth while windows come and go (about +100
+// bytes a cycle, then a drop of about 100 KB every 1,250 to 1,500 cycles; plain Qt widgets do the
+// same), so the heap after one cycle says little. The low points say more: the lowest heap of the
+// first half of the cycles against the lowest of the second, each half long enough to hold a drop.
+struct TPontosBaixos {
+  std::size_t Primeira = SIZE_MAX;
+  std::size_t Segunda = SIZE_MAX;
+  long long Crescimento() const { return static_cast<long long>(Segunda) - static_cast<long long>(Primeira); }
+};
+
+// 4,000 cycles after a warm-up, the heap sampled every 10: prints the growth of the low points
+// and reports whether it stayed within bounds (no widget left behind, under 64 bytes of heap per
+// cycle between the halves).
 bool CiclosSemCrescimento() {
-  constexpr int Aquecimento = 100, Ciclos = 1000;
+  constexpr int Aquecimento = 200, Ciclos = 4000, Intervalo = 10;
   TFichaDoBench ficha;
   for (int i = 0; i < Aquecimento; ++i) CicloAcoplar(ficha);
-  const TMedidaMemoria antes = Medir();
-  for (int i = 0; i < Ciclos; ++i) CicloAcoplar(ficha);
-  const TMedidaMemoria depois = Medir();
-  const long long crescimento = static_cast<long long>(depois.Heap) - static_cast<long long>(antes.Heap);
-  std::printf("memory %d build/dock/free cycles: heap %+lld bytes (%+.1f per cycle), widgets %d -> %d\n",
-              Ciclos, crescimento, double(crescimento) / Ciclos, antes.Widgets, depois.Widgets);
-  return depois.Widgets == antes.Widgets && crescimento < 64LL * Ciclos;
+  const int widgetsAntes = Medir().Widgets;
+  TPontosBaixos baixos;
+  for (int i = 1; i <= Ciclos; ++i) {
+    CicloAcoplar(ficha);
+    if (i % Intervalo != 0) continue;
+    std::size_t& baixo = i <= Ciclos / 2 ? baixos.Primeira : baixos.Segunda;
+    baixo = std::min(baixo, Medir().Heap);
+  }
+  const int widgetsDepois = Medir().Widgets;
+  const long long crescimento = baixos.Crescimento();
+  constexpr int Distancia = Ciclos / 2;
+  std::printf("memory %d build/dock/free cycles: lowest heap of the second half %+lld bytes against the first "
+              "(%+.1f per cycle), widgets %d -> %d\n",
+              Ciclos, crescimento, double(crescimento) / Distancia, widgetsAntes, widgetsDepois);
+  return widgetsDepois == widgetsAntes && crescimento < 64LL * Distancia;
 }
 
 class TRazoesVisoes : public TRelatorioDeRazoes {

@@ -62,10 +62,10 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
   if (opcoes.Pagina > 0) {
     mostrarPagina = [&janela, pagina = opcoes.Pagina] {
       THostAreaFicha* area = janela.AreaAtual();
-      if (!area) return QStringLiteral("no character is open");
+      if (!area) return QStringLiteral("nenhuma ficha está aberta");
       // A view of one page has nothing to choose: the picture shows it as it opens.
       if (!TemPaginas(*area)) {
-        Relatar(QStringLiteral("the view shows no pages to choose from; --page %1 is ignored").arg(pagina));
+        Relatar(QStringLiteral("a visão não tem páginas para escolher; --page %1 foi ignorado").arg(pagina));
         return QString();
       }
       return MostrarPagina(*area, pagina);
@@ -76,7 +76,7 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
     Relatar(erro);
     return 1;
   }
-  std::printf("Wrote %s\n", qUtf8Printable(opcoes.Captura));
+  std::printf("Gravado: %s\n", qUtf8Printable(opcoes.Captura));
   return 0;
 }
 
@@ -114,14 +114,14 @@ bool TemTela(QString& motivo) {
   const QByteArray display = qgetenv("DISPLAY");
   if (display.isEmpty()) {
     motivo = QStringLiteral(
-        "no display: the window needs an X display (DISPLAY is not set). Use --list for the console mode, "
-        "or run under xvfb-run, or set QT_QPA_PLATFORM=offscreen");
+        "sem tela: a janela precisa de uma tela X (DISPLAY não está definida). Use --list para o modo console, "
+        "rode sob xvfb-run ou defina QT_QPA_PLATFORM=offscreen");
     return false;
   }
   // Qt aborts the process when it cannot reach the display; ask first.
   Display* conexao = XOpenDisplay(nullptr);
   if (!conexao) {
-    motivo = QStringLiteral("cannot open the X display '%1'").arg(QString::fromLocal8Bit(display));
+    motivo = QStringLiteral("não foi possível abrir a tela X \"%1\"").arg(QString::fromLocal8Bit(display));
     return false;
   }
   XCloseDisplay(conexao);

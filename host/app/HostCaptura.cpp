@@ -1,11 +1,14 @@
 #include "HostCaptura.h"
 
+#include "HostArquivos.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QPixmap>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTabBar>
 #include <QThread>
@@ -56,17 +59,17 @@ bool TemPaginas(QWidget& area) {
 
 QString MostrarPagina(QWidget& area, int pagina) {
   QTabBar* barra = BarraDaVisao(area);
-  if (!barra) return QStringLiteral("the view shows no pages to choose from");
+  if (!barra) return QStringLiteral("a visão não tem páginas para escolher");
   if (pagina < 1 || pagina > barra->count())
-    return QStringLiteral("the view has no page %1 (it has %2)").arg(pagina).arg(barra->count());
+    return QStringLiteral("a visão não tem a página %1 (tem %2)").arg(pagina).arg(barra->count());
   Clicar(barra, barra->tabRect(pagina - 1).center());
-  if (barra->currentIndex() != pagina - 1) return QStringLiteral("the view did not show page %1").arg(pagina);
+  if (barra->currentIndex() != pagina - 1) return QStringLiteral("a visão não mostrou a página %1").arg(pagina);
   return {};
 }
 
 QString CapturarJanela(QWidget& janela, const QString& arquivo, const std::function<QString()>& preparar) {
   ProcessarEventos(QDeadlineTimer(PrazoParaAparecerMs), [&] { return Exposta(janela); });
-  if (!Exposta(janela)) return QStringLiteral("the window never appeared on screen");
+  if (!Exposta(janela)) return QStringLiteral("a janela não apareceu na tela");
   ProcessarEventos(QDeadlineTimer(AssentarMs), [] { return false; });
   if (preparar) {
     const QString erro = preparar();
@@ -77,8 +80,14 @@ QString CapturarJanela(QWidget& janela, const QString& arquivo, const std::funct
   // The screen holds what the docked child windows drew; grab() would see only Qt's own widgets.
   QPixmap imagem = janela.screen()->grabWindow(janela.winId());
   if (imagem.isNull()) imagem = janela.grab();
-  QSaveFile destino(arquivo);
-  if (!destino.open(QIODevice::WriteOnly) || !imagem.save(&destino, "PNG") || !destino.commit())
-    return QStringLiteral("cannot write '%1': %2").arg(arquivo, destino.errorString());
+  QByteArray png;
+  QBuffer memoria(&png);
+  if (!memoria.open(QIODevice::WriteOnly) || !imagem.save(&memoria, "PNG"))
+    return QStringLiteral("não foi possível gerar o PNG da janela");
+  try {
+    GravarArquivoInteiro(QFile::encodeName(arquivo).toStdString(), std::string_view(png.constData(), png.size()));
+  } catch (const EArquivoHost& e) {
+    return QString::fromUtf8(e.what());
+  }
   return {};
 }

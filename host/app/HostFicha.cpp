@@ -1,10 +1,10 @@
 #include "HostFicha.h"
 
+#include "HostArquivos.h"
 #include "HostStreams.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <limits>
 
 // Marks a call the host makes itself (load, save, mode switch): the module reports the records it
@@ -59,7 +59,7 @@ THostFicha::~THostFicha() {
     FVisao.Reset();
     FFicha.Reset();
   } catch (...) {
-    qWarning("keld-host: the module failed while a character was closed");
+    qWarning("keld-host: o módulo falhou ao fechar uma ficha");
   }
 }
 
@@ -82,10 +82,9 @@ void THostFicha::Abrir(const QString& arquivo) {
   if (info.exists() && !info.isFile()) throw EFichaHost(QStringLiteral("\"%1\" não é um arquivo.").arg(arquivo));
   TRef<THostFileStream> stream;
   try {
-    stream = TRef<THostFileStream>::Emprestado(
-        new THostFileStream(QFile::encodeName(arquivo).toStdString(), THostFileStream::TModo::Ler));
+    stream = TRef<THostFileStream>::Emprestado(new THostFileStream(QFile::encodeName(arquivo).toStdString()));
   } catch (const EArquivoHost& e) {
-    throw EFichaHost(QStringLiteral("Não foi possível abrir \"%1\": %2").arg(arquivo, QString::fromLocal8Bit(e.what())));
+    throw EFichaHost(QStringLiteral("Não foi possível abrir \"%1\": %2").arg(arquivo, QString::fromUtf8(e.Motivo())));
   }
   // The module counts the bytes left in 32 bits; a larger file would load as nothing at all.
   if (stream->GetSize() > std::numeric_limits<KELDInteger>::max())
@@ -109,9 +108,11 @@ QByteArray THostFicha::BytesDaFicha() {
 
 void THostFicha::Salvar(const QString& arquivo) {
   const QByteArray bytes = BytesDaFicha();  // a module error here leaves every file untouched
-  QSaveFile destino(arquivo);
-  if (!destino.open(QIODevice::WriteOnly) || destino.write(bytes) != bytes.size() || !destino.commit())
-    throw EFichaHost(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(arquivo, destino.errorString()));
+  try {
+    GravarArquivoInteiro(QFile::encodeName(arquivo).toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  } catch (const EArquivoHost& e) {
+    throw EFichaHost(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(arquivo, QString::fromUtf8(e.Motivo())));
+  }
   FArquivo = arquivo;
   FAlterada = false;
   emit EstadoMudou();

@@ -6,7 +6,7 @@
 
 THostSessao::THostSessao(const std::string& caminho) : FLoader(std::make_unique<TKELDModuleLoader>(caminho)) {
   FModulo = FLoader->Modulo();
-  if (!FModulo) throw EModuloNaoCarregado("'" + caminho + "' handed out no module object");
+  if (!FModulo) throw EModuloNaoCarregado("O módulo \"" + caminho + "\" não entregou nenhum objeto de módulo.");
   try {
     FModulo->SetCentral(FCentral.get());
     FAtivo = true;
@@ -26,7 +26,7 @@ void THostSessao::Encerrar() noexcept {
     if (FAtivo) FModulo->Desativar();
     if (FModulo) FModulo->SetCentral(nullptr);
   } catch (...) {
-    std::fputs("keld-host: the module failed while it was switched off\n", stderr);
+    std::fputs("keld-host: o módulo falhou ao ser desligado\n", stderr);
   }
   FAtivo = false;
   FCentral->EsquecerPlugins();

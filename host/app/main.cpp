@@ -1,7 +1,9 @@
 // keld-host: the reference host. Loads a sheet module, activates it and drives it through the
 // boundary interfaces only: in a window by default, or in the console.
 #include "HostAplicacao.h"
+#include "HostArquivos.h"
 #include "HostCentral.h"
+#include "HostFicha.h"
 #include "HostStreams.h"
 #include "KELDModuleLoader.h"
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,19 +32,20 @@ struct TOpcoes {
 
 void Uso(std::FILE* saida) {
   std::fputs(
-      "usage: keld-host [--module PATH] [CHARACTER-FILE]\n"
-      "       keld-host [--module PATH] --screenshot FILE.png [--page N] [CHARACTER-FILE]\n"
-      "       keld-host [--module PATH] --list\n"
-      "       keld-host [--module PATH] --new FILE\n"
-      "       keld-host [--module PATH] --roundtrip IN OUT\n"
-      "  --module PATH      the module library (default: MarwenGlade.so beside keld-host)\n"
-      "  CHARACTER-FILE     a saved character to open in the window\n"
-      "  --screenshot FILE  open the character (or a new one), dock it, write the window as PNG, quit\n"
-      "  --page N           the page of the view to show in the screenshot (clicks that tab)\n"
-      "  --list             console mode: activate the module and print every sheet plug-in it registers\n"
-      "  --new FILE         console mode: save a new, empty character to FILE\n"
-      "  --roundtrip IN OUT console mode: load the character saved in IN and save it to OUT\n"
-      "Without --list keld-host opens a window, which needs a display.\n",
+      "uso: keld-host [--module CAMINHO] [FICHA]\n"
+      "     keld-host [--module CAMINHO] --screenshot ARQUIVO.png [--page N] [FICHA]\n"
+      "     keld-host [--module CAMINHO] --list\n"
+      "     keld-host [--module CAMINHO] --new ARQUIVO\n"
+      "     keld-host [--module CAMINHO] --roundtrip ENTRADA SAIDA\n"
+      "  --module CAMINHO      a biblioteca do módulo (padrão: MarwenGlade.so ao lado do keld-host)\n"
+      "  FICHA                 uma ficha salva para abrir na janela\n"
+      "  --screenshot ARQUIVO  abre a ficha (ou uma nova), acopla a visão, grava a janela em PNG e sai\n"
+      "  --page N              a página da visão mostrada na captura (clica na aba dela)\n"
+      "  --list                modo console: ativa o módulo e lista os plug-ins de ficha que ele registra\n"
+      "  --new ARQUIVO         modo console: salva uma ficha nova, vazia, em ARQUIVO\n"
+      "  --roundtrip ENT SAI   modo console: carrega a ficha salva em ENT e a salva em SAI\n"
+      "Os modos console trocam o arquivo de destino só depois de gravá-lo inteiro. Sem eles o\n"
+      "keld-host abre uma janela, que precisa de uma tela.\n",
       saida);
 }
 
@@ -77,7 +81,7 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
       opcoes.Captura = argv[++i];
     } else if (arg == "--page" && i + 1 < argc) {
       if (!LerPagina(argv[++i], opcoes.Pagina)) {
-        std::fprintf(stderr, "keld-host: --page needs a page number, not '%s'\n", argv[i]);
+        std::fprintf(stderr, "keld-host: --page precisa de um número de página, não \"%s\"\n", argv[i]);
         return false;
       }
     } else if (!arg.empty() && arg[0] != '-' && opcoes.Arquivo.empty()) {
@@ -86,7 +90,7 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
       Uso(stdout);
       std::exit(0);
     } else {
-      std::fprintf(stderr, "keld-host: unknown argument '%s'\n", arg.c_str());
+      std::fprintf(stderr, "keld-host: argumento desconhecido: \"%s\"\n", arg.c_str());
       return false;
     }
   }
@@ -98,7 +102,7 @@ bool LerOpcoes(int argc, char** argv, TOpcoes& opcoes) {
 class TModuloAtivo {
 public:
   explicit TModuloAtivo(TKELDModuleLoader& loader) : FModulo(loader.Modulo()) {
-    if (!FModulo) throw std::runtime_error("the module returned no module object");
+    if (!FModulo) throw std::runtime_error("o módulo não entregou nenhum objeto de módulo");
     FModulo->SetCentral(FCentral.get());
     FModulo->Ativar();
   }
@@ -121,36 +125,58 @@ int Listar(TKELDModuleLoader& loader) {
   TModuloAtivo ativo(loader);
   const auto& plugins = ativo.Plugins();
   if (plugins.empty()) {
-    std::puts("The module registered no sheet plug-ins.");
+    std::puts("O módulo não registrou nenhum plug-in de ficha.");
     return 0;
   }
-  std::printf("%zu sheet plug-in(s):\n", plugins.size());
+  std::printf("%zu plug-in(s) de ficha:\n", plugins.size());
   for (const auto& p : plugins)
-    std::printf("  %s\n    description: %s\n    identifier:  %s\n", p->GetNomePlugin(),
-                p->GetDescricaoPlugin(), p->GetIDPlugin());
+    std::printf("  %s\n    descrição:     %s\n    identificador: %s\n", qUtf8Printable(TextoDoModulo(p->GetNomePlugin())),
+                qUtf8Printable(TextoDoModulo(p->GetDescricaoPlugin())), qUtf8Printable(TextoDoModulo(p->GetIDPlugin())));
   return 0;
 }
 
 // Activates the module, makes a sheet of its first plug-in, loads it from Origem (when given)
-// and saves it to Destino, then releases everything again.
+// and saves it to Destino, then releases everything again. The sheet is saved in memory first
+// and the file replaced only once it is written whole, as the window saves.
 int SalvarFichaConsole(TKELDModuleLoader& loader, const std::string& origem, const std::string& destino) {
   TModuloAtivo ativo(loader);
+  if (ativo.Plugins().empty()) throw std::runtime_error("o módulo não registrou nenhum plug-in de ficha");
+  TRef<IKELDFicha> ficha;
+  ativo.Plugins().front()->CriarFicha(ficha.Saida());
+  if (!ficha) throw std::runtime_error("o plug-in não criou uma ficha");
+  if (!origem.empty()) ficha->CarregarFicha(TRef<THostFileStream>::Emprestado(new THostFileStream(origem)).get());
+  auto memoria = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  ficha->SalvarFicha(memoria.get());
+  const auto& bytes = memoria->Dados();
+  GravarArquivoInteiro(destino, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return 0;
+}
+
+// Prints the exception being handled as one line on standard error; returns the exit code 1.
+int RelatarErro() {
   try {
-    if (ativo.Plugins().empty()) throw std::runtime_error("the module registered no sheet plug-ins");
-    TRef<IKELDFicha> ficha;
-    ativo.Plugins().front()->CriarFicha(ficha.Saida());
-    if (!ficha) throw std::runtime_error("the plug-in created no sheet");
-    if (!origem.empty()) {
-      auto entrada = TRef<THostFileStream>::Emprestado(new THostFileStream(origem, THostFileStream::TModo::Ler));
-      ficha->CarregarFicha(entrada.get());
-    }
-    auto saida = TRef<THostFileStream>::Emprestado(new THostFileStream(destino, THostFileStream::TModo::Criar));
-    ficha->SalvarFicha(saida.get());
-    saida->Fechar();
-    return 0;
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::fputs("keld-host: não há memória suficiente\n", stderr);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "keld-host: %s\n", e.what());
-    return 1;
+  } catch (...) {
+    std::fputs("keld-host: erro desconhecido\n", stderr);
+  }
+  return 1;
+}
+
+// A console command. Its errors are reported while the module is still loaded: an exception
+// the module raised lives in the module's code.
+int ExecutarConsole(const TOpcoes& opcoes) {
+  TKELDModuleLoader loader(opcoes.Modulo);
+  try {
+    if (!opcoes.Novo.empty()) return SalvarFichaConsole(loader, std::string(), opcoes.Novo);
+    if (!opcoes.Destino.empty()) return SalvarFichaConsole(loader, opcoes.Origem, opcoes.Destino);
+    std::printf("Módulo carregado: %s\n", opcoes.Modulo.c_str());
+    return Listar(loader);
+  } catch (...) {
+    return RelatarErro();
   }
 }
 
@@ -174,13 +200,8 @@ int main(int argc, char** argv) {
   const bool console = opcoes.Listar || !opcoes.Novo.empty() || !opcoes.Destino.empty();
   if (!console) return ExecutarJanela(argc, argv, OpcoesDaJanela(opcoes));
   try {
-    TKELDModuleLoader loader(opcoes.Modulo);
-    if (!opcoes.Novo.empty()) return SalvarFichaConsole(loader, std::string(), opcoes.Novo);
-    if (!opcoes.Destino.empty()) return SalvarFichaConsole(loader, opcoes.Origem, opcoes.Destino);
-    std::printf("Loaded %s\n", opcoes.Modulo.c_str());
-    return Listar(loader);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "keld-host: %s\n", e.what());
-    return 1;
+    return ExecutarConsole(opcoes);
+  } catch (...) {
+    return RelatarErro();
   }
 }

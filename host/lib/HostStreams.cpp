@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 std::int64_t KELD_STDCALL THostMemoryStream::SetPosition(std::int64_t Value) {
   FPosicao = std::max<std::int64_t>(0, Value);
@@ -32,9 +33,14 @@ KELDInteger KELD_STDCALL THostMemoryStream::Write(const void* Buffer, KELDIntege
   return Count;
 }
 
-THostFileStream::THostFileStream(const std::string& path, TModo modo) : FPath(path) {
-  FArquivo = std::fopen(path.c_str(), modo == TModo::Ler ? "rb" : "w+b");
-  if (!FArquivo) throw EArquivoHost("cannot open '" + path + "': " + std::strerror(errno));
+THostFileStream::THostFileStream(const std::string& path) {
+  FArquivo = std::fopen(path.c_str(), "rb");
+  if (!FArquivo) throw EArquivoHost("abrir", path, DescreverErroDoSistema(errno));
+  struct stat info {};
+  if (::fstat(fileno(FArquivo), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fclose(FArquivo);
+    throw EArquivoHost("abrir", path, DescreverErroDoSistema(EISDIR));
+  }
 }
 
 THostFileStream::~THostFileStream() {
@@ -63,14 +69,6 @@ KELDInteger KELD_STDCALL THostFileStream::Read(void* Buffer, KELDInteger Count) 
   return static_cast<KELDInteger>(std::fread(Buffer, 1, static_cast<std::size_t>(Count), FArquivo));
 }
 
-KELDInteger KELD_STDCALL THostFileStream::Write(const void* Buffer, KELDInteger Count) {
-  if (Count <= 0) return 0;
-  return static_cast<KELDInteger>(std::fwrite(Buffer, 1, static_cast<std::size_t>(Count), FArquivo));
-}
-
-void THostFileStream::Fechar() {
-  std::FILE* arquivo = FArquivo;
-  FArquivo = nullptr;
-  if (arquivo && std::fclose(arquivo) != 0)
-    throw EArquivoHost("cannot write '" + FPath + "': " + std::strerror(errno));
+KELDInteger KELD_STDCALL THostFileStream::Write(const void*, KELDInteger) {
+  return 0;  // opened for reading only
 }

@@ -2,10 +2,10 @@
 // and report how many bytes they moved.
 #pragma once
 
+#include "HostArquivos.h"
 #include "HostInterfaced.h"
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,16 +29,11 @@ private:
   int FEscritas = 0;
 };
 
-class EArquivoHost : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
-};
-
 class THostFileStream : public THostInterfaced<IKELDStream> {
 public:
-  enum class TModo { Ler, Criar };
-  // Opens path for reading, or creates (truncates) it for writing; throws EArquivoHost.
-  THostFileStream(const std::string& path, TModo modo);
+  // Opens path for reading; throws EArquivoHost (also for a directory). Saves go through
+  // GravarArquivoInteiro instead, which never leaves a target half written.
+  explicit THostFileStream(const std::string& path);
   ~THostFileStream() override;
 
   std::int64_t KELD_STDCALL GetSize() override;
@@ -46,10 +41,6 @@ public:
   std::int64_t KELD_STDCALL SetPosition(std::int64_t Value) override;
   KELDInteger KELD_STDCALL Read(void* Buffer, KELDInteger Count) override;
   KELDInteger KELD_STDCALL Write(const void* Buffer, KELDInteger Count) override;
-  // Flushes what was written; throws EArquivoHost when the data did not reach the file.
-  void Fechar();
-
 private:
   std::FILE* FArquivo = nullptr;
-  std::string FPath;
 };

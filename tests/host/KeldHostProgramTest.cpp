@@ -12,7 +12,7 @@ TEST(KeldHostProgram, TheWindowWithoutADisplaySaysSoAndFails) {
     const TSaidaHost saida = RodarHost(SemTela, std::string("--module ") + KELD_FICHA_FALSA_PATH + " " + argumentos);
     EXPECT_NE(saida.Codigo, 0);
     EXPECT_LT(saida.Codigo, 128) << "a clean exit, not a crash";
-    EXPECT_NE(saida.Texto.find("no display"), std::string::npos) << saida.Texto;
+    EXPECT_NE(saida.Texto.find("sem tela"), std::string::npos) << saida.Texto;
   }
 }
 
@@ -25,7 +25,28 @@ TEST(KeldHostProgram, ConsoleModeNeedsNoDisplayAndBadArgumentsAreRefused) {
     SCOPED_TRACE(argumentos);
     const TSaidaHost saida = RodarHost(SemTela, argumentos);
     EXPECT_EQ(saida.Codigo, 2) << saida.Texto;
-    EXPECT_NE(saida.Texto.find("usage:"), std::string::npos) << saida.Texto;
+    EXPECT_NE(saida.Texto.find("uso:"), std::string::npos) << saida.Texto;
+  }
+}
+
+TEST(KeldHostProgram, ConsoleErrorsSayWhatFailedInPortugueseNamingTheFileOnce) {
+  const std::string falso = std::string("--module ") + KELD_FICHA_FALSA_PATH;
+  struct TCaso {
+    std::string Argumentos;
+    std::string Mensagem;  // the whole of what keld-host prints
+  };
+  const TCaso casos[] = {
+      {"--module /nao/existe.so --list",
+       "Não foi possível carregar o módulo \"/nao/existe.so\": o arquivo ou a pasta não existe"},
+      {falso + " --roundtrip /nao/existe.ficha /tmp/nunca.ficha",
+       "Não foi possível abrir \"/nao/existe.ficha\": o arquivo ou a pasta não existe"},
+      {falso + " --new /", "Não foi possível gravar \"/\": é uma pasta, não um arquivo"},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.Argumentos);
+    const TSaidaHost saida = RodarHost(SemTela, caso.Argumentos);
+    EXPECT_EQ(saida.Codigo, 1) << saida.Texto;
+    EXPECT_EQ(saida.Texto, "keld-host: " + caso.Mensagem + "\n");
   }
 }
 

@@ -56,4 +56,95 @@ TEST(FormatoFicha, ReportsTheFirstProblemWithBlockFieldAndOffset) {
   EXPECT_THROW(DeJson(QJsonObject()), std::runtime_error);
 }
 
+// A value of another kind than its tag's is refused, never saved as zero or as an empty text.
+TEST(FormatoFicha, BuildRefusesAValueOfTheWrongKindForItsTag) {
+  const std::pair<int, QJsonValue> casos[] = {
+      {3, "trinta"}, {3, 2.5},        {3, 1e10},  {2, 40000}, {256, 30},    {8192, true},
+      {11, 1},       {5, "1.5"},      {4, 1e300}, {20, 12},   {20, "12a"}, {6, "1.5x"},
+  };
+  for (const auto& [tag, valor] : casos) {
+    SCOPED_TRACE(std::to_string(tag) + ": " + QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact).toStdString());
+    const QJsonObject json{{"datasets", QJsonArray{QJsonObject{{"name", "X"},
+                                                              {"fields", QJsonArray{QJsonObject{{"name", "A"}, {"tag", tag}}}},
+                                                              {"records", QJsonArray{QJsonArray{valor}}}}}}};
+    EXPECT_THROW(DeJson(json), std::runtime_error);
+  }
+}
+
+// A CaixadeTexto block with the one field Foto (tag 256) and one record holding foto.
+QByteArray FichaComFoto(const QByteArray& foto, const QByteArray& bloco = "CaixadeTexto") {
+  auto inteiro = [](qint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+  return inteiro(bloco.size()) + bloco + inteiro(1) + inteiro(4) + "Foto" + QByteArray::fromHex("0001") + inteiro(1) +
+         "\x01" + inteiro(foto.size()) + foto + inteiro(0);
+}
+
+QJsonValue PrimeiroValor(const std::vector<TBlocoSalvo>& blocos) {
+  return ParaJson(blocos).value(QStringLiteral("datasets")).toArray()[0].toObject().value(QStringLiteral("records")).toArray()[0].toArray()[0];
+}
+
+TEST(FormatoFicha, WritesItsFormatVersionAndReadsFilesWithoutIt) {
+  const QJsonObject json = ParaJson(LerFicha(Hex(kExemplo)));
+  EXPECT_EQ(json.value(QStringLiteral("format")).toInt(), VersaoFormatoJson);
+
+  QJsonObject semVersao = json;
+  semVersao.remove(QStringLiteral("format"));
+  EXPECT_EQ(EscreverFicha(DeJson(semVersao)).toHex(), Hex(kExemplo).toHex());
+  for (const QJsonValue& versao : {QJsonValue(VersaoFormatoJson + 1), QJsonValue(QStringLiteral("1")), QJsonValue(1.5)}) {
+    QJsonObject outra = json;
+    outra.insert(QStringLiteral("format"), versao);
+    EXPECT_THROW(DeJson(outra), std::runtime_error) << versao.toVariant().toString().toStdString();
+  }
+}
+
+// A portrait path becomes the file:// URL of that file, relative ones from the JSON's folder;
+// anything else stays as it is.
+TEST(FormatoFicha, BuildResolvesAPortraitPathAgainstTheJsonFolder) {
+  struct TCaso {
+    const char* Bloco;
+    const char* Campo;
+    QJsonValue Foto;
+    QJsonValue Esperado;
+  };
+  const QJsonObject exata{{"presence", 1}, {"bytes", QString::fromLatin1(QByteArray("a.png").toHex())}};
+  const TCaso casos[] = {
+      {"CaixadeTexto", "Foto", "retrato.png", "file:///srv/fichas/retrato.png"},
+      {"CaixadeTexto", "Foto", "../fotos/meu retrato.png", "file:///srv/fotos/meu%20retrato.png"},
+      {"caixadetexto", "FOTO", "./r.png", "file:///srv/fichas/r.png"},
+      {"CaixadeTexto", "Foto", "/outra/r.png", "file:///outra/r.png"},
+      {"CaixadeTexto", "Foto", "https://exemplo.org/r.png", "https://exemplo.org/r.png"},
+      {"CaixadeTexto", "Foto", "file:///ja/r.png", "file:///ja/r.png"},
+      {"CaixadeTexto", "Foto", "", ""},
+      {"CaixadeTexto", "Foto", QJsonValue::Null, QJsonValue::Null},
+      {"CaixadeTexto", "Foto", exata, exata},
+      {"Página3", "Foto", "retrato.png", "retrato.png"},
+      {"CaixadeTexto", "Fotos", "retrato.png", "retrato.png"},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.Bloco) + "." + caso.Campo + " = " + caso.Foto.toVariant().toString().toStdString());
+    const QJsonObject json{{"datasets", QJsonArray{QJsonObject{
+                                            {"name", caso.Bloco},
+                                            {"fields", QJsonArray{QJsonObject{{"name", "Nome"}, {"tag", 256}},
+                                                                  QJsonObject{{"name", caso.Campo}, {"tag", 256}}}},
+                                            {"records", QJsonArray{QJsonArray{"Ana", caso.Foto}}},
+                                            {"recno", 0}}}}};
+    const QJsonObject resolvido = ResolverFotos(json, QStringLiteral("/srv/fichas"));
+    const QJsonArray registro =
+        resolvido.value("datasets").toArray()[0].toObject().value("records").toArray()[0].toArray();
+    EXPECT_EQ(registro[1], caso.Esperado);
+    EXPECT_EQ(registro[0], QJsonValue("Ana"));
+  }
+}
+
+// A saved sheet that already holds a portrait path dumps it in the exact form, which building
+// keeps: dump then build stays byte for byte.
+TEST(FormatoFicha, ASavedPortraitPathSurvivesDumpAndBuild) {
+  for (const QByteArray& foto : {QByteArray("retrato.png"), QByteArray("/abs/r.png"), QByteArray("https://x.org/r.png")}) {
+    SCOPED_TRACE(foto.toStdString());
+    const QByteArray bytes = FichaComFoto(foto);
+    const QByteArray texto = EscreverJson(LerFicha(bytes));
+    EXPECT_EQ(EscreverFicha(LerJson(texto, QStringLiteral("/outra/pasta"))).toHex(), bytes.toHex()) << texto.toStdString();
+    EXPECT_EQ(PrimeiroValor(LerFicha(bytes)).isString(), foto.startsWith("https:"));
+  }
+}
+
 }  // namespace

@@ -2,17 +2,15 @@
 """Writes the example character of examples/: its saved sheet as keld-ficha JSON
 (examples/Aelin.json, every page filled) and its portrait (examples/retrato.png).
 
-The portrait's address in the JSON is "retrato.png", relative to the JSON file; scripts/run-host
-turns it into a file:// URL of this checkout when it builds the character file.
+The portrait's address in the JSON is "retrato.png", relative to the JSON file; keld-ficha build
+turns it into the file:// URL of that file when it builds the character file.
 
-    tools/exemplo/gerar_exemplo.py                      # rewrites both files
-    tools/exemplo/gerar_exemplo.py --resolver JSON OUT  # JSON with the portrait as a file:// URL
+    tools/exemplo/gerar_exemplo.py    # rewrites both files
 """
 import json
 import math
 import pathlib
 import struct
-import sys
 import zlib
 
 RAIZ = pathlib.Path(__file__).resolve().parents[2]
@@ -127,27 +125,10 @@ def retrato(x, y):
     return ceu
 
 
-def resolver(entrada, saida):
-    """Copies a keld-ficha JSON, turning a relative "Foto" into the file:// URL of that file."""
-    entrada = pathlib.Path(entrada).resolve()
-    doc = json.loads(entrada.read_text(encoding="utf-8"))
-    for ds in doc["datasets"]:
-        nomes = [f["name"] for f in ds["fields"]]
-        if ds["name"] != "CaixadeTexto" or "Foto" not in nomes:
-            continue
-        i = nomes.index("Foto")
-        for registro in ds["records"]:
-            if registro[i] and "://" not in registro[i]:
-                registro[i] = (entrada.parent / registro[i]).resolve().as_uri()
-    pathlib.Path(saida).write_text(json.dumps(doc, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
-
-
 def main():
-    if len(sys.argv) == 4 and sys.argv[1] == "--resolver":
-        return resolver(sys.argv[2], sys.argv[3])
     campos = [caixa_de_texto(), pagina2(), pagina3()]
     assert [len(c) for c in campos] == [93, 100, 51]
-    doc = {"datasets": [bloco(n, c) for n, c in zip(["CaixadeTexto", "Página2", "Página3"], campos)]}
+    doc = {"format": 1, "datasets": [bloco(n, c) for n, c in zip(["CaixadeTexto", "Página2", "Página3"], campos)]}
     (RAIZ / "examples/Aelin.json").write_text(json.dumps(doc, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
     (RAIZ / "examples/retrato.png").write_bytes(png(240, 240, retrato))
 

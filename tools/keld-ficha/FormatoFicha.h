@@ -24,9 +24,28 @@ struct TBlocoSalvo {
 std::vector<TBlocoSalvo> LerFicha(const QByteArray& Bytes);
 QByteArray EscreverFicha(const std::vector<TBlocoSalvo>& Blocos);
 
-// JSON: {"datasets": [{"name", "fields": [{"name", "tag"}], "records": [[value...]], "recno"}]}.
-// Narrow strings are decoded from Windows-1252; values are typed by tag; anything the typed
-// form cannot hold exactly is written as {"presence": n, "bytes": "hex"}.
+// The version of the JSON form (docs/formato-json.md) that ParaJson writes as "format".
+constexpr int VersaoFormatoJson = 1;
+
+// JSON: {"format": 1, "datasets": [{"name", "fields": [{"name", "tag"}], "records": [[value...]],
+// "recno"}]}. Narrow strings are decoded from Windows-1252; values are typed by tag; anything the
+// typed form cannot hold exactly is written as {"presence": n, "bytes": "hex"}, and so is a
+// portrait address that is a local path (see ResolverFotos), so that building the JSON again
+// gives the same bytes.
 QJsonObject ParaJson(const std::vector<TBlocoSalvo>& Blocos);
-// Raises std::runtime_error naming what is wrong.
+// Reads the form ParaJson writes, also without "format"; raises std::runtime_error (Portuguese)
+// naming what is wrong, and for a "format" newer than VersaoFormatoJson.
 std::vector<TBlocoSalvo> DeJson(const QJsonObject& Json);
+
+// The portrait's address ("Foto" of "CaixadeTexto", letter case ignored as the sheet does) given
+// as text that is a local path rather than a URL becomes the file:// URL of that file, a relative
+// path taken from the folder Pasta. URLs (any scheme), blank text and values in the exact form
+// stay as they are.
+QJsonObject ResolverFotos(const QJsonObject& Json, const QString& Pasta);
+
+// The JSON text of a sheet, indented, as keld-ficha dump writes it.
+QByteArray EscreverJson(const std::vector<TBlocoSalvo>& Blocos);
+// A sheet from JSON text: parsed, its portrait address resolved against Pasta (ResolverFotos)
+// and read with DeJson. Raises std::runtime_error (Portuguese; a syntax error with its line
+// and column).
+std::vector<TBlocoSalvo> LerJson(const QByteArray& Texto, const QString& Pasta);

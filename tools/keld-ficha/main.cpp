@@ -1,77 +1,219 @@
-// keld-ficha: a command-line tool for saved sheets.
-//   keld-ficha dump FILE         the sheet as JSON on standard output
-//   keld-ficha build JSON OUT    the bytes of a dumped sheet (dump then build is byte for byte)
-//   keld-ficha check FILE        validates; non-zero exit with the dataset, field and offset
+// keld-ficha: a command-line tool for saved sheets (keld-ficha --help lists its commands).
+//   keld-ficha dump FICHA         the sheet as JSON on standard output
+//   keld-ficha build JSON SAIDA   the bytes of a dumped sheet (dump then build is byte for byte)
+//   keld-ficha check FICHA        validates; exit 1 with the dataset, field and offset
+// Exit codes: 0 done, 1 a damaged sheet or a file that could not be read or written, 2 usage.
 #include "FormatoFicha.h"
+#include "HostArquivos.h"
 
 #include "data/KELDStreamUtils.h"
 
-#include <QFile>
-#include <QJsonDocument>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
-int Uso() {
-  std::fputs("usage: keld-ficha dump FILE\n"
-             "       keld-ficha build JSON OUT\n"
-             "       keld-ficha check FILE\n",
-             stderr);
-  return 2;
+using TArgumentos = std::vector<std::string>;
+
+constexpr int SaidaFalha = 1;
+constexpr int SaidaUso = 2;
+const char* const Padrao = "-";
+
+struct TComando {
+  const char* Nome;
+  const char* Argumentos;
+  std::size_t Quantos;
+  const char* Ajuda;
+  int (*Executar)(const TArgumentos&);
+};
+
+// What a file held that was no sheet or no sheet's JSON; the message names the file once.
+class EConteudoInvalido : public std::runtime_error {
+public:
+  EConteudoInvalido(const std::string& caminho, const char* motivo)
+      : std::runtime_error((caminho == Padrao ? std::string("entrada padrão") : '"' + caminho + '"') + ": " + motivo) {}
+};
+
+QByteArray Ler(const std::string& caminho) {
+  return QByteArray::fromStdString(LerArquivoInteiro(caminho));
 }
 
-QByteArray LerArquivo(const char* caminho) {
-  QFile arquivo(QString::fromLocal8Bit(caminho));
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw std::runtime_error(std::string("cannot read ") + caminho + ": " + arquivo.errorString().toStdString());
-  return arquivo.readAll();
+std::vector<TBlocoSalvo> LerFichaDe(const std::string& caminho) {
+  const QByteArray bytes = Ler(caminho);
+  try {
+    return LerFicha(bytes);
+  } catch (const EFichaDanificada& e) {
+    throw EConteudoInvalido(caminho, e.what());
+  }
 }
 
-void GravarArquivo(const char* caminho, const QByteArray& dados) {
-  QFile arquivo(QString::fromLocal8Bit(caminho));
-  if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || arquivo.write(dados) != dados.size() ||
-      !arquivo.flush())
-    throw std::runtime_error(std::string("cannot write ") + caminho + ": " + arquivo.errorString().toStdString());
+// A relative portrait address is taken from the JSON file's folder; from standard input, from
+// the current folder.
+QString PastaDoJson(const std::string& caminho) {
+  if (caminho == Padrao) return QDir::currentPath();
+  return QFileInfo(QString::fromLocal8Bit(caminho)).absolutePath();
 }
 
-int Dump(const char* caminho) {
-  const QByteArray json = QJsonDocument(ParaJson(LerFicha(LerArquivo(caminho)))).toJson(QJsonDocument::Indented);
-  std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+int Dump(const TArgumentos& args) {
+  const QByteArray json = EscreverJson(LerFichaDe(args[0]));
+  GravarArquivoInteiro(Padrao, std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
   return 0;
 }
 
-int Build(const char* json, const char* saida) {
-  QJsonParseError erro;
-  const QJsonDocument doc = QJsonDocument::fromJson(LerArquivo(json), &erro);
-  if (!doc.isObject()) throw std::runtime_error("not a JSON object: " + erro.errorString().toStdString());
-  GravarArquivo(saida, EscreverFicha(DeJson(doc.object())));
+int Build(const TArgumentos& args) {
+  const QByteArray texto = Ler(args[0]);
+  QByteArray bytes;
+  try {
+    bytes = EscreverFicha(LerJson(texto, PastaDoJson(args[0])));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {  // the JSON's own faults, also a conversion's
+    throw EConteudoInvalido(args[0], e.what());
+  }
+  GravarArquivoInteiro(args[1], std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   return 0;
 }
 
-int Check(const char* caminho) {
-  const auto blocos = LerFicha(LerArquivo(caminho));
+int Check(const TArgumentos& args) {
+  const auto blocos = LerFichaDe(args[0]);
   std::size_t registros = 0;
   for (const auto& b : blocos) registros += b.Registros.size();
-  std::printf("%s: ok, %zu dataset(s), %zu record(s)\n", caminho, blocos.size(), registros);
+  std::printf("%s: ok, %zu conjunto(s) de dados, %zu registro(s)\n", args[0] == Padrao ? "entrada padrão" : args[0].c_str(),
+              blocos.size(), registros);
   return 0;
+}
+
+const TComando Comandos[] = {
+    {"dump", "FICHA", 1,
+     "Mostra a ficha salva em FICHA como JSON na saída padrão: cada conjunto de dados com seus campos\n"
+     "(nome e tipo), seus registros e o número do registro atual. O formato está em\n"
+     "docs/formato-json.md; o que o JSON não guarda com exatidão sai como bytes, de modo que\n"
+     "dump seguido de build refaz o arquivo byte a byte.\n",
+     Dump},
+    {"build", "JSON SAIDA", 2,
+     "Grava em SAIDA a ficha descrita pelo JSON (o formato de dump). SAIDA só é substituído depois de\n"
+     "gravado inteiro: uma falha deixa o arquivo anterior como estava. Um endereço de foto (\"Foto\")\n"
+     "que é um caminho, e não uma URL, vira a URL file:// do arquivo, e um caminho relativo parte da\n"
+     "pasta do arquivo JSON (da pasta atual, se o JSON vem da entrada padrão).\n",
+     Build},
+    {"check", "FICHA", 1,
+     "Verifica se a ficha salva em FICHA pode ser lida inteira. Mostra quantos conjuntos de dados e\n"
+     "registros ela tem; se estiver danificada, sai com o código 1 e diz o bloco, o campo e o byte\n"
+     "em que o dano começa.\n",
+     Check},
+};
+
+const TComando* AcharComando(const std::string& nome) {
+  for (const TComando& c : Comandos)
+    if (nome == c.Nome) return &c;
+  return nullptr;
+}
+
+void Uso(std::FILE* saida) {
+  std::fputs("uso: keld-ficha COMANDO [--help] ARGUMENTOS...\n", saida);
+  for (const TComando& c : Comandos) std::fprintf(saida, "     keld-ficha %s %s\n", c.Nome, c.Argumentos);
+  std::fputs("     keld-ficha --help | --version | help COMANDO\n", saida);
+}
+
+int AjudaGeral() {
+  std::puts("keld-ficha: lê e grava fichas salvas do Marwen Glade sem o host.\n");
+  Uso(stdout);
+  std::puts("\ncomandos:\n"
+            "  dump FICHA         a ficha em JSON na saída padrão\n"
+            "  build JSON SAIDA   a ficha descrita pelo JSON, gravada em SAIDA\n"
+            "  check FICHA        verifica a ficha e diz onde ela está danificada\n"
+            "\n"
+            "\"-\" no lugar de um arquivo é a entrada padrão (FICHA, JSON) ou a saída padrão (SAIDA).\n"
+            "Códigos de saída: 0 feito; 1 ficha danificada, JSON inválido ou arquivo que não pôde ser\n"
+            "lido ou gravado; 2 uso incorreto. keld-ficha help COMANDO explica cada comando.");
+  return 0;
+}
+
+int AjudaDoComando(const TComando& c) {
+  std::printf("uso: keld-ficha %s %s\n\n%s", c.Nome, c.Argumentos, c.Ajuda);
+  std::puts("\"-\" no lugar de um arquivo é a entrada ou a saída padrão.");
+  return 0;
+}
+
+int ErroDeUso(const std::string& mensagem, const TComando* comando) {
+  std::fprintf(stderr, "keld-ficha: %s\n", mensagem.c_str());
+  if (comando)
+    std::fprintf(stderr, "uso: keld-ficha %s %s\n", comando->Nome, comando->Argumentos);
+  else
+    Uso(stderr);
+  return SaidaUso;
+}
+
+// The exception being handled as one line on standard error; returns the exit code.
+int RelatarErro() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    std::fputs("keld-ficha: não há memória suficiente\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "keld-ficha: %s\n", e.what());
+  } catch (...) {
+    std::fputs("keld-ficha: erro desconhecido\n", stderr);
+  }
+  return SaidaFalha;
+}
+
+// The arguments after the command; "--" ends the options, "-" is a file (standard input/output).
+int ExecutarComando(const TComando& comando, const TArgumentos& resto) {
+  TArgumentos arquivos;
+  bool opcoes = true;
+  for (const std::string& a : resto) {
+    if (opcoes && a == "--") {
+      opcoes = false;
+    } else if (opcoes && (a == "--help" || a == "-h")) {
+      return AjudaDoComando(comando);
+    } else if (opcoes && a.size() > 1 && a[0] == '-') {
+      return ErroDeUso("opção desconhecida: \"" + a + "\"", &comando);
+    } else {
+      arquivos.push_back(a);
+    }
+  }
+  if (arquivos.size() != comando.Quantos)
+    return ErroDeUso(std::string(comando.Nome) + " precisa de " + comando.Argumentos, &comando);
+  return comando.Executar(arquivos);
+}
+
+int Executar(const TArgumentos& args) {
+  if (args.empty()) return ErroDeUso("falta o comando", nullptr);
+  const std::string& primeiro = args[0];
+  if (primeiro == "--help" || primeiro == "-h" || (primeiro == "help" && args.size() == 1)) return AjudaGeral();
+  if (primeiro == "--version") {
+    std::printf("keld-ficha %s (formato JSON %d)\n", KELD_VERSAO, VersaoFormatoJson);
+    return 0;
+  }
+  if (primeiro == "help") {
+    const TComando* comando = AcharComando(args[1]);
+    return comando ? AjudaDoComando(*comando) : ErroDeUso("comando desconhecido: \"" + args[1] + "\"", nullptr);
+  }
+  const TComando* comando = AcharComando(primeiro);
+  if (!comando) return ErroDeUso("comando desconhecido: \"" + primeiro + "\"", nullptr);
+  try {
+    return ExecutarComando(*comando, TArgumentos(args.begin() + 1, args.end()));
+  } catch (...) {
+    return RelatarErro();
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string comando = argc > 1 ? argv[1] : "";
-  try {
-    if (comando == "dump" && argc == 3) return Dump(argv[2]);
-    if (comando == "build" && argc == 4) return Build(argv[2], argv[3]);
-    if (comando == "check" && argc == 3) return Check(argv[2]);
-  } catch (const EFichaDanificada& e) {
-    std::fprintf(stderr, "keld-ficha: %s\n", e.what());
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "keld-ficha: %s\n", e.what());
-    return 1;
+  const int codigo = Executar(TArgumentos(argv + 1, argv + argc));
+  // What was printed (help, check's line) must have reached standard output, too.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "keld-ficha: Não foi possível gravar na saída padrão: %s\n", DescreverErroDoSistema(errno).c_str());
+    return codigo == 0 ? SaidaFalha : codigo;
   }
-  return Uso();
+  return codigo;
 }

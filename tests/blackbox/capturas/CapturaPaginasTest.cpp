@@ -91,11 +91,8 @@ protected:
   static void SetUpTestSuite() {
     Dir = new QTemporaryDir;
     const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
-    // As scripts/run-host does: the portrait's relative address becomes a file:// URL.
-    const std::string json = Dir->filePath(QStringLiteral("Aelin.json")).toStdString();
-    Construida = Rodar("python3 '" KELD_SOURCE_DIR "/tools/exemplo/gerar_exemplo.py' --resolver '" KELD_SOURCE_DIR
-                       "/examples/Aelin.json' '" + json + "'") == 0 &&
-                 Rodar(std::string(KELD_FICHA_PATH) + " build '" + json + "' '" + ficha + "'") == 0;
+    // As scripts/run-host does: keld-ficha makes the portrait's relative address a file:// URL.
+    Construida = Rodar(std::string(KELD_FICHA_PATH) + " build '" KELD_SOURCE_DIR "/examples/Aelin.json' '" + ficha + "'") == 0;
     for (int p = 1; Construida && p <= 3 && std::getenv("DISPLAY"); ++p) {
       const std::string png = Dir->filePath(QStringLiteral("pagina%1.png").arg(p)).toStdString();
       const std::string argumentos = "--screenshot '" + png + "' --page " + std::to_string(p) + " '" + ficha + "'";
@@ -183,7 +180,7 @@ TEST_F(TCapturaPaginas, APageTheViewLacksIsRefusedWithItsCount) {
   const std::string png = Dir->filePath(QStringLiteral("nenhuma.png")).toStdString();
   const TSaidaHost saida = RodarHost("QT_QPA_PLATFORM=xcb", "--screenshot '" + png + "' --page 4");
   EXPECT_EQ(saida.Codigo, 1) << saida.Texto;
-  EXPECT_NE(saida.Texto.find("no page 4 (it has 3)"), std::string::npos) << saida.Texto;
+  EXPECT_NE(saida.Texto.find("não tem a página 4 (tem 3)"), std::string::npos) << saida.Texto;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
 }
 

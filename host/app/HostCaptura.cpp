@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QPixmap>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QTabBar>
 #include <QThread>

@@ -14,8 +14,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -130,8 +130,9 @@ int Listar(TKELDModuleLoader& loader) {
   }
   std::printf("%zu plug-in(s) de ficha:\n", plugins.size());
   for (const auto& p : plugins)
-    std::printf("  %s\n    descrição:     %s\n    identificador: %s\n", qUtf8Printable(TextoDoModulo(p->GetNomePlugin())),
-                qUtf8Printable(TextoDoModulo(p->GetDescricaoPlugin())), qUtf8Printable(TextoDoModulo(p->GetIDPlugin())));
+    std::printf(
+        "  %s\n    descrição:     %s\n    identificador: %s\n", qUtf8Printable(TextoDoModulo(p->GetNomePlugin())),
+        qUtf8Printable(TextoDoModulo(p->GetDescricaoPlugin())), qUtf8Printable(TextoDoModulo(p->GetIDPlugin())));
   return 0;
 }
 

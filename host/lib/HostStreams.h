@@ -41,6 +41,7 @@ public:
   std::int64_t KELD_STDCALL SetPosition(std::int64_t Value) override;
   KELDInteger KELD_STDCALL Read(void* Buffer, KELDInteger Count) override;
   KELDInteger KELD_STDCALL Write(const void* Buffer, KELDInteger Count) override;
+
 private:
   std::FILE* FArquivo = nullptr;
 };

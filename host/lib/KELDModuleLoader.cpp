@@ -24,7 +24,8 @@ TKELDModuleLoader::TKELDModuleLoader(const std::string& path) {
   FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!FHandle) {
     const char* erro = dlerror();
-    throw EModuloNaoCarregado("Não foi possível carregar o módulo \"" + path + "\": " + MotivoDoCarregamento(path, erro));
+    throw EModuloNaoCarregado("Não foi possível carregar o módulo \"" + path +
+                              "\": " + MotivoDoCarregamento(path, erro));
   }
   FEntryPoint = reinterpret_cast<TEntryPointKELDModulo*>(dlsym(FHandle, KELD_ENTRY_POINT_NAME));
   if (!FEntryPoint) {

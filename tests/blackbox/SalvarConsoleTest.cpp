@@ -11,9 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <chrono>
-#include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -55,7 +54,7 @@ TArgumentos Ficha(TArgumentos args) {
 }
 
 // The bytes a save writes when nothing goes wrong.
-QByteArray Resultado(const std::function<TArgumentos(const std::string&)>& salvar) {
+QByteArray Resultado(TArgumentos (*salvar)(const std::string&)) {
   const std::string destino = Arquivo("referencia.ficha");
   EXPECT_EQ(RodarProcesso(salvar(destino)).Codigo, 0);
   const QByteArray bytes = Ler(QString::fromStdString(destino));
@@ -73,18 +72,31 @@ protected:
   static void TearDownTestSuite() { delete std::exchange(Entradas, nullptr); }
 };
 
+// The saves, each given its target.
+using TSalvar = TArgumentos (*)(const std::string& destino);
+
+TArgumentos NovaFicha(const std::string& destino) {
+  return Host({"--new", destino});
+}
+TArgumentos IdaEVolta(const std::string& destino) {
+  return Host({"--roundtrip", Arquivo("grande.ficha"), destino});
+}
+TArgumentos Construir(const std::string& destino) {
+  return Ficha({"build", Arquivo("grande.json"), destino});
+}
+TArgumentos ConstruirExemplo(const std::string& destino) {
+  return Ficha({"build", KELD_SOURCE_DIR "/examples/Aelin.json", destino});
+}
+
 struct TSalvamento {
   const char* Nome;
-  std::function<TArgumentos(const std::string& destino)> Salvar;
+  TSalvar Salvar;
 };
-
-std::vector<TSalvamento> Salvamentos() {
-  return {
-      {"keld-host --new", [](const std::string& d) { return Host({"--new", d}); }},
-      {"keld-host --roundtrip", [](const std::string& d) { return Host({"--roundtrip", Arquivo("grande.ficha"), d}); }},
-      {"keld-ficha build", [](const std::string& d) { return Ficha({"build", Arquivo("grande.json"), d}); }},
-  };
-}
+const TSalvamento Salvamentos[] = {
+    {"keld-host --new", NovaFicha},
+    {"keld-host --roundtrip", IdaEVolta},
+    {"keld-ficha build", Construir},
+};
 
 TEST_F(SalvarConsole, AFailedWriteExitsNonZeroNamesTheFileOnceAndKeepsTheOldFile) {
   struct TFalha {
@@ -97,7 +109,7 @@ TEST_F(SalvarConsole, AFailedWriteExitsNonZeroNamesTheFileOnceAndKeepsTheOldFile
       {"file-size limit below the new file", rlim_t{40}, false, "tamanho máximo"},
       {"/dev/full", std::nullopt, true, "espaço livre"},
   };
-  for (const TSalvamento& s : Salvamentos()) {
+  for (const TSalvamento& s : Salvamentos) {
     for (const TFalha& f : falhas) {
       SCOPED_TRACE(std::string(s.Nome) + ", " + f.Nome);
       QTemporaryDir pasta;
@@ -122,7 +134,8 @@ TEST_F(SalvarConsole, DumpToAFullDeviceFails) {
   const TSaidaProcesso saida = RodarProcesso(
       {"/bin/sh", "-c", std::string(KELD_FICHA_PATH) + " dump '" + Arquivo("aelin.ficha") + "' > /dev/full"});
   EXPECT_EQ(saida.Codigo, 1) << saida.Erros;
-  EXPECT_NE(saida.Erros.find("Não foi possível gravar na saída padrão: não há espaço livre no disco"), std::string::npos)
+  EXPECT_NE(saida.Erros.find("Não foi possível gravar na saída padrão: não há espaço livre no disco"),
+            std::string::npos)
       << saida.Erros;
 }
 
@@ -131,13 +144,11 @@ TEST_F(SalvarConsole, DumpToAFullDeviceFails) {
 TEST_F(SalvarConsole, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
   struct TPar {
     const char* Nome;
-    std::function<TArgumentos(const std::string&)> A, B;
+    TSalvar A, B;
   };
-  const auto salvamentos = Salvamentos();
   const TPar pares[] = {
-      {"keld-host --new / --roundtrip", salvamentos[0].Salvar, salvamentos[1].Salvar},
-      {"keld-ficha build", [](const std::string& d) { return Ficha({"build", KELD_SOURCE_DIR "/examples/Aelin.json", d}); },
-       salvamentos[2].Salvar},
+      {"keld-host --new / --roundtrip", NovaFicha, IdaEVolta},
+      {"keld-ficha build", ConstruirExemplo, Construir},
   };
   std::mt19937 aleatorio(20240611);
   for (const TPar& par : pares) {
@@ -148,7 +159,8 @@ TEST_F(SalvarConsole, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
     const std::string destino = pasta.filePath(QStringLiteral("alvo.ficha")).toStdString();
     const auto inicio = std::chrono::steady_clock::now();
     ASSERT_EQ(RodarProcesso(par.A(destino)).Codigo, 0);
-    const auto duracao = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
+    const auto duracao =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio);
     // The write comes at the end of a run: most kills land around it.
     std::uniform_int_distribution<long> momento(duracao.count() / 2, duracao.count() * 3 / 2);
     for (int vez = 0; vez < 40; ++vez) {

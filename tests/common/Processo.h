@@ -9,10 +9,10 @@
 #include <optional>
 #include <poll.h>
 #include <string>
-#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 struct TSaidaProcesso {
@@ -79,7 +79,8 @@ inline TSaidaProcesso RodarProcesso(const std::vector<std::string>& argumentos, 
   TSaidaProcesso resultado;
   if (::pipe(entrada) != 0 || ::pipe(saida) != 0 || ::pipe(erros) != 0) return resultado;
   const struct sigaction anterior = [] {
-    struct sigaction ignorar {}, antes {};
+    struct sigaction ignorar {
+    }, antes{};
     ignorar.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignorar, &antes);  // a child that stops reading is no failure of ours
     return antes;
@@ -105,7 +106,8 @@ inline TSaidaProcesso RodarProcesso(const std::vector<std::string>& argumentos, 
 // How often texto contains parte.
 inline int Ocorrencias(const std::string& texto, const std::string& parte) {
   int n = 0;
-  for (auto p = texto.find(parte); !parte.empty() && p != std::string::npos; p = texto.find(parte, p + parte.size())) ++n;
+  for (auto p = texto.find(parte); !parte.empty() && p != std::string::npos; p = texto.find(parte, p + parte.size()))
+    ++n;
   return n;
 }
 

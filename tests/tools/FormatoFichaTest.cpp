@@ -59,14 +59,16 @@ TEST(FormatoFicha, ReportsTheFirstProblemWithBlockFieldAndOffset) {
 // A value of another kind than its tag's is refused, never saved as zero or as an empty text.
 TEST(FormatoFicha, BuildRefusesAValueOfTheWrongKindForItsTag) {
   const std::pair<int, QJsonValue> casos[] = {
-      {3, "trinta"}, {3, 2.5},        {3, 1e10},  {2, 40000}, {256, 30},    {8192, true},
-      {11, 1},       {5, "1.5"},      {4, 1e300}, {20, 12},   {20, "12a"}, {6, "1.5x"},
+      {3, "trinta"}, {3, 2.5},   {3, 1e10},  {2, 40000}, {256, 30},   {8192, true},
+      {11, 1},       {5, "1.5"}, {4, 1e300}, {20, 12},   {20, "12a"}, {6, "1.5x"},
   };
   for (const auto& [tag, valor] : casos) {
-    SCOPED_TRACE(std::to_string(tag) + ": " + QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact).toStdString());
-    const QJsonObject json{{"datasets", QJsonArray{QJsonObject{{"name", "X"},
-                                                              {"fields", QJsonArray{QJsonObject{{"name", "A"}, {"tag", tag}}}},
-                                                              {"records", QJsonArray{QJsonArray{valor}}}}}}};
+    SCOPED_TRACE(std::to_string(tag) + ": " +
+                 QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact).toStdString());
+    const QJsonObject json{
+        {"datasets", QJsonArray{QJsonObject{{"name", "X"},
+                                            {"fields", QJsonArray{QJsonObject{{"name", "A"}, {"tag", tag}}}},
+                                            {"records", QJsonArray{QJsonArray{valor}}}}}}};
     EXPECT_THROW(DeJson(json), std::runtime_error);
   }
 }
@@ -79,7 +81,13 @@ QByteArray FichaComFoto(const QByteArray& foto, const QByteArray& bloco = "Caixa
 }
 
 QJsonValue PrimeiroValor(const std::vector<TBlocoSalvo>& blocos) {
-  return ParaJson(blocos).value(QStringLiteral("datasets")).toArray()[0].toObject().value(QStringLiteral("records")).toArray()[0].toArray()[0];
+  return ParaJson(blocos)
+      .value(QStringLiteral("datasets"))
+      .toArray()[0]
+      .toObject()
+      .value(QStringLiteral("records"))
+      .toArray()[0]
+      .toArray()[0];
 }
 
 TEST(FormatoFicha, WritesItsFormatVersionAndReadsFilesWithoutIt) {
@@ -89,7 +97,8 @@ TEST(FormatoFicha, WritesItsFormatVersionAndReadsFilesWithoutIt) {
   QJsonObject semVersao = json;
   semVersao.remove(QStringLiteral("format"));
   EXPECT_EQ(EscreverFicha(DeJson(semVersao)).toHex(), Hex(kExemplo).toHex());
-  for (const QJsonValue& versao : {QJsonValue(VersaoFormatoJson + 1), QJsonValue(QStringLiteral("1")), QJsonValue(1.5)}) {
+  for (const QJsonValue& versao :
+       {QJsonValue(VersaoFormatoJson + 1), QJsonValue(QStringLiteral("1")), QJsonValue(1.5)}) {
     QJsonObject outra = json;
     outra.insert(QStringLiteral("format"), versao);
     EXPECT_THROW(DeJson(outra), std::runtime_error) << versao.toVariant().toString().toStdString();
@@ -121,8 +130,8 @@ TEST(FormatoFicha, BuildResolvesAPortraitPathAgainstTheJsonFolder) {
   };
   for (const TCaso& caso : casos) {
     SCOPED_TRACE(std::string(caso.Bloco) + "." + caso.Campo + " = " + caso.Foto.toVariant().toString().toStdString());
-    const QJsonObject json{{"datasets", QJsonArray{QJsonObject{
-                                            {"name", caso.Bloco},
+    const QJsonObject json{
+        {"datasets", QJsonArray{QJsonObject{{"name", caso.Bloco},
                                             {"fields", QJsonArray{QJsonObject{{"name", "Nome"}, {"tag", 256}},
                                                                   QJsonObject{{"name", caso.Campo}, {"tag", 256}}}},
                                             {"records", QJsonArray{QJsonArray{"Ana", caso.Foto}}},
@@ -138,11 +147,13 @@ TEST(FormatoFicha, BuildResolvesAPortraitPathAgainstTheJsonFolder) {
 // A saved sheet that already holds a portrait path dumps it in the exact form, which building
 // keeps: dump then build stays byte for byte.
 TEST(FormatoFicha, ASavedPortraitPathSurvivesDumpAndBuild) {
-  for (const QByteArray& foto : {QByteArray("retrato.png"), QByteArray("/abs/r.png"), QByteArray("https://x.org/r.png")}) {
+  for (const QByteArray& foto :
+       {QByteArray("retrato.png"), QByteArray("/abs/r.png"), QByteArray("https://x.org/r.png")}) {
     SCOPED_TRACE(foto.toStdString());
     const QByteArray bytes = FichaComFoto(foto);
     const QByteArray texto = EscreverJson(LerFicha(bytes));
-    EXPECT_EQ(EscreverFicha(LerJson(texto, QStringLiteral("/outra/pasta"))).toHex(), bytes.toHex()) << texto.toStdString();
+    EXPECT_EQ(EscreverFicha(LerJson(texto, QStringLiteral("/outra/pasta"))).toHex(), bytes.toHex())
+        << texto.toStdString();
     EXPECT_EQ(PrimeiroValor(LerFicha(bytes)).isString(), foto.startsWith("https:"));
   }
 }

@@ -48,14 +48,27 @@ TEST(KeldFichaProgram, ExitCodesAndMessages) {
       {{"check", "-"}, Exemplo.toStdString(), 0, true, "entrada padrão: ok, 1 conjunto(s) de dados, 1 registro(s)\n"},
       {{}, "", 2, false, "keld-ficha: falta o comando\n"},
       {{"frob"}, "", 2, false, "keld-ficha: comando desconhecido: \"frob\"\n"},
-      {{"build", "a.json"}, "", 2, false, "keld-ficha: build precisa de JSON SAIDA\nuso: keld-ficha build JSON SAIDA\n"},
+      {{"build", "a.json"},
+       "",
+       2,
+       false,
+       "keld-ficha: build precisa de JSON SAIDA\nuso: keld-ficha build JSON SAIDA\n"},
       {{"check", "--estrito", "a"}, "", 2, false, "keld-ficha: opção desconhecida: \"--estrito\"\n"},
-      {{"check", "/nao/existe"}, "", 1, false,
+      {{"check", "/nao/existe"},
+       "",
+       1,
+       false,
        "keld-ficha: Não foi possível abrir \"/nao/existe\": o arquivo ou a pasta não existe\n"},
       {{"dump", danificada}, "", 1, false, "keld-ficha: \"" + danificada + "\": Ficha danificada no byte 16"},
-      {{"build", "-", "-"}, "{\n  \"datasets\": [1 2]\n}", 1, false,
+      {{"build", "-", "-"},
+       "{\n  \"datasets\": [1 2]\n}",
+       1,
+       false,
        "keld-ficha: entrada padrão: JSON inválido na linha 2, "},
-      {{"build", "-", "-"}, "{\"format\": 2, \"datasets\": []}", 1, false,
+      {{"build", "-", "-"},
+       "{\"format\": 2, \"datasets\": []}",
+       1,
+       false,
        "keld-ficha: entrada padrão: o formato JSON 2 é mais novo que o que este keld-ficha lê (1)\n"},
   };
   for (const TCaso& caso : casos) {
@@ -91,7 +104,8 @@ TEST(KeldFichaProgram, BuildTakesARelativePortraitFromTheJsonFolder) {
   ASSERT_EQ(Ficha({"build", json.toStdString(), ficha}).Codigo, 0);
 
   const TSaidaProcesso dump = Ficha({"dump", ficha});
-  const std::string url = QUrl::fromLocalFile(pasta.filePath("sub dir/retrato.png")).toString(QUrl::FullyEncoded).toStdString();
+  const std::string url =
+      QUrl::fromLocalFile(pasta.filePath("sub dir/retrato.png")).toString(QUrl::FullyEncoded).toStdString();
   EXPECT_NE(dump.Saida.find('"' + url + '"'), std::string::npos) << url;
 }
 

@@ -138,12 +138,11 @@ QByteArray PayloadDe(std::uint16_t tag, const QJsonValue& v) {
     case varByte: return Bytes(static_cast<std::uint8_t>(inteiro(0, UINT8_MAX)));
     case varInt64: {
       std::int64_t n = 0;
-      if (!TryStrToInt64(texto(), n)) Recusar(QStringLiteral("um inteiro de 64 bits escrito como texto (\"-12\")"), tag);
+      if (!TryStrToInt64(texto(), n))
+        Recusar(QStringLiteral("um inteiro de 64 bits escrito como texto (\"-12\")"), tag);
       return Bytes(n);
     }
-    case varCurrency:
-      try {
-        return Bytes(Variant(texto()).ParaCurrency().Valor);
+    case varCurrency: try { return Bytes(Variant(texto()).ParaCurrency().Valor);
       } catch (const EConvertError&) {
         Recusar(QStringLiteral("um valor monetário escrito como texto (\"12.5\")"), tag);
       }

@@ -85,8 +85,8 @@ int Check(const TArgumentos& args) {
   const auto blocos = LerFichaDe(args[0]);
   std::size_t registros = 0;
   for (const auto& b : blocos) registros += b.Registros.size();
-  std::printf("%s: ok, %zu conjunto(s) de dados, %zu registro(s)\n", args[0] == Padrao ? "entrada padrão" : args[0].c_str(),
-              blocos.size(), registros);
+  std::printf("%s: ok, %zu conjunto(s) de dados, %zu registro(s)\n",
+              args[0] == Padrao ? "entrada padrão" : args[0].c_str(), blocos.size(), registros);
   return 0;
 }
 
@@ -125,14 +125,15 @@ void Uso(std::FILE* saida) {
 int AjudaGeral() {
   std::puts("keld-ficha: lê e grava fichas salvas do Marwen Glade sem o host.\n");
   Uso(stdout);
-  std::puts("\ncomandos:\n"
-            "  dump FICHA         a ficha em JSON na saída padrão\n"
-            "  build JSON SAIDA   a ficha descrita pelo JSON, gravada em SAIDA\n"
-            "  check FICHA        verifica a ficha e diz onde ela está danificada\n"
-            "\n"
-            "\"-\" no lugar de um arquivo é a entrada padrão (FICHA, JSON) ou a saída padrão (SAIDA).\n"
-            "Códigos de saída: 0 feito; 1 ficha danificada, JSON inválido ou arquivo que não pôde ser\n"
-            "lido ou gravado; 2 uso incorreto. keld-ficha help COMANDO explica cada comando.");
+  std::puts(
+      "\ncomandos:\n"
+      "  dump FICHA         a ficha em JSON na saída padrão\n"
+      "  build JSON SAIDA   a ficha descrita pelo JSON, gravada em SAIDA\n"
+      "  check FICHA        verifica a ficha e diz onde ela está danificada\n"
+      "\n"
+      "\"-\" no lugar de um arquivo é a entrada padrão (FICHA, JSON) ou a saída padrão (SAIDA).\n"
+      "Códigos de saída: 0 feito; 1 ficha danificada, JSON inválido ou arquivo que não pôde ser\n"
+      "lido ou gravado; 2 uso incorreto. keld-ficha help COMANDO explica cada comando.");
   return 0;
 }
 
@@ -212,7 +213,8 @@ int main(int argc, char** argv) {
   const int codigo = Executar(TArgumentos(argv + 1, argv + argc));
   // What was printed (help, check's line) must have reached standard output, too.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "keld-ficha: Não foi possível gravar na saída padrão: %s\n", DescreverErroDoSistema(errno).c_str());
+    std::fprintf(stderr, "keld-ficha: Não foi possível gravar na saída padrão: %s\n",
+                 DescreverErroDoSistema(errno).c_str());
     return codigo == 0 ? SaidaFalha : codigo;
   }
   return codigo;

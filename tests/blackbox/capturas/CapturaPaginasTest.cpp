@@ -92,7 +92,8 @@ protected:
     Dir = new QTemporaryDir;
     const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
     // As scripts/run-host does: keld-ficha makes the portrait's relative address a file:// URL.
-    Construida = Rodar(std::string(KELD_FICHA_PATH) + " build '" KELD_SOURCE_DIR "/examples/Aelin.json' '" + ficha + "'") == 0;
+    Construida =
+        Rodar(std::string(KELD_FICHA_PATH) + " build '" KELD_SOURCE_DIR "/examples/Aelin.json' '" + ficha + "'") == 0;
     for (int p = 1; Construida && p <= 3 && std::getenv("DISPLAY"); ++p) {
       const std::string png = Dir->filePath(QStringLiteral("pagina%1.png").arg(p)).toStdString();
       const std::string argumentos = "--screenshot '" + png + "' --page " + std::to_string(p) + " '" + ficha + "'";

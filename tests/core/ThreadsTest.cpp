@@ -66,6 +66,45 @@ TEST(Thread, FreeingARunningThreadAsksItToTerminateAndWaits) {
   EXPECT_TRUE(handle.Finished());
 }
 
+// What a thread does on its way out, after Execute and after the end is signalled: here a slow
+// exit handler of the thread's own. A wait that ends before it has run would let a library be
+// unloaded under a thread still running its code.
+struct TSaidaLenta {
+  std::atomic<bool>* Saiu = nullptr;
+  ~TSaidaLenta() {
+    if (!Saiu) return;
+    std::this_thread::sleep_for(100ms);
+    *Saiu = true;
+  }
+};
+thread_local TSaidaLenta SaidaLenta;
+
+class TThreadSaidaLenta : public TThread {
+public:
+  explicit TThreadSaidaLenta(std::atomic<bool>& Saiu) : TThread(true), FSaiu(Saiu) {}
+
+protected:
+  void Execute() override { SaidaLenta.Saiu = &FSaiu; }
+
+private:
+  std::atomic<bool>& FSaiu;
+};
+
+TEST(Thread, AWaitEndsOnlyOnceTheSystemThreadHasEnded) {
+  for (const bool liberarSozinha : {true, false}) {
+    SCOPED_TRACE(liberarSozinha ? "free on terminate" : "freed by the waiter");
+    std::atomic<bool> saiu{false};
+    auto* thread = Construct<TThreadSaidaLenta>(saiu);
+    thread->SetFreeOnTerminate(liberarSozinha);
+    const TThreadHandle handle = thread->Handle();
+    thread->Start();
+    ASSERT_TRUE(WaitForThreads({handle}, 10s));
+    EXPECT_TRUE(saiu);
+    EXPECT_TRUE(handle.WaitFor(0ms)) << "a second wait ends at once";
+    if (!liberarSozinha) thread->Free();
+  }
+}
+
 TEST(CriticalSection, IsReentrantAndExcludesOtherThreads) {
   TCriticalSection secao;
   TCriticalSectionGuard externa(secao);

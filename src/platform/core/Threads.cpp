@@ -13,9 +13,21 @@ thread_local const TThread* ThreadAtual = nullptr;
 }  // namespace
 
 struct TThreadHandle::TState {
-  mutable std::mutex Lock;
-  mutable std::condition_variable Ended;
-  bool Finished = false;
+  std::mutex Lock;
+  std::condition_variable Ended;
+  bool Finished = false;  // guarded by Lock
+  std::thread Thread;     // guarded by Lock; joined by the first waiter that sees Finished
+
+  // The last holder may be the thread itself, on its way out: it is then left to end alone.
+  ~TState() {
+    if (Thread.joinable()) Thread.detach();
+  }
+
+  // Finished means the thread only has its way out left: the join is a short wait. Called with
+  // Lock held.
+  void Join() {
+    if (Thread.joinable() && Thread.get_id() != std::this_thread::get_id()) Thread.join();
+  }
 };
 
 TThreadHandle::TThreadHandle() : FState(std::make_shared<TState>()) {}
@@ -27,12 +39,21 @@ bool TThreadHandle::Finished() const {
 
 bool TThreadHandle::WaitFor(std::chrono::milliseconds Timeout) const {
   std::unique_lock lock(FState->Lock);
-  return FState->Ended.wait_for(lock, Timeout, [this] { return FState->Finished; });
+  if (!FState->Ended.wait_for(lock, Timeout, [this] { return FState->Finished; })) return false;
+  FState->Join();
+  return true;
 }
 
 void TThreadHandle::WaitFor() const {
   std::unique_lock lock(FState->Lock);
   FState->Ended.wait(lock, [this] { return FState->Finished; });
+  FState->Join();
+}
+
+// Under the lock, so that the thread's Signal (and its way out) come after the assignment.
+void TThreadHandle::Begin(void (*Proc)(TThread*), TThread* Thread) {
+  std::lock_guard lock(FState->Lock);
+  FState->Thread = std::thread(Proc, Thread);
 }
 
 void TThreadHandle::Signal() const {
@@ -76,7 +97,7 @@ void TThread::AfterConstruction() {
 void TThread::Start() {
   if (FStarted.exchange(true)) return;
   try {
-    std::thread(&TThread::ThreadProc, this).detach();
+    FHandle.Begin(&TThread::ThreadProc, this);
   } catch (...) {
     FStarted = false;
     throw;
@@ -85,6 +106,8 @@ void TThread::Start() {
 
 // Runs Execute, swallowing what it throws (a thread has nobody to report to), frees the object
 // when asked to, and only then signals the end: a waiter may free the object once signalled.
+// What runs after the signal (this function's return, the thread's own exit) is waited for by
+// the join in WaitFor.
 void TThread::ThreadProc(TThread* Thread) {
   const TThreadHandle handle = Thread->FHandle;
   ThreadAtual = Thread;

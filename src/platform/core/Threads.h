@@ -11,10 +11,16 @@
 
 // Something to wait on for the end of a thread. It stays valid after the thread object is gone
 // (a free-on-terminate thread frees itself), so a waiter never touches a freed object.
+// A wait ends only once the system thread itself has ended, not merely once Execute returned: by
+// then the thread runs none of this library's code any more, so whoever waited may unload it.
+class TThread;
+
 class TThreadHandle {
 public:
   TThreadHandle();
 
+  // Execute has returned (and a free-on-terminate object is gone); the thread may still be on
+  // its way out.
   bool Finished() const;
   // Waits until the thread has ended; false when Timeout passes first.
   bool WaitFor(std::chrono::milliseconds Timeout) const;
@@ -22,6 +28,7 @@ public:
 
 private:
   friend class TThread;
+  void Begin(void (*Proc)(TThread*), TThread* Thread);
   void Signal() const;
 
   struct TState;

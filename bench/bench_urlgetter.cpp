@@ -6,7 +6,6 @@
 //   server, in the same iteration; "vs_curl" is curl's time over ours (throughput ratio).
 #include "common/ServidorHTTPLocal.h"
 #include "pictures/KELDURLGetter.h"
-#include "platform/net/KELDCacheURL.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -103,7 +102,6 @@ void Vazao(benchmark::State& State) {
   Servidor().Definir("/grande.bin", grande);
   const QString url = Servidor().URL(QStringLiteral("/grande.bin"));
   QTemporaryDir pasta;
-  TKELDCacheURL::Padrao().SetLimiteBytes(4 * kTamanhoGrande);
   double nosso = 0, curl = 0;
   bool falhou = false;
   for (auto _ : State) {

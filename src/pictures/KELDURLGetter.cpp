@@ -10,16 +10,32 @@
 #include <mutex>
 #include <vector>
 
-// The waiting queue, the running list and the lock that guards them. Jobs and workers hold it
-// by shared pointer, so that it outlives the shut-down for as long as one of them can reach it.
+// The waiting queue, the running list and the lock that guards them, and the store the
+// transfers write to. Jobs and workers hold it by shared pointer, so that it outlives the
+// shut-down for as long as one of them can reach it.
 // Lock order: this lock, then a worker's own lock; never the other way round.
 struct TRegistroDownloads {
   TCriticalSection Trava;
   std::deque<TKELDDownloadJob*> Espera;
   std::vector<TThreadURLGetter*> EmExecucao;
+  // Every worker thread not yet known to have ended, in the running list or past it: the
+  // shut-down waits for all of them, so none still runs the library's code once it returns.
+  std::vector<TThreadHandle> Vivos;
   std::atomic<bool> Encerrando{false};  // shut-down began: no new transfer starts
   int Pico = 0;
   int Criados = 0;
+
+  // Made by the first transfer, so that a registry that never downloads touches no folder.
+  TKELDCacheURL& Cache() {
+    std::call_once(FCacheCriado, [this] { FCache = std::make_unique<TKELDCacheURL>(TKELDCacheURL::PastaPadrao()); });
+    return *FCache;
+  }
+
+  // Threads that ended are joined (a short wait, as they only had their way out left) and
+  // forgotten. Called with the lock held.
+  void EsquecerTerminados() {
+    std::erase_if(Vivos, [](const TThreadHandle& Handle) { return Handle.WaitFor(std::chrono::milliseconds(0)); });
+  }
 
   void RemoverDaEspera(TKELDDownloadJob* Job) {
     auto it = std::find(Espera.begin(), Espera.end(), Job);
@@ -30,6 +46,10 @@ struct TRegistroDownloads {
     auto it = std::find(EmExecucao.begin(), EmExecucao.end(), Worker);
     if (it != EmExecucao.end()) EmExecucao.erase(it);
   }
+
+private:
+  std::once_flag FCacheCriado;
+  std::unique_ptr<TKELDCacheURL> FCache;
 };
 
 namespace {
@@ -227,6 +247,8 @@ TThreadURLGetter::TThreadURLGetter(bool ASuspended, TKELDDownloadJob* Job, std::
   FDownloadJob = Job;
   Job->FGetterAtual = this;  // linked before the thread exists, since the thread unlinks it when done
   TTravaRegistro trava(*FRegistro);
+  FRegistro->EsquecerTerminados();
+  FRegistro->Vivos.push_back(Handle());
   FRegistro->EmExecucao.push_back(this);
   FRegistro->Criados++;
   FRegistro->Pico = std::max(FRegistro->Pico, static_cast<int>(FRegistro->EmExecucao.size()));
@@ -274,7 +296,7 @@ bool TThreadURLGetter::Baixar() {
     if (!job) return false;  // detached meanwhile; the failure report goes nowhere
     pedido = TPedidoURL{job->FURL, job->FUsuario, job->FSenha};
   }
-  TKELDTransferenciaURL transferencia(TKELDCacheURL::Padrao());
+  TKELDTransferenciaURL transferencia(FRegistro->Cache());
   return transferencia.Executar(pedido, *this);
 }
 
@@ -366,10 +388,8 @@ void FinalizarKELDURLGetter() {
   {
     TTravaRegistro trava(*registro);
     registro->Encerrando = true;
-    for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) {
-      handles.push_back((*it)->Handle());
-      (*it)->FAbortar = true;
-    }
+    for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) (*it)->FAbortar = true;
+    handles = registro->Vivos;
   }
   if (handles.empty() || WaitForThreads(handles, kEsperaFinalizacao)) FinalizarTransferenciasURL();
 }

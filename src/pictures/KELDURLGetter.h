@@ -158,9 +158,10 @@ constexpr std::chrono::milliseconds kEsperaFinalizacao{2000};
 
 // Start-up step: creates the registry (waiting queue, running list, lock).
 void IniciarKELDURLGetter();
-// Shut-down step: asks every running transfer to stop, waits for the workers at most
-// kEsperaFinalizacao, and lets go of the registry, which is freed when no worker uses it any more.
-// Jobs still waiting are never served.
+// Shut-down step: asks every running transfer to stop, waits at most kEsperaFinalizacao until
+// every worker thread has ended (not merely finished its work: a worker that returned in time
+// runs none of the library's code any more), and lets go of the registry, which is freed when no
+// worker uses it any more. Jobs still waiting are never served.
 void FinalizarKELDURLGetter();
 
 // A snapshot of the registry, for tests and benchmarks.

@@ -270,16 +270,35 @@ TEST_F(TransferenciaURL, HostileServersAreGivenUpAndNothingOfTheirsIsStored) {
   const TLimitesTransferencia limites = LimitesCurtos();
   const TCasoHostil casos[] = {
       {"endless body", [](TRespostaTeste& r) { r.SemFim = true; }, TFalhaTransferencia::Excesso},
-      {"endless chunked body", [](TRespostaTeste& r) { r.SemFim = r.Fragmentado = true; }, TFalhaTransferencia::Excesso},
-      {"endless error page", [](TRespostaTeste& r) { r.SemFim = true; r.Status = 404; }, TFalhaTransferencia::Excesso},
+      {"endless chunked body", [](TRespostaTeste& r) { r.SemFim = r.Fragmentado = true; },
+       TFalhaTransferencia::Excesso},
+      {"endless error page",
+       [](TRespostaTeste& r) {
+         r.SemFim = true;
+         r.Status = 404;
+       },
+       TFalhaTransferencia::Excesso},
       {"announced above the maximum", [](TRespostaTeste& r) { r.Corpo = QByteArray(300 * 1024, 'g'); },
        TFalhaTransferencia::Excesso},
       {"unannounced above the maximum",
-       [](TRespostaTeste& r) { r.Corpo = QByteArray(300 * 1024, 'g'); r.DeclararTamanho = false; },
+       [](TRespostaTeste& r) {
+         r.Corpo = QByteArray(300 * 1024, 'g');
+         r.DeclararTamanho = false;
+       },
        TFalhaTransferencia::Excesso},
-      {"trickle", [](TRespostaTeste& r) { r.TamanhoPedaco = 1; r.Pausa = 20ms; }, TFalhaTransferencia::Lenta},
+      {"trickle",
+       [](TRespostaTeste& r) {
+         r.TamanhoPedaco = 1;
+         r.Pausa = 20ms;
+       },
+       TFalhaTransferencia::Lenta},
       {"above the minimum speed, past the deadline",
-       [](TRespostaTeste& r) { r.SemFim = true; r.TamanhoPedaco = 2000; r.Pausa = 250ms; }, TFalhaTransferencia::Lenta},
+       [](TRespostaTeste& r) {
+         r.SemFim = true;
+         r.TamanhoPedaco = 2000;
+         r.Pausa = 250ms;
+       },
+       TFalhaTransferencia::Lenta},
       {"silent", [](TRespostaTeste& r) { r.Portao = std::make_shared<TPortao>(); }, TFalhaTransferencia::Parada},
   };
   int n = 0;

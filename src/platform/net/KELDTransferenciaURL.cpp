@@ -140,7 +140,7 @@ struct TKELDTransferenciaURL::TEstado {
   QString Chave;  // the URL as fetched: the store's key
   QString ExtensaoURL;
   bool HTTP = false;
-  bool Iniciada = false;  // the listener heard the start
+  bool Iniciada = false;       // the listener heard the start
   bool CorpoDecidido = false;  // per answer: redirects and challenges come with bodies of their own
   bool IgnorarCorpo = false;
   TFalhaTransferencia Motivo = TFalhaTransferencia::Nenhuma;  // why we stopped it, if we did
@@ -267,8 +267,7 @@ TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, TFalhaTransferen
       return Resposta == 0 ? TFalhaTransferencia::Conexao : TFalhaTransferencia::Incompleta;
     case CURLE_PARTIAL_FILE:
       return TFalhaTransferencia::Incompleta;
-    case CURLE_FILESIZE_EXCEEDED:
-      return TFalhaTransferencia::Excesso;
+    case CURLE_FILESIZE_EXCEEDED: return TFalhaTransferencia::Excesso;
     case CURLE_WRITE_ERROR:
       return TFalhaTransferencia::Armazenamento;
     default:
@@ -360,12 +359,11 @@ QString TKELDTransferenciaURL::BaixarPorCurl(const QByteArray& Endereco, const T
   }
   if (Anterior && Estado.HTTP) {
     if (!Anterior->Validadores.ETag.isEmpty())
-      curl.Cabecalhos = curl_slist_append(
-          curl.Cabecalhos, (QByteArray("If-None-Match: ") + Anterior->Validadores.ETag).constData());
+      curl.Cabecalhos =
+          curl_slist_append(curl.Cabecalhos, (QByteArray("If-None-Match: ") + Anterior->Validadores.ETag).constData());
     if (!Anterior->Validadores.UltimaModificacao.isEmpty())
       curl.Cabecalhos = curl_slist_append(
-          curl.Cabecalhos,
-          (QByteArray("If-Modified-Since: ") + Anterior->Validadores.UltimaModificacao).constData());
+          curl.Cabecalhos, (QByteArray("If-Modified-Since: ") + Anterior->Validadores.UltimaModificacao).constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl.Cabecalhos);
   }
 
@@ -381,7 +379,8 @@ QString TKELDTransferenciaURL::BaixarPorCurl(const QByteArray& Endereco, const T
 // read. Its size is checked against the maximum up front and again while it is read.
 QString TKELDTransferenciaURL::LerArquivoLocal(const QString& Caminho, TEstado& Estado) {
   Estado.Iniciar();
-  const TDescritor arquivo(::open(QFile::encodeName(Caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const TDescritor arquivo(
+      ::open(QFile::encodeName(Caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
   if (arquivo.Valor < 0 || ::fstat(arquivo.Valor, &info) != 0 || !S_ISREG(info.st_mode)) {
     FFalha = TFalhaTransferencia::ArquivoLocal;

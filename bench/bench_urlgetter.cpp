@@ -2,6 +2,8 @@
 // - CemPedidos: 100 requests for distinct URLs from 100 getters at once. Reports the total time,
 //   how many were answered, the most workers that ran at once, and the speed-up over the same
 //   100 requests made one after another by one getter (the baseline, in the same iteration).
+//   "curl_aceleracao" is the same figure for curl itself: one curl fetching the 100 URLs with 5
+//   parallel transfers against one curl fetching them one after another, in the same iteration.
 // - Vazao: one large download through a getter against `curl -o` of the same URL from the same
 //   server, in the same iteration; "vs_curl" is curl's time over ours (throughput ratio).
 #include "common/ServidorHTTPLocal.h"
@@ -57,6 +59,20 @@ QString URLPedido(int Iteracao, int i) {
   return Servidor().URL(QStringLiteral("/pedido?i=%1&n=%2").arg(Iteracao).arg(i));
 }
 
+// One curl process fetching every URL into Pasta, Paralelos at a time (1: one after another).
+double TempoCurl(const QStringList& URLs, int Paralelos, const QTemporaryDir& Pasta) {
+  QStringList argumentos{QStringLiteral("-s"), QStringLiteral("--noproxy"), QStringLiteral("*")};
+  if (Paralelos > 1)
+    argumentos << QStringLiteral("-Z") << QStringLiteral("--parallel-immediate") << QStringLiteral("--parallel-max")
+               << QString::number(Paralelos);
+  for (int i = 0; i < URLs.size(); ++i)
+    argumentos << QStringLiteral("-o") << Pasta.filePath(QString::number(i)) << URLs[i];
+  QElapsedTimer relogio;
+  relogio.start();
+  const int saida = QProcess::execute(QStringLiteral("curl"), argumentos);
+  return saida == 0 ? relogio.nsecsElapsed() / 1e9 : -1;
+}
+
 void CemPedidos(benchmark::State& State) {
   TRespostaTeste resposta;
   resposta.Corpo = QByteArray(16 * 1024, 'p');
@@ -65,7 +81,8 @@ void CemPedidos(benchmark::State& State) {
   FinalizarKELDURLGetter();  // a fresh registry: its peak is this benchmark's
   IniciarKELDURLGetter();
   int iteracao = 0, respondidos = 0;
-  double paralelo = 0, sequencial = 0;
+  double paralelo = 0, sequencial = 0, curlParalelo = 0, curlSequencial = 0;
+  QTemporaryDir pasta;
   for (auto _ : State) {
     ++iteracao;
     std::vector<std::unique_ptr<TContador>> contadores;
@@ -88,11 +105,17 @@ void CemPedidos(benchmark::State& State) {
       ProcessarAte([&] { return um.Terminou; });
     }
     sequencial += relogio.nsecsElapsed() / 1e9;
+
+    QStringList urls;
+    for (int i = 0; i < kPedidos; ++i) urls << URLPedido(-iteracao, i);
+    curlParalelo += TempoCurl(urls, kMaximoWorkers, pasta);
+    curlSequencial += TempoCurl(urls, 1, pasta);
   }
   State.counters["total_s"] = paralelo / iteracao;
   State.counters["respondidos"] = static_cast<double>(respondidos) / iteracao;
   State.counters["pico_workers"] = EstadoDownloads().PicoWorkersEmExecucao;
   State.counters["aceleracao"] = sequencial / paralelo;
+  State.counters["curl_aceleracao"] = curlSequencial / curlParalelo;
 }
 
 void Vazao(benchmark::State& State) {

@@ -1,4 +1,5 @@
 #include "keld/Outro.h"
 #include "platform/core/Base.h"
 
-#include <cstdint>
+#ifdef __linux__
+#endif

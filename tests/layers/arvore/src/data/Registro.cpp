@@ -2,5 +2,6 @@
 #include "platform/core/Base.h"
 #include "sheetfw/Ficha.h"
 
+#include <QString>
 #include <X11/Xlib.h>
 #include <vector>

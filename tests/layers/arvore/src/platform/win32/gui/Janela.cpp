@@ -1,0 +1,4 @@
+#include "platform/core/Base.h"
+
+#include <QWidget>
+#include <windows.h>

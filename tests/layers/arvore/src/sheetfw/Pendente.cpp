@@ -1,0 +1,6 @@
+#include "platform/qt/gui/Pintor.h"
+
+#include <QString>
+
+#if defined(Q_OS_LINUX)
+#endif

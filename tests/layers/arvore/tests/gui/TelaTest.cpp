@@ -1,0 +1,4 @@
+#include "platform/qt/gui/Pintor.h"
+
+#include <QWidget>
+#include <unistd.h>

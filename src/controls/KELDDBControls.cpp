@@ -34,19 +34,41 @@ void DeQBrush(const QBrush& Valor, TBrush& Pincel) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// TKDBLigacaoCampo
+
+TKDBLigacaoCampo::TKDBLigacaoCampo(TComponent* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData)
+    : FControle(Controle), FDataLink(std::make_unique<TFieldDataLink>()) {
+  FDataLink->SetControl(Controle);
+  FDataLink->OnDataChange = DataChange;
+  FDataLink->OnUpdateData = UpdateData;
+}
+
+TKDBLigacaoCampo::~TKDBLigacaoCampo() {
+  FDataLink->OnDataChange = TNotifyEvent();
+  FDataLink->OnUpdateData = TNotifyEvent();
+  FDataLink.reset();
+}
+
+void TKDBLigacaoCampo::SetDataSource(TDataSource* Value) {
+  FDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(FControle);
+}
+
+bool TKDBLigacaoCampo::FonteRemovida(TComponent* AComponent, TOperation Operation) const {
+  return Operation == TOperation::opRemove && FDataLink && AComponent == DataSource();
+}
+
+// ---------------------------------------------------------------------------------------------
 // TKDBBolinhaBase
 
 TKDBBolinhaBase::TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent)
     : TGraphicControl(AOwner, AParent),
-      FDataLink(std::make_unique<TFieldDataLink>()),
+      FCampo(this, TNotifyEvent(this, &TKDBBolinhaBase::DataChange), TNotifyEvent(this, &TKDBBolinhaBase::UpdateData)),
       FPenVerdadeiro(std::make_unique<TPen>()),
       FPenFalso(std::make_unique<TPen>()),
       FBrushVerdadeiro(std::make_unique<TBrush>()),
       FBrushFalso(std::make_unique<TBrush>()),
       FBrushFundo(std::make_unique<TBrush>()) {
-  FDataLink->SetControl(this);
-  FDataLink->OnDataChange = TNotifyEvent(this, &TKDBBolinhaBase::DataChange);
-  FDataLink->OnUpdateData = TNotifyEvent(this, &TKDBBolinhaBase::UpdateData);
   const TNotifyEvent mudou(this, &TKDBBolinhaBase::StyleChanged);
   for (TGraphicsObject* objeto : std::initializer_list<TGraphicsObject*>{
            FPenVerdadeiro.get(), FPenFalso.get(), FBrushVerdadeiro.get(), FBrushFalso.get(), FBrushFundo.get()})
@@ -57,45 +79,11 @@ TKDBBolinhaBase::TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent)
   SetBounds(Left(), Top(), 32, 32);
 }
 
-TKDBBolinhaBase::~TKDBBolinhaBase() {
-  // The link may report a last data change while it lets go of its data source; by then there
-  // is no control left to tell.
-  FDataLink->OnDataChange = TNotifyEvent();
-  FDataLink->OnUpdateData = TNotifyEvent();
-}
-
-QString TKDBBolinhaBase::GetDataField() const {
-  return FDataLink->FieldName();
-}
-
-void TKDBBolinhaBase::SetDataField(const QString& Value) {
-  FDataLink->SetFieldName(Value);
-}
-
-TDataSource* TKDBBolinhaBase::GetDataSource() const {
-  return FDataLink->DataSource();
-}
-
-void TKDBBolinhaBase::SetDataSource(TDataSource* Value) {
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
-}
-
-bool TKDBBolinhaBase::GetReadOnly() const {
-  return FDataLink->ReadOnly();
-}
-
-void TKDBBolinhaBase::SetReadOnly(bool Value) {
-  FDataLink->SetReadOnly(Value);
-}
-
-TField* TKDBBolinhaBase::Field() const {
-  return FDataLink->Field();
-}
+TKDBBolinhaBase::~TKDBBolinhaBase() = default;
 
 void TKDBBolinhaBase::Notification(TComponent* AComponent, TOperation Operation) {
   TGraphicControl::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && FDataLink && AComponent == GetDataSource()) SetDataSource(nullptr);
+  if (FCampo.FonteRemovida(AComponent, Operation)) SetDataSource(nullptr);
 }
 
 void TKDBBolinhaBase::StyleChanged(TObject*) {
@@ -283,45 +271,14 @@ void TKDBBolinhaNumerica::UpdateData(TObject* Sender) {
 // TKDBUrlImage
 
 TKDBUrlImage::TKDBUrlImage(TComponent* AOwner, QWidget* AParent)
-    : TKCustomURLImage(AOwner, AParent), FDataLink(std::make_unique<TFieldDataLink>()) {
-  FDataLink->SetControl(this);
-  FDataLink->OnDataChange = TNotifyEvent(this, &TKDBUrlImage::DataChange);
-  FDataLink->OnUpdateData = TNotifyEvent(this, &TKDBUrlImage::UpdateData);
-}
+    : TKCustomURLImage(AOwner, AParent),
+      FCampo(this, TNotifyEvent(this, &TKDBUrlImage::DataChange), TNotifyEvent(this, &TKDBUrlImage::UpdateData)) {}
 
 TKDBUrlImage::TKDBUrlImage(QWidget* AParent) : TKDBUrlImage(nullptr, AParent) {}
 
-// The link goes first, without telling this control that it lost its field.
-TKDBUrlImage::~TKDBUrlImage() {
-  FDataLink->OnDataChange = TNotifyEvent();
-  FDataLink->OnUpdateData = TNotifyEvent();
-  FDataLink.reset();
-}
-
-QString TKDBUrlImage::GetDataField() const {
-  return FDataLink->FieldName();
-}
-
-void TKDBUrlImage::SetDataField(const QString& Value) {
-  FDataLink->SetFieldName(Value);
-}
-
-TDataSource* TKDBUrlImage::GetDataSource() const {
-  return FDataLink->DataSource();
-}
-
-void TKDBUrlImage::SetDataSource(TDataSource* Value) {
-  FDataLink->SetDataSource(Value);
-  if (Value) Value->FreeNotification(this);
-}
-
-bool TKDBUrlImage::GetReadOnly() const {
-  return FDataLink->ReadOnly();
-}
-
-void TKDBUrlImage::SetReadOnly(bool Value) {
-  FDataLink->SetReadOnly(Value);
-}
+// The binding (a member) goes before the picture, without telling this control that it lost
+// its field.
+TKDBUrlImage::~TKDBUrlImage() = default;
 
 void TKDBUrlImage::Loaded() {
   TKCustomURLImage::Loaded();
@@ -330,7 +287,7 @@ void TKDBUrlImage::Loaded() {
 
 void TKDBUrlImage::Notification(TComponent* AComponent, TOperation Operation) {
   TKCustomURLImage::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && FDataLink && AComponent == GetDataSource()) SetDataSource(nullptr);
+  if (FCampo.FonteRemovida(AComponent, Operation)) SetDataSource(nullptr);
 }
 
 void TKDBUrlImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
@@ -347,7 +304,7 @@ void TKDBUrlImage::ResolverDataSource() {
 }
 
 void TKDBUrlImage::CarregarURLDoCampo() {
-  const TField* campo = FDataLink->Field();
+  const TField* campo = FCampo.Field();
   DefinirURL(campo && !campo->IsNull() ? campo->AsString() : QString());
 }
 

@@ -13,6 +13,35 @@
 #include <cstddef>
 #include <memory>
 
+// A data-aware control's binding to one field: owns the field data link, joins its data-change
+// and update handlers to the control, has the control told when its data source is freed, and
+// unhooks the handlers before the link goes (the link may report a last data change while it
+// lets go of its data source; by then there is no control left to tell). A member of its control.
+class TKDBLigacaoCampo {
+public:
+  TKDBLigacaoCampo(TComponent* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData);
+  ~TKDBLigacaoCampo();
+  TKDBLigacaoCampo(const TKDBLigacaoCampo&) = delete;
+  TKDBLigacaoCampo& operator=(const TKDBLigacaoCampo&) = delete;
+
+  QString DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const QString& Value) { FDataLink->SetFieldName(Value); }
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  // The control asks to be told when the data source goes.
+  void SetDataSource(TDataSource* Value);
+  bool ReadOnly() const { return FDataLink->ReadOnly(); }
+  void SetReadOnly(bool Value) { FDataLink->SetReadOnly(Value); }
+  TField* Field() const { return FDataLink->Field(); }
+  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+  // For the control's component notification: true when the data source is being removed, and
+  // the control must unbind.
+  bool FonteRemovida(TComponent* AComponent, TOperation Operation) const;
+
+private:
+  TComponent* FControle;  // the control this binding is a member of
+  std::unique_ptr<TFieldDataLink> FDataLink;
+};
+
 // The binding to one field and the five pens and brushes dots are drawn with. Draws nothing.
 class TKDBBolinhaBase : public TGraphicControl {
   Q_OBJECT
@@ -28,17 +57,18 @@ public:
   explicit TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent = nullptr);
   ~TKDBBolinhaBase() override;
 
-  virtual QString GetDataField() const;
-  virtual void SetDataField(const QString& Value);
-  virtual TDataSource* GetDataSource() const;
-  // The control asks to be told when the data source goes, and then unbinds itself.
-  virtual void SetDataSource(TDataSource* Value);
-  virtual bool GetReadOnly() const;
-  virtual void SetReadOnly(bool Value);
+  // The binding's settings. The control asks to be told when the data source goes, and then
+  // unbinds itself.
+  virtual QString GetDataField() const { return FCampo.DataField(); }
+  virtual void SetDataField(const QString& Value) { FCampo.SetDataField(Value); }
+  virtual TDataSource* GetDataSource() const { return FCampo.DataSource(); }
+  virtual void SetDataSource(TDataSource* Value) { FCampo.SetDataSource(Value); }
+  virtual bool GetReadOnly() const { return FCampo.ReadOnly(); }
+  virtual void SetReadOnly(bool Value) { FCampo.SetReadOnly(Value); }
   // The bound field, or null (no field named, dataset closed or no data source).
-  TField* Field() const;
+  TField* Field() const { return FCampo.Field(); }
   // The answer to the platform's query for a control's data link.
-  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+  TFieldDataLink* DataLink() const { return FCampo.DataLink(); }
 
   // Reading gives the control's own object; assigning copies the settings into it.
   TPen* PenVerdadeiro() const { return FPenVerdadeiro.get(); }
@@ -80,8 +110,8 @@ private:
   void SetQBrushFundo(const QBrush& Value);
 
   // Declared in the reverse of the order in which they are freed: the brushes go first, the
-  // data link last.
-  std::unique_ptr<TFieldDataLink> FDataLink;
+  // field binding last.
+  TKDBLigacaoCampo FCampo;
   std::unique_ptr<TPen> FPenVerdadeiro;
   std::unique_ptr<TPen> FPenFalso;
   std::unique_ptr<TBrush> FBrushVerdadeiro;
@@ -175,18 +205,18 @@ public:
   ~TKDBUrlImage() override;
 
   // The bound field, or null.
-  TField* Field() const { return FDataLink->Field(); }
+  TField* Field() const { return FCampo.Field(); }
   // The answer to the platform's query for a control's data link.
-  TFieldDataLink* DataLink() const { return FDataLink.get(); }
+  TFieldDataLink* DataLink() const { return FCampo.DataLink(); }
 
-  virtual QString GetDataField() const;
-  // A name the dataset lacks raises "Field '%s' not found" once the link is active.
-  virtual void SetDataField(const QString& Value);
-  virtual TDataSource* GetDataSource() const;
-  // The control asks to be told when the data source goes, and then unbinds itself.
-  virtual void SetDataSource(TDataSource* Value);
-  virtual bool GetReadOnly() const;
-  virtual void SetReadOnly(bool Value);
+  // The binding's settings, as the dot controls have them. A name the dataset lacks raises
+  // "Field '%s' not found" once the link is active.
+  virtual QString GetDataField() const { return FCampo.DataField(); }
+  virtual void SetDataField(const QString& Value) { FCampo.SetDataField(Value); }
+  virtual TDataSource* GetDataSource() const { return FCampo.DataSource(); }
+  virtual void SetDataSource(TDataSource* Value) { FCampo.SetDataSource(Value); }
+  virtual bool GetReadOnly() const { return FCampo.ReadOnly(); }
+  virtual void SetReadOnly(bool Value) { FCampo.SetReadOnly(Value); }
 
 protected:
   void Loaded() override;
@@ -199,6 +229,6 @@ private:
   void UpdateData(TObject* Sender);
   void ResolverDataSource();
 
-  std::unique_ptr<TFieldDataLink> FDataLink;
+  TKDBLigacaoCampo FCampo;
   QString FDataSourcePendente;  // a name from the stored description, waiting for Loaded()
 };

@@ -61,8 +61,10 @@ bool ReaderPresent(const QByteArray& Leitor) {
   return QImageReader::supportedImageFormats().contains(Leitor);
 }
 
-qint64 PixelBytes(const QSize& Tamanho) {
-  return qint64(Tamanho.width()) * qint64(Tamanho.height()) * 4;
+// Whether a picture of Tamanho (both sides positive) takes more than Limite bytes of 32-bit
+// pixels. Counted in pixels, so that no product overflows whatever a header declares.
+bool Excede(const QSize& Tamanho, qint64 Limite) {
+  return qint64(Tamanho.width()) * qint64(Tamanho.height()) > Limite / 4;
 }
 
 // Composes premultiplied pixels over white in place and drops the alpha channel.
@@ -86,17 +88,17 @@ void MakeOpaque(QImage& Imagem) {
 }
 
 QSize Metade(const QSize& Tamanho) {
-  return QSize((Tamanho.width() + 1) / 2, (Tamanho.height() + 1) / 2);
+  return QSize(Tamanho.width() / 2 + Tamanho.width() % 2, Tamanho.height() / 2 + Tamanho.height() % 2);
 }
 
 }  // namespace
 
 QSize DecodedSize(const QSize& Tamanho, bool PodeReduzir) {
   if (Tamanho.isEmpty()) return {};
-  if (PixelBytes(Tamanho) <= MaxDecodedImageBytes) return Tamanho;
-  if (!PodeReduzir || PixelBytes(Tamanho) > MaxReducedSourceBytes) return {};
+  if (!Excede(Tamanho, MaxDecodedImageBytes)) return Tamanho;
+  if (!PodeReduzir || Excede(Tamanho, MaxReducedSourceBytes)) return {};
   QSize reduzido = Metade(Tamanho);
-  while (PixelBytes(reduzido) > MaxDecodedImageBytes) reduzido = Metade(reduzido);
+  while (Excede(reduzido, MaxDecodedImageBytes)) reduzido = Metade(reduzido);
   return reduzido;
 }
 
@@ -110,13 +112,13 @@ QImage ReadImage(QIODevice* Device, const QByteArray& Formato) {
   const QSize declarado = leitor.size();
   if (declarado.isValid()) {
     const QSize tamanho = DecodedSize(declarado, leitor.supportsOption(QImageIOHandler::ScaledSize));
-    if (tamanho.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
+    if (tamanho.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture size is not usable"));
     if (tamanho != declarado) leitor.setScaledSize(tamanho);
   }
   QImage imagem = leitor.read();
   if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
     throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2").arg(QString::fromLatin1(Formato), leitor.errorString()));
-  if (PixelBytes(imagem.size()) > MaxDecodedImageBytes) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
+  if (Excede(imagem.size(), MaxDecodedImageBytes)) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
   return imagem;
 }
 

@@ -1,10 +1,15 @@
-# keld_layer(NAME FOLDER DEPS ...): one static library per source folder, built from every
-# .cpp/.h in it (plus .ui/.qrc files), so that adding a unit needs no CMake change.
+# keld_layer(NAME FOLDER DEPS ... [UNITS U ...]): one static library per source folder, built from
+# every .cpp/.h in it (plus .ui/.qrc files), so that adding a unit needs no CMake change. UNITS
+# builds only those units (U.h, U.cpp), for a folder of which a platform builds only a part.
 function(keld_layer name folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;UNITS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
     ${CMAKE_SOURCE_DIR}/${folder}/*.ui ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+  if(ARG_UNITS)
+    list(JOIN ARG_UNITS "|" unidades)
+    list(FILTER sources INCLUDE REGEX "/(${unidades})\\.(h|cpp)$")
+  endif()
   set(target keld_${name})
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
@@ -12,7 +17,9 @@ function(keld_layer name folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-    set_target_properties(${target} PROPERTIES AUTOUIC ON AUTORCC ON)
+    if(NOT WIN32)
+      set_target_properties(${target} PROPERTIES AUTOUIC ON AUTORCC ON)
+    endif()
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)

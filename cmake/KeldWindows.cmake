@@ -1,0 +1,56 @@
+# The 32-bit Windows build (cmake/toolchain-i686-w64-mingw32.cmake; scripts/build-windows).
+# Debian has no Qt, libcurl or X11 for MinGW, so only what builds without them is here: for now
+# the units of the core that the port has reached. Its tests run under Wine (scripts/wine-run),
+# all in one prefix, build-win32/wine.
+
+option(KELD_WIN32_MODULE "Build MarwenGlade.dll from the module's layers (once they build without Qt)" OFF)
+set(KELD_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# The C++ runtime, libgcc and winpthread go inside every binary: the DLL and the test programs
+# import only system DLLs.
+add_link_options(-static -static-libgcc -static-libstdc++)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+find_package(Threads REQUIRED)
+
+# Units of src/platform/core that build without Qt; the port grows the list until it is the
+# whole folder and UNITS can go.
+keld_layer(core src/platform/core DEPS Threads::Threads
+  UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs)
+
+# keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
+# src/library/MarwenGlade.def (EntryPointKELDModulo, undecorated, at ordinal 1) and no "lib"
+# prefix.
+function(keld_modulo_windows target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/library/MarwenGlade.def)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+endfunction()
+
+if(KELD_WIN32_MODULE)
+  add_library(MarwenGlade SHARED ${CMAKE_SOURCE_DIR}/src/library/MarwenGlade.cpp)
+  target_link_libraries(MarwenGlade PRIVATE keld_library)
+  keld_modulo_windows(MarwenGlade)
+endif()
+
+# GoogleTest and GoogleMock compiled for the target, from source.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${KELD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+enable_testing()
+include(GoogleTest)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wine)
+
+# keld_test_windows(NAME FOLDER FILES ... LIBS ...): a GoogleTest program from the named files of
+# a tests/ folder, its tests listed when ctest starts (so building needs no Wine), named "win32."
+# and the Linux name.
+function(keld_test_windows name folder)
+  cmake_parse_arguments(ARG "" "" "FILES;LIBS" ${ARGN})
+  list(TRANSFORM ARG_FILES PREPEND ${CMAKE_SOURCE_DIR}/tests/${folder}/)
+  add_executable(${name} ${ARG_FILES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/${folder})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "win32.")
+endfunction()
+
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/win32 ${CMAKE_BINARY_DIR}/tests/win32)

@@ -17,22 +17,35 @@ constexpr std::array<char16_t, 32> kAlto = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The same pairs, (character, byte), ordered by character for the way back.
-constexpr auto kVolta = [] {
-  std::array<std::pair<char16_t, unsigned char>, 32> pares{};
-  for (std::size_t i = 0; i < kAlto.size(); ++i) pares[i] = {kAlto[i], static_cast<unsigned char>(0x80 + i)};
+// Every byte's character, and the byte of every character below U+0100 ('?' where the code page
+// puts another character at that byte): one look-up per unit for nearly all text.
+constexpr auto kCaractere = [] {
+  std::array<char16_t, 256> tabela{};
+  for (std::size_t b = 0; b < tabela.size(); ++b) tabela[b] = b >= 0x80 && b <= 0x9F ? kAlto[b - 0x80] : static_cast<char16_t>(b);
+  return tabela;
+}();
+
+constexpr auto kByteBaixo = [] {
+  std::array<char, 256> tabela{};
+  tabela.fill('?');
+  for (std::size_t b = 0; b < kCaractere.size(); ++b)
+    if (kCaractere[b] < 0x100) tabela[kCaractere[b]] = static_cast<char>(b);
+  return tabela;
+}();
+
+// The characters above U+00FF that the code page has, with their bytes, in character order.
+constexpr auto kByteAlto = [] {
+  std::array<std::pair<char16_t, unsigned char>, 27> pares{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kAlto.size(); ++i)
+    if (kAlto[i] >= 0x100) pares[n++] = {kAlto[i], static_cast<unsigned char>(0x80 + i)};
   std::sort(pares.begin(), pares.end());
   return pares;
 }();
 
-char ByteDe(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  const auto par = std::lower_bound(kVolta.begin(), kVolta.end(), std::pair<char16_t, unsigned char>(c, 0));
-  return par != kVolta.end() && par->first == c ? static_cast<char>(par->second) : '?';
-}
-
-char16_t CaractereDe(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0x9F ? kAlto[byte - 0x80] : byte;
+char ByteAltoDe(char16_t c) {
+  const auto par = std::lower_bound(kByteAlto.begin(), kByteAlto.end(), std::pair<char16_t, unsigned char>(c, 0));
+  return par != kByteAlto.end() && par->first == c ? static_cast<char>(par->second) : '?';
 }
 
 bool EhAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -129,8 +142,12 @@ AnsiString ParaAnsi(const String& Texto) {
   NativeInt escritos = 0;
   for (std::size_t i = 0; i < unidades.size(); ++i) {
     const char16_t c = unidades[i];
+    if (c < 0x100) {
+      destino[escritos++] = kByteBaixo[c];
+      continue;
+    }
     if (EhAlto(c) && i + 1 < unidades.size() && EhBaixo(unidades[i + 1])) ++i;
-    destino[escritos++] = ByteDe(c);
+    destino[escritos++] = ByteAltoDe(c);
   }
   bytes.Truncate(escritos);
   return bytes;
@@ -140,7 +157,7 @@ String DeAnsi(std::string_view Bytes) {
   String texto;
   texto.SetLength(static_cast<NativeInt>(Bytes.size()));
   char16_t* destino = texto.Data();
-  for (std::size_t i = 0; i < Bytes.size(); ++i) destino[i] = CaractereDe(static_cast<unsigned char>(Bytes[i]));
+  for (std::size_t i = 0; i < Bytes.size(); ++i) destino[i] = kCaractere[static_cast<unsigned char>(Bytes[i])];
   return texto;
 }
 

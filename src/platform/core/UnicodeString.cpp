@@ -187,11 +187,17 @@ String String::FromUtf8(std::string_view Bytes) {
   std::u16string unidades(Bytes.size(), u'\0');
   std::size_t escritos = 0;
   for (std::size_t i = 0; i < Bytes.size();) {
-    if (static_cast<unsigned char>(Bytes[i]) < 0x80) {
-      unidades[escritos++] = static_cast<char16_t>(Bytes[i++]);
-      continue;
+    const auto b = static_cast<unsigned char>(Bytes[i]);
+    if (b < 0x80) {
+      unidades[escritos++] = b;
+      ++i;
+    } else if (const auto c = i + 1 < Bytes.size() ? static_cast<unsigned char>(Bytes[i + 1]) : 0;
+               b >= 0xC2 && b <= 0xDF && (c & 0xC0) == 0x80) {  // the accented letters: two bytes
+      unidades[escritos++] = static_cast<char16_t>(((b & 0x1F) << 6) | (c & 0x3F));
+      i += 2;
+    } else {
+      escritos += EscreverUtf16(LerUtf8(Bytes, i), &unidades[escritos]);
     }
-    escritos += EscreverUtf16(LerUtf8(Bytes, i), &unidades[escritos]);
   }
   unidades.resize(escritos);
   return String(std::move(unidades));

@@ -34,12 +34,16 @@ std::string_view Bytes(const String& s) {
   return {reinterpret_cast<const char*>(s.Data()), static_cast<std::size_t>(s.Length()) * 2};
 }
 
-void BM_CopiarAnsi(benchmark::State& state) { Copiar(state, ParaAnsi(Texto()).View()); }
+void BM_CopiarAnsi(benchmark::State& state) {
+  Copiar(state, ParaAnsi(Texto()).View());
+}
 void BM_CopiarUtf16(benchmark::State& state) {
   const String texto = Texto();
   Copiar(state, Bytes(texto));
 }
-void BM_CopiarUtf8(benchmark::State& state) { Copiar(state, Texto().ToUtf8()); }
+void BM_CopiarUtf8(benchmark::State& state) {
+  Copiar(state, Texto().ToUtf8());
+}
 
 template <class F>
 void Medir(benchmark::State& state, std::size_t Entrada, F Converter) {

@@ -3,6 +3,8 @@
 # the units of the core that the port has reached. Its tests run under Wine (scripts/wine-run),
 # all in one prefix, build-win32/wine.
 
+# Windows has one backend: Win32 (its parts come with the port).
+set(KELD_BACKEND win32 CACHE STRING "Platform backend of this build (qt or win32)" FORCE)
 option(KELD_WIN32_MODULE "Build MarwenGlade.dll from the module's layers (once they build without Qt)" OFF)
 set(KELD_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
 

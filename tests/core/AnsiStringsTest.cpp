@@ -31,8 +31,10 @@ TEST(AnsiString, ExactlyTheCodePagesCharactersSurviveAndTheRestBecomeOneQuestion
     const String texto(static_cast<char16_t>(c));
     const AnsiString byte = ParaAnsi(texto);
     ASSERT_EQ(byte.Length(), 1) << static_cast<unsigned>(c);
-    if (DeAnsi(byte) == texto) ++sobrevivem;
-    else EXPECT_EQ(byte, AnsiString("?")) << static_cast<unsigned>(c);
+    if (DeAnsi(byte) == texto)
+      ++sobrevivem;
+    else
+      EXPECT_EQ(byte, AnsiString("?")) << static_cast<unsigned>(c);
   }
   EXPECT_EQ(sobrevivem, 255);  // every byte but 0 is a different character
 

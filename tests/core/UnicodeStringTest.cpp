@@ -63,12 +63,11 @@ TEST(String, PositionsAndCountsAreClampedToTheString) {
     const char16_t* Esperado;
   };
   const TCaso casos[] = {
-      {s.Left(2), u"ab"},      {s.Left(-1), u"abcdef"},  {s.Left(99), u"abcdef"},
-      {s.Right(2), u"ef"},     {s.Right(-1), u"abcdef"}, {s.Right(99), u"abcdef"},
-      {s.Left(0), u""},        {s.Right(0), u""},
-      {s.Mid(2), u"cdef"},     {s.Mid(2, 2), u"cd"},     {s.Mid(4, 99), u"ef"},
-      {s.Mid(6), u""},         {s.Mid(7), u""},          {s.Mid(-2, 4), u"ab"},
-      {s.Mid(-2, 1), u""},     {s.Mid(-2), u"abcdef"},   {s.Mid(1, -1), u"bcdef"},
+      {s.Left(2), u"ab"},       {s.Left(-1), u"abcdef"},  {s.Left(99), u"abcdef"}, {s.Right(2), u"ef"},
+      {s.Right(-1), u"abcdef"}, {s.Right(99), u"abcdef"}, {s.Left(0), u""},        {s.Right(0), u""},
+      {s.Mid(2), u"cdef"},      {s.Mid(2, 2), u"cd"},     {s.Mid(4, 99), u"ef"},   {s.Mid(6), u""},
+      {s.Mid(7), u""},          {s.Mid(-2, 4), u"ab"},    {s.Mid(-2, 1), u""},     {s.Mid(-2), u"abcdef"},
+      {s.Mid(1, -1), u"bcdef"},
   };
   for (std::size_t i = 0; i < std::size(casos); ++i) EXPECT_EQ(casos[i].Obtido, String(casos[i].Esperado)) << i;
 }
@@ -162,10 +161,10 @@ TEST(String, ArgReplacesTheLowestPlaceholders) {
   const std::pair<String, const char16_t*> casos[] = {
       {String(u"%2 de %1, %2").Arg(u"x"), u"%2 de x, %2"},
       {String(u"%2 de %1, %2").Arg(u"x", u"y"), u"y de x, y"},
-      {String(u"%1%2").Arg(u"%2").Arg(u"z"), u"zz"},        // each call searches the result again
-      {String(u"%1%2").Arg(u"%2", u"z"), u"%2z"},            // one call is one pass
+      {String(u"%1%2").Arg(u"%2").Arg(u"z"), u"zz"},  // each call searches the result again
+      {String(u"%1%2").Arg(u"%2", u"z"), u"%2z"},     // one call is one pass
       {String(u"%10 %1 %9").Arg(u"a", u"b", u"c"), u"c a b"},
-      {String(u"%100%").Arg(u"a"), u"a0%"},                  // two digits at most
+      {String(u"%100%").Arg(u"a"), u"a0%"},  // two digits at most
       {String(u"sem marcador").Arg(u"x"), u"sem marcador"},
       {String(u"%1 e %3").Arg(u"a", u"b", u"c"), u"a e b"},  // arguments fill the numbers present
       {String(u"%1").Arg(u""), u""},
@@ -188,13 +187,27 @@ TEST(String, ReadsIntegersLikeTheTextBoxesExpect) {
     std::int64_t Valor;
   };
   const TCaso casos[] = {
-      {u" 12 ", 10, true, 12},   {u"\t+7\n", 10, true, 7}, {u"-12", 10, true, -12},
-      {u"012", 10, true, 12},    {u"0x1f", 16, true, 31},  {u"-0X1F", 16, true, -31},
-      {u"1f", 16, true, 31},     {u"0x1f", 0, true, 31},   {u"0b11", 0, true, 3},
-      {u"017", 0, true, 15},     {u"z", 36, true, 35},     {u"0x1f", 10, false, 0},
-      {u"", 10, false, 0},       {u" ", 10, false, 0},     {u"-", 10, false, 0},
-      {u"+-1", 10, false, 0},    {u"1 2", 10, false, 0},   {u"1e3", 10, false, 0},
-      {u"\u00A05", 10, false, 0}, {u"\uFF15", 10, false, 0}, {u"1", 1, false, 0},
+      {u" 12 ", 10, true, 12},
+      {u"\t+7\n", 10, true, 7},
+      {u"-12", 10, true, -12},
+      {u"012", 10, true, 12},
+      {u"0x1f", 16, true, 31},
+      {u"-0X1F", 16, true, -31},
+      {u"1f", 16, true, 31},
+      {u"0x1f", 0, true, 31},
+      {u"0b11", 0, true, 3},
+      {u"017", 0, true, 15},
+      {u"z", 36, true, 35},
+      {u"0x1f", 10, false, 0},
+      {u"", 10, false, 0},
+      {u" ", 10, false, 0},
+      {u"-", 10, false, 0},
+      {u"+-1", 10, false, 0},
+      {u"1 2", 10, false, 0},
+      {u"1e3", 10, false, 0},
+      {u"\u00A05", 10, false, 0},
+      {u"\uFF15", 10, false, 0},
+      {u"1", 1, false, 0},
       {u"9223372036854775807", 10, true, std::numeric_limits<std::int64_t>::max()},
       {u"-9223372036854775808", 10, true, std::numeric_limits<std::int64_t>::min()},
       {u"9223372036854775808", 10, false, 0},
@@ -222,15 +235,31 @@ TEST(String, ReadsDecimalNumbersInAnyLocale) {
     double Valor;
   };
   const TCaso casos[] = {
-      {u" 1.5 ", true, 1.5},   {u"1e3", true, 1000},     {u".5", true, 0.5},
-      {u"5.", true, 5},        {u"+1.5", true, 1.5},     {u"-2.5E-1", true, -0.25},
-      {u"inf", true, inf},     {u"-INF", true, -inf},    {u"4.9e-324", true, 4.9e-324},
-      {u"1e-310", true, 1e-310}, {u"1.7976931348623157e308", true, 1.7976931348623157e308},
-      {u"1e400", false, inf},  {u"-1e400", false, -inf}, {u"1e-400", false, 0},
-      {u"0.0001e-99999999999999999999", false, 0},       {u"123e99999999999999999999", false, inf},
-      {u"1,5", false, 0},      {u"0x10", false, 0},      {u"1e", false, 0},
-      {u"", false, 0},         {u"Infinity", false, 0},  {u"--1", false, 0},
-      {u"1.5.2", false, 0},    {u".", false, 0},         {u"\u0661", false, 0},
+      {u" 1.5 ", true, 1.5},
+      {u"1e3", true, 1000},
+      {u".5", true, 0.5},
+      {u"5.", true, 5},
+      {u"+1.5", true, 1.5},
+      {u"-2.5E-1", true, -0.25},
+      {u"inf", true, inf},
+      {u"-INF", true, -inf},
+      {u"4.9e-324", true, 4.9e-324},
+      {u"1e-310", true, 1e-310},
+      {u"1.7976931348623157e308", true, 1.7976931348623157e308},
+      {u"1e400", false, inf},
+      {u"-1e400", false, -inf},
+      {u"1e-400", false, 0},
+      {u"0.0001e-99999999999999999999", false, 0},
+      {u"123e99999999999999999999", false, inf},
+      {u"1,5", false, 0},
+      {u"0x10", false, 0},
+      {u"1e", false, 0},
+      {u"", false, 0},
+      {u"Infinity", false, 0},
+      {u"--1", false, 0},
+      {u"1.5.2", false, 0},
+      {u".", false, 0},
+      {u"\u0661", false, 0},
   };
   for (const auto& c : casos) {
     bool certo = !c.Certo;
@@ -311,7 +340,8 @@ TEST(String, PathsReachTheFileSystemWithTheirAccentsIntact) {
   std::filesystem::create_directories(pasta);
   std::ofstream(pasta / ParaCaminho(nome)) << "x";
   std::vector<String> lidos;  // the listing is closed before the folder goes (Windows insists)
-  for (const auto& entrada : std::filesystem::directory_iterator(pasta)) lidos.push_back(DeCaminho(entrada.path().filename()));
+  for (const auto& entrada : std::filesystem::directory_iterator(pasta))
+    lidos.push_back(DeCaminho(entrada.path().filename()));
   std::filesystem::remove_all(pasta);
   EXPECT_EQ(lidos, std::vector<String>{nome});
 }

@@ -6,16 +6,13 @@
 #include "platform/core/UnicodeString.h"
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#ifdef KELD_QT_INTEROP
-#include <QByteArray>
-#endif
 
 class AnsiString {
 public:
@@ -73,8 +70,14 @@ public:
   AnsiString TrimRight() const;
   std::vector<AnsiString> Split(char Separator) const;
 
-  AnsiString& Append(std::string_view s) { FDados.append(s); return *this; }
-  AnsiString& Append(char c) { FDados.push_back(c); return *this; }
+  AnsiString& Append(std::string_view s) {
+    FDados.append(s);
+    return *this;
+  }
+  AnsiString& Append(char c) {
+    FDados.push_back(c);
+    return *this;
+  }
   AnsiString& Insert(NativeInt Posicao, std::string_view s);
   AnsiString& Remove(NativeInt Posicao, NativeInt n);
   AnsiString& Chop(NativeInt n);
@@ -95,11 +98,19 @@ public:
   friend bool operator==(const AnsiString& a, const char* b) { return a == AnsiString(b); }
   friend std::strong_ordering operator<=>(const AnsiString& a, const AnsiString& b) { return a.FDados <=> b.FDados; }
 
-#ifdef KELD_QT_INTEROP
-  // Bridge for the layers that still speak Qt; it goes once the last of them has moved over.
-  AnsiString(const QByteArray& b) : FDados(b.constData(), static_cast<std::size_t>(b.size())) {}
-  operator QByteArray() const { return QByteArray(FDados.data(), Length()); }
-#endif
+  // Bridge for the layers that still speak Qt, both ways, without Qt's headers (QByteArray); it
+  // goes once the last of those layers has moved over.
+  template <class B>
+  requires requires(const B& b) {
+    { b.constData() } -> std::same_as<const char*>;
+    { b.size() } -> std::integral;
+  }
+  AnsiString(const B& b) : FDados(b.constData(), static_cast<std::size_t>(b.size())) {}
+  template <class B>
+  requires requires(const char* p, NativeInt n) {
+    { B::fromRawData(p, n) } -> std::same_as<B>;
+  } && std::constructible_from<B, const char*, NativeInt>
+  operator B() const { return B(FDados.data(), Length()); }
 
 private:
   std::string FDados;

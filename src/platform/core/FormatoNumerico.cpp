@@ -83,7 +83,7 @@ std::string Geral(TDigitos d, int Precisao) {
 std::string Formatar(double Magnitude, char Formato, int Precisao) {
   if (std::isinf(Magnitude)) return "inf";
   if (Precisao < 0) {
-    const auto formato = Formato == 'e' ? std::chars_format::scientific
+    const auto formato = Formato == 'e'   ? std::chars_format::scientific
                          : Formato == 'f' ? std::chars_format::fixed
                                           : std::chars_format::general;
     char texto[400];
@@ -91,14 +91,9 @@ std::string Formatar(double Magnitude, char Formato, int Precisao) {
   }
   TDigitos d = Exatos(Magnitude);
   switch (Formato) {
-    case 'e':
-      Arredondar(d, Precisao + 1);
-      return Cientifico(d, Precisao);
-    case 'f':
-      Arredondar(d, d.Expoente + 1 + Precisao);
-      return Fixo(d, Precisao);
-    default:
-      return Geral(std::move(d), Precisao);
+    case 'e': Arredondar(d, Precisao + 1); return Cientifico(d, Precisao);
+    case 'f': Arredondar(d, d.Expoente + 1 + Precisao); return Fixo(d, Precisao);
+    default: return Geral(std::move(d), Precisao);
   }
 }
 
@@ -107,9 +102,11 @@ std::string Formatar(double Magnitude, char Formato, int Precisao) {
 std::string FormatarReal(double Valor, char Formato, int Precisao) {
   const bool maiusculo = Formato == 'E' || Formato == 'G';
   std::string texto = std::isnan(Valor) ? "nan"
-                                         : (std::signbit(Valor) && Valor != 0 ? "-" : "") +
-                                               Formatar(std::fabs(Valor), static_cast<char>(Formato | 0x20), Precisao);
-  if (maiusculo) std::transform(texto.begin(), texto.end(), texto.begin(), [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; });
+                                        : (std::signbit(Valor) && Valor != 0 ? "-" : "") +
+                                              Formatar(std::fabs(Valor), static_cast<char>(Formato | 0x20), Precisao);
+  if (maiusculo)
+    std::transform(texto.begin(), texto.end(), texto.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c; });
   return texto;
 }
 
@@ -131,7 +128,8 @@ bool EhGrandeDemais(std::string_view t) {
   }
   const std::size_t ponto = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t primeiro = mantissa.find_first_of("123456789");
-  const long posicao = primeiro < ponto ? static_cast<long>(ponto - primeiro - 1) : -static_cast<long>(primeiro - ponto);
+  const long posicao =
+      primeiro < ponto ? static_cast<long>(ponto - primeiro - 1) : -static_cast<long>(primeiro - ponto);
   return posicao + expoente >= 0;
 }
 

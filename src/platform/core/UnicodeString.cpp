@@ -15,8 +15,12 @@ namespace {
 
 constexpr char16_t kSubstituto = 0xFFFD;
 
-bool EhAlto(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool EhBaixo(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool EhAlto(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool EhBaixo(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 // The code point at i (a lone surrogate stands for itself); advances i past it.
 char32_t LerCodigo(std::u16string_view s, std::size_t& i) {
@@ -46,7 +50,9 @@ std::u16string MapearCodigos(std::u16string_view s, Mapa Mapear) {
   return resultado;
 }
 
-std::u16string Dobrada(std::u16string_view s) { return MapearCodigos(s, DobrarCaixa); }
+std::u16string Dobrada(std::u16string_view s) {
+  return MapearCodigos(s, DobrarCaixa);
+}
 
 int CompararDobrado(std::u16string_view a, std::u16string_view b) {
   std::size_t i = 0, j = 0;
@@ -59,8 +65,7 @@ int CompararDobrado(std::u16string_view a, std::u16string_view b) {
 
 bool EhEspaco(char16_t c) {
   return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 template <class C>
@@ -252,9 +257,13 @@ String String::Join(const String& Separator, const TStringDynArray& Values) {
   return resultado;
 }
 
-int String::ToInt(bool* Ok, int Base) const { return InteiroOuZero<int>(FDados, Base, Ok); }
+int String::ToInt(bool* Ok, int Base) const {
+  return InteiroOuZero<int>(FDados, Base, Ok);
+}
 
-std::int64_t String::ToInt64(bool* Ok, int Base) const { return InteiroOuZero<std::int64_t>(FDados, Base, Ok); }
+std::int64_t String::ToInt64(bool* Ok, int Base) const {
+  return InteiroOuZero<std::int64_t>(FDados, Base, Ok);
+}
 
 double String::ToDouble(bool* Ok) const {
   if (Ok) *Ok = false;
@@ -264,10 +273,12 @@ double String::ToDouble(bool* Ok) const {
   const String palavra = String(t).LowerCase();
   if (palavra == u"inf" || palavra == u"nan") {
     if (Ok) *Ok = true;
-    return sinal * (palavra == u"inf" ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN());
+    return sinal *
+           (palavra == u"inf" ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::quiet_NaN());
   }
   std::string ascii(t.size(), '\0');
-  std::transform(t.begin(), t.end(), ascii.begin(), [](char16_t c) { return c < 0x80 ? static_cast<char>(c) : '\x7F'; });
+  std::transform(t.begin(), t.end(), ascii.begin(),
+                 [](char16_t c) { return c < 0x80 ? static_cast<char>(c) : '\x7F'; });
   double valor = 0;
   switch (LerReal(ascii, valor)) {
     case TLeituraReal::Lida:
@@ -278,11 +289,17 @@ double String::ToDouble(bool* Ok) const {
   }
 }
 
-String String::Left(NativeInt n) const { return cadeias::Left(View(), n); }
+String String::Left(NativeInt n) const {
+  return cadeias::Left(View(), n);
+}
 
-String String::Right(NativeInt n) const { return cadeias::Right(View(), n); }
+String String::Right(NativeInt n) const {
+  return cadeias::Right(View(), n);
+}
 
-String String::Mid(NativeInt Posicao, NativeInt n) const { return cadeias::Mid(View(), Posicao, n); }
+String String::Mid(NativeInt Posicao, NativeInt n) const {
+  return cadeias::Mid(View(), Posicao, n);
+}
 
 NativeInt String::IndexOf(WideChar c, NativeInt From, TCaseSensitivity cs) const {
   return IndexOf(String(c), From, cs);
@@ -308,7 +325,9 @@ bool String::StartsWith(const String& s, TCaseSensitivity cs) const {
   return CompararDobrado(View().substr(0, s.FDados.size()), s.FDados) == 0;
 }
 
-bool String::StartsWith(WideChar c, TCaseSensitivity cs) const { return StartsWith(String(c), cs); }
+bool String::StartsWith(WideChar c, TCaseSensitivity cs) const {
+  return StartsWith(String(c), cs);
+}
 
 bool String::EndsWith(const String& s, TCaseSensitivity cs) const {
   if (s.Length() > Length()) return false;
@@ -316,7 +335,9 @@ bool String::EndsWith(const String& s, TCaseSensitivity cs) const {
   return CompararDobrado(View().substr(FDados.size() - s.FDados.size()), s.FDados) == 0;
 }
 
-bool String::EndsWith(WideChar c, TCaseSensitivity cs) const { return EndsWith(String(c), cs); }
+bool String::EndsWith(WideChar c, TCaseSensitivity cs) const {
+  return EndsWith(String(c), cs);
+}
 
 int String::Compare(const String& Outra, TCaseSensitivity cs) const {
   if (cs == CaseInsensitive) return CompararDobrado(FDados, Outra.FDados);
@@ -324,24 +345,36 @@ int String::Compare(const String& Outra, TCaseSensitivity cs) const {
   return (ordem > 0) - (ordem < 0);
 }
 
-String String::UpperCase() const { return MapearCodigos(FDados, ParaMaiuscula); }
+String String::UpperCase() const {
+  return MapearCodigos(FDados, ParaMaiuscula);
+}
 
-String String::LowerCase() const { return MapearCodigos(FDados, ParaMinuscula); }
+String String::LowerCase() const {
+  return MapearCodigos(FDados, ParaMinuscula);
+}
 
-String String::Trim() const { return cadeias::Trim(View(), true, true, EhEspaco); }
+String String::Trim() const {
+  return cadeias::Trim(View(), true, true, EhEspaco);
+}
 
-String String::TrimLeft() const { return cadeias::Trim(View(), true, false, EhEspaco); }
+String String::TrimLeft() const {
+  return cadeias::Trim(View(), true, false, EhEspaco);
+}
 
-String String::TrimRight() const { return cadeias::Trim(View(), false, true, EhEspaco); }
+String String::TrimRight() const {
+  return cadeias::Trim(View(), false, true, EhEspaco);
+}
 
-TStringDynArray String::Split(WideChar Separator, TCaseSensitivity cs) const { return Split(String(Separator), cs); }
+TStringDynArray String::Split(WideChar Separator, TCaseSensitivity cs) const {
+  return Split(String(Separator), cs);
+}
 
 TStringDynArray String::Split(const String& Separator, TCaseSensitivity cs) const {
   const String onde = cs == CaseSensitive ? String() : String(Dobrada(FDados));
   const String agulha = cs == CaseSensitive ? Separator : String(Dobrada(Separator.FDados));
   const String& palheiro = cs == CaseSensitive ? *this : onde;
-  const auto partes = cadeias::Split(View(), agulha.Length(),
-                                     [&](NativeInt From) { return palheiro.IndexOf(agulha, From); });
+  const auto partes =
+      cadeias::Split(View(), agulha.Length(), [&](NativeInt From) { return palheiro.IndexOf(agulha, From); });
   return TStringDynArray(partes.begin(), partes.end());
 }
 
@@ -430,8 +463,10 @@ String String::Substituir(std::initializer_list<String> Args) const {
   resultado.Reserve(Length());
   for (std::size_t i = 0, fim; i < FDados.size(); i = std::max(fim, i + 1)) {
     const int n = numero(i, fim);
-    if (n >= 0 && argumento[n]) resultado.Append(*argumento[n]);
-    else resultado.FDados.append(FDados, i, std::max(fim, i + 1) - i);
+    if (n >= 0 && argumento[n])
+      resultado.Append(*argumento[n]);
+    else
+      resultado.FDados.append(FDados, i, std::max(fim, i + 1) - i);
   }
   return resultado;
 }
@@ -451,6 +486,10 @@ String DeCaminho(const std::filesystem::path& Caminho) {
     return String::FromUtf8(std::string_view(reinterpret_cast<const char*>(nativo.data()), nativo.size()));
 }
 
-std::ostream& operator<<(std::ostream& Saida, const String& Texto) { return Saida << Texto.ToUtf8(); }
+std::ostream& operator<<(std::ostream& Saida, const String& Texto) {
+  return Saida << Texto.ToUtf8();
+}
 
-void PrintTo(const String& Texto, std::ostream* Saida) { *Saida << '"' << Texto.ToUtf8() << '"'; }
+void PrintTo(const String& Texto, std::ostream* Saida) {
+  *Saida << '"' << Texto.ToUtf8() << '"';
+}

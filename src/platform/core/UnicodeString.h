@@ -16,10 +16,6 @@
 #include <type_traits>
 #include <vector>
 
-#ifdef KELD_QT_INTEROP
-#include <QString>
-#endif
-
 using NativeInt = std::ptrdiff_t;
 using WideChar = char16_t;
 
@@ -27,9 +23,8 @@ enum TCaseSensitivity { CaseSensitive, CaseInsensitive };
 
 // Integer types that format as numbers: not bool, not the character types.
 template <class T>
-concept Inteiro = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-                  !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> &&
-                  !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
+concept Inteiro = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
+                  !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
 
 class String;
 using TStringDynArray = std::vector<String>;
@@ -51,8 +46,10 @@ public:
   // Base 2..36, lower-case digits, '-' before negative values.
   template <Inteiro T>
   static String Number(T Valor, int Base = 10) {
-    if constexpr (std::is_signed_v<T>) return NumeroComSinal(Valor, Base);
-    else return NumeroSemSinal(Valor, Base);
+    if constexpr (std::is_signed_v<T>)
+      return NumeroComSinal(Valor, Base);
+    else
+      return NumeroSemSinal(Valor, Base);
   }
   // As printf in the C locale, except that exact ties round away from zero (FormatarReal).
   static String Number(double Valor, char Formato = 'g', int Precisao = 6);
@@ -124,10 +121,8 @@ public:
   // every occurrence, in one pass: the first argument the lowest number, and so on (text that an
   // argument brings in is not searched again). With no placeholder the string stays as it is.
   template <class... Ts>
-    requires(sizeof...(Ts) > 0 && (std::is_convertible_v<const Ts&, String> && ...))
-  String Arg(const Ts&... Args) const {
-    return Substituir({String(Args)...});
-  }
+  requires(sizeof...(Ts) > 0 && (std::is_convertible_v<const Ts&, String> && ...)) String Arg(const Ts&... Args)
+  const { return Substituir({String(Args)...}); }
   // The number in Base; FieldWidth > 0 pads on the left, < 0 on the right, with Fill ('0'
   // padding goes after the sign).
   template <Inteiro T>
@@ -176,11 +171,20 @@ public:
     return a.View() == literal.substr(0, literal.find(u'\0'));
   }
 
-#ifdef KELD_QT_INTEROP
-  // Bridge for the layers that still speak Qt; it goes once the last of them has moved over.
-  String(const QString& s) : FDados(reinterpret_cast<const WideChar*>(s.utf16()), static_cast<std::size_t>(s.size())) {}
-  operator QString() const { return QString::fromUtf16(FDados.data(), Length()); }
-#endif
+  // Bridge for the layers that still speak Qt, both ways, without Qt's headers: a string type
+  // that hands out its UTF-16 units (QString, QStringView) converts to String, and String to one
+  // that is built from them (QString). It goes once the last of those layers has moved over.
+  template <class Q>
+  requires requires(const Q& q) {
+    { q.utf16() } -> std::convertible_to<const void*>;
+    { q.size() } -> std::integral;
+  } &&(sizeof(*std::declval<const Q&>().utf16()) == sizeof(WideChar)) String(const Q& q)
+      : FDados(reinterpret_cast<const WideChar*>(q.utf16()), static_cast<std::size_t>(q.size())) {}
+  template <class Q>
+  requires requires(const WideChar* p, NativeInt n) {
+    { Q::fromUtf16(p, n) } -> std::same_as<Q>;
+  }
+  operator Q() const { return Q::fromUtf16(FDados.data(), Length()); }
 
 private:
   static String NumeroComSinal(std::int64_t Valor, int Base);

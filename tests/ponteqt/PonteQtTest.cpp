@@ -17,10 +17,14 @@ namespace {
 
 using namespace std::literals;
 
-String ComoString(const String& s) { return s; }
-QString ComoQString(const QString& s) { return s; }
+String ComoString(const String& s) {
+  return s;
+}
+QString ComoQString(const QString& s) {
+  return s;
+}
 
-TEST(StringsQt, ConvertEveryUnitAndByteBothWays) {
+TEST(PonteQt, ConvertEveryUnitAndByteBothWays) {
   constexpr std::u16string_view unidades = u"a\0Página \U0001F600 \xD800!"sv;
   const QString qt = QString::fromUtf16(unidades.data(), static_cast<qsizetype>(unidades.size()));
   const String nosso = qt;
@@ -35,11 +39,33 @@ TEST(StringsQt, ConvertEveryUnitAndByteBothWays) {
   EXPECT_EQ(QByteArray(ansi), bytes);
 }
 
-TEST(StringsQt, NumbersReadAndFormatAsQtDoes) {
-  const char* inteiros[] = {" 12", "12 ", "+12", "-12", "0x1f", "1f", "1e3", "", "-", " ", "012",
-                            "0b11", "+-1", "2147483647", "2147483648", "-2147483648", "-2147483649",
-                            "9223372036854775807", "9223372036854775808", "-9223372036854775808",
-                            "\t7\n", "1 2", "00", "0x", "-0x10", "zz"};
+TEST(PonteQt, NumbersReadAndFormatAsQtDoes) {
+  const char* inteiros[] = {" 12",
+                            "12 ",
+                            "+12",
+                            "-12",
+                            "0x1f",
+                            "1f",
+                            "1e3",
+                            "",
+                            "-",
+                            " ",
+                            "012",
+                            "0b11",
+                            "+-1",
+                            "2147483647",
+                            "2147483648",
+                            "-2147483648",
+                            "-2147483649",
+                            "9223372036854775807",
+                            "9223372036854775808",
+                            "-9223372036854775808",
+                            "\t7\n",
+                            "1 2",
+                            "00",
+                            "0x",
+                            "-0x10",
+                            "zz"};
   for (const char* texto : inteiros) {
     const QString q = QString::fromUtf8(texto);
     for (int base : {10, 16, 0, 36}) {
@@ -50,9 +76,19 @@ TEST(StringsQt, NumbersReadAndFormatAsQtDoes) {
       EXPECT_EQ(ok1, ok2) << texto << " base " << base;
     }
   }
-  const char* decimais[] = {" 1.5 ", "1e3", ".5", "5.", "inf", "-inf", "+inf", "nan", "+1.5", "1e400",
-                            "-1e400", "1e-400", "1,5", "0x10", "1e", "", "INF", "Infinity", "-0",
-                            "4.9e-324", "1e-310", "1.7976931348623157e308", "12.34567", "1e+5", "e5"};
+  const char* decimais[] = {" 1.5 ",    "1e3",
+                            ".5",       "5.",
+                            "inf",      "-inf",
+                            "+inf",     "nan",
+                            "+1.5",     "1e400",
+                            "-1e400",   "1e-400",
+                            "1,5",      "0x10",
+                            "1e",       "",
+                            "INF",      "Infinity",
+                            "-0",       "4.9e-324",
+                            "1e-310",   "1.7976931348623157e308",
+                            "12.34567", "1e+5",
+                            "e5"};
   for (const char* texto : decimais) {
     const QString q = QString::fromUtf8(texto);
     bool ok1 = false, ok2 = false;
@@ -60,8 +96,9 @@ TEST(StringsQt, NumbersReadAndFormatAsQtDoes) {
     EXPECT_TRUE(nosso == deles || (std::isnan(nosso) && std::isnan(deles))) << texto;
     EXPECT_EQ(ok1, ok2) << texto;
   }
-  const double numeros[] = {0.1, 1e20, 1e-5, 123456789012345678.0, -0.0, 1e15, 1e16, 3.14159, 100,
-                            1.5e-7, -2.5, 0.5, 1e300, 5e-324, INFINITY, -INFINITY, NAN};
+  const double numeros[] = {
+      0.1,      1e20,      1e-5, 123456789012345678.0, -0.0, 1e15, 1e16, 3.14159, 100, 1.5e-7, -2.5, 0.5, 1e300, 5e-324,
+      INFINITY, -INFINITY, NAN};
   for (double d : numeros) {
     for (char formato : {'g', 'G', 'e', 'E', 'f'})
       for (int precisao : {0, 2, 6, 15, 17})
@@ -72,7 +109,7 @@ TEST(StringsQt, NumbersReadAndFormatAsQtDoes) {
     for (int base : {2, 8, 10, 16, 36}) EXPECT_EQ(String::Number(n, base), String(QString::number(n, base)));
 }
 
-TEST(StringsQt, ArgSlicesSearchesAndSplitsAsQtDoes) {
+TEST(PonteQt, ArgSlicesSearchesAndSplitsAsQtDoes) {
   // Qt complains of a template without placeholders; so much is expected here.
   const QtMessageHandler anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   const char* modelos[] = {"%1", "%2 de %1, %2", "%1%2", "%10 %1 %9", "%100%", "sem", "%1 e %3", "100%", "%0 %1"};
@@ -81,8 +118,7 @@ TEST(StringsQt, ArgSlicesSearchesAndSplitsAsQtDoes) {
     EXPECT_EQ(String(q).Arg(u"x"), String(q.arg(QStringLiteral("x")))) << modelo;
     // Qt's several-argument form reads up to three digits after '%'; ours reads two, as its
     // one-argument form does.
-    if (q.contains(QStringLiteral("%100")))
-      continue;
+    if (q.contains(QStringLiteral("%100"))) continue;
     EXPECT_EQ(String(q).Arg(u"%1", u"y"), String(q.arg(QStringLiteral("%1"), QStringLiteral("y")))) << modelo;
     EXPECT_EQ(String(q).Arg(-42, 6, 16, u'0'), String(q.arg(-42, 6, 16, QLatin1Char('0')))) << modelo;
     EXPECT_EQ(String(q).Arg(7, -3), String(q.arg(7, -3))) << modelo;
@@ -113,7 +149,7 @@ TEST(StringsQt, ArgSlicesSearchesAndSplitsAsQtDoes) {
   }
 }
 
-TEST(StringsQt, CaseWhiteSpaceAndUtf8AgreeWithQtOnEveryCodePoint) {
+TEST(PonteQt, CaseWhiteSpaceAndUtf8AgreeWithQtOnEveryCodePoint) {
   // Qt's tables may be of an older Unicode than ours; code points it does not know yet are
   // left out (they have no case and are not spaces there). Where a letter's full mapping is
   // longer than one character, Qt leaves the letter as it is; we (and Windows) give the

@@ -3,6 +3,8 @@
 //   one, against a plain copy of the source's bytes (the memory-bandwidth bound);
 // - painting a dot row and a single dot, against painting a control that draws nothing (the cost
 //   of rendering a widget at all); the time per paint is printed too.
+#include "RelatorioDeRazoes.h"
+#include "common/ImagensTeste.h"
 #include "controls/KELDDBControls.h"
 #include "data/KELDDataSet.h"
 #include "pictures/KELDColorScheme.h"
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QProcess>
-#include "RelatorioDeRazoes.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -19,21 +20,14 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 std::unique_ptr<TBitmap> Foto() {
-  std::mt19937 gerador(1);
-  QImage imagem(4000, 3000, QImage::Format_RGB32);
-  for (int y = 0; y < imagem.height(); ++y) {
-    auto* linha = reinterpret_cast<quint32*>(imagem.scanLine(y));
-    for (int x = 0; x < imagem.width(); ++x) linha[x] = 0xFF000000u | (gerador() & 0xFFFFFF);
-  }
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(imagem);
+  bitmap->SetImage(ImagemAleatoria(4000, 3000, 1));
   return bitmap;
 }
 

@@ -45,7 +45,7 @@ KELDHandle HandleAnfitria() {
 
 struct TFichaDoBench {
   TFichaTesteVisao* Ficha = nullptr;
-  TRef<IKELDFicha> Referencia = NovaFichaComVisao(Ficha);
+  TRef<IKELDFicha> Referencia = NovaFicha(Ficha);
   TRef<IKELDFichaVisao> Visao = Referencia.Como<IKELDFichaVisao>();
   TFichaDoBench() { Ficha->SetNome(QStringLiteral("Marwen Glade")); }
 };

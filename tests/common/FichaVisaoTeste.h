@@ -5,6 +5,8 @@
 // Marwen Glade view names "ficTeste.CaixadeTexto".
 #pragma once
 
+#include "common/Campos.h"
+#include "common/FichaDoHost.h"
 #include "platform/db/Fields.h"
 #include "platform/gui/DBCtrls.h"
 #include "sheetfw/KELDPluginFicha.h"
@@ -49,13 +51,9 @@ public:
   explicit TFichaTesteVisao(TComponent* AOwner) : TKELDFicha(AOwner) {
     Dados = new TKELDDataSet(this);
     Dados->SetName(QStringLiteral("Dados"));
-    Nome = new TStringField(Dados);
-    Nome->SetFieldName(QStringLiteral("Nome"));
+    Nome = NovoCampo<TStringField>(Dados, "Nome");
     Nome->SetSize(20);
-    Nome->SetDataSet(Dados);
-    Notas = new TMemoField(Dados);
-    Notas->SetFieldName(QStringLiteral("Notas"));
-    Notas->SetDataSet(Dados);
+    Notas = NovoCampo<TMemoField>(Dados, "Notas");
     OnCreate = TNotifyEvent(this, &TFichaTesteVisao::Abrir);
   }
 
@@ -76,11 +74,3 @@ public:
 private:
   void Abrir(TObject*) { Dados->Open(); }
 };
-
-// A new sheet of class T with the host's one reference, as CriarFicha hands it out.
-template <class T = TFichaTesteVisao>
-TRef<IKELDFicha> NovaFichaComVisao(T*& ficha) {
-  ficha = static_cast<T*>(CriarFichaDaClasse<T>(nullptr));
-  ficha->_AddRef();
-  return TRef<IKELDFicha>(static_cast<IKELDFicha*>(ficha));
-}

@@ -12,11 +12,24 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 inline QImage ImagemSolida(int Largura, int Altura, QRgb Cor) {
   QImage imagem(Largura, Altura, QImage::Format_RGB32);
   imagem.fill(Cor);
+  return imagem;
+}
+
+// Noise: every pixel an opaque colour drawn from a generator seeded with Semente, row by row, so
+// that no pixel predicts its neighbours and the same seed gives the same picture.
+inline QImage ImagemAleatoria(int Largura, int Altura, unsigned Semente) {
+  std::mt19937 gerador(Semente);
+  QImage imagem(Largura, Altura, QImage::Format_RGB32);
+  for (int y = 0; y < Altura; ++y) {
+    auto* linha = reinterpret_cast<QRgb*>(imagem.scanLine(y));
+    for (int x = 0; x < Largura; ++x) linha[x] = 0xFF000000u | (gerador() & 0xFFFFFF);
+  }
   return imagem;
 }
 

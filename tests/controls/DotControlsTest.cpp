@@ -1,3 +1,4 @@
+#include "common/Campos.h"
 #include "common/MouseEvents.h"
 #include "common/PixelArt.h"
 #include "controls/KELDDBControls.h"
@@ -19,22 +20,14 @@ constexpr QRgb Preto = 0x000000;
 struct TPagina {
   TComponent Dono{nullptr};
   TKELDDataSet* DS = new TKELDDataSet(&Dono);
-  TIntegerField* Bolinhas = Campo<TIntegerField>("Bolinhas");
-  TStringField* Limite = Campo<TStringField>("Limit Breack 1");
+  TIntegerField* Bolinhas = NovoCampo<TIntegerField>(DS, "Bolinhas");
+  TStringField* Limite = NovoCampo<TStringField>(DS, "Limit Breack 1");
   TDataSource* Fonte = new TDataSource(&Dono);
 
   TPagina() {
     DS->SetName(QStringLiteral("CaixadeTexto"));
     DS->Open();
     Fonte->SetDataSet(DS);
-  }
-
-  template <class T>
-  T* Campo(const char* Nome) {
-    auto* campo = new T(DS);
-    campo->SetFieldName(QString::fromUtf8(Nome));
-    campo->SetDataSet(DS);
-    return campo;
   }
 
   // One posted record with these values (no value: null).

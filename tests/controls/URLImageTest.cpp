@@ -1,6 +1,7 @@
 // The URL image controls: defaults, when they ask their picture for a rendition size, when they
 // repaint, what they paint, and the data-aware control's field-to-URL link. The size requests
 // are seen through a front object that writes them down.
+#include "common/Campos.h"
 #include "common/EsperaDownloads.h"
 #include "common/ImagensTeste.h"
 #include "common/ImpressaoQt.h"
@@ -116,13 +117,11 @@ protected:
 struct TFichaFoto {
   TComponent Dono{nullptr};
   TKELDDataSet* DataSet = new TKELDDataSet(&Dono);
-  TStringField* Foto = new TStringField(DataSet);
+  TStringField* Foto = NovoCampo<TStringField>(DataSet, "Foto");
   TDataSource* Fonte = new TDataSource(&Dono);
 
   TFichaFoto() {
-    Foto->SetFieldName(QStringLiteral("Foto"));
     Foto->SetSize(600);
-    Foto->SetDataSet(DataSet);
     DataSet->Open();
     Fonte->SetDataSet(DataSet);
   }

@@ -1,6 +1,7 @@
 // A small sheet-like owner with one dataset, for the data-engine tests.
 #pragma once
 
+#include "common/Campos.h"
 #include "data/KELDDataSet.h"
 #include "data/KELDOwnerDatasets.h"
 #include "platform/db/DataLinks.h"
@@ -74,20 +75,12 @@ struct TFichaTeste {
   TFichaTeste() {
     DS = new TKELDDataSet(&Dono);
     DS->SetName(QStringLiteral("Ficha"));
-    Nome = Campo<TStringField>("Nome");
+    Nome = NovoCampo<TStringField>(DS, "Nome");
     Nome->SetSize(10);
-    Idade = Campo<TIntegerField>("Idade");
-    Ativo = Campo<TBooleanField>("Ativo");
-    Notas = Campo<TMemoField>("Notas");
+    Idade = NovoCampo<TIntegerField>(DS, "Idade");
+    Ativo = NovoCampo<TBooleanField>(DS, "Ativo");
+    Notas = NovoCampo<TMemoField>(DS, "Notas");
     DS->Open();
-  }
-
-  template <class T>
-  T* Campo(const char* nome) {
-    auto* campo = new T(DS);
-    campo->SetFieldName(QString::fromUtf8(nome));
-    campo->SetDataSet(DS);
-    return campo;
   }
 
   // Appends and posts one record.

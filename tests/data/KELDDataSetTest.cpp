@@ -105,9 +105,7 @@ TEST(TKELDDataSet, WorksTheSameWithoutAnOwnerThatListens) {
   for (bool comDono : {true, false}) {
     TComponent dono(nullptr);
     TKELDDataSet* ds = new TKELDDataSet(comDono ? &dono : nullptr);
-    auto* campo = new TIntegerField(ds);
-    campo->SetFieldName(QStringLiteral("N"));
-    campo->SetDataSet(ds);
+    auto* campo = NovoCampo<TIntegerField>(ds, "N");
     ds->Open();
     ds->Append();
     campo->SetAsInteger(5);

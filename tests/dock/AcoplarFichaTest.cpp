@@ -17,7 +17,7 @@ namespace {
 class AcoplarFicha : public HostX11 {
 protected:
   TFichaTesteVisao* FFicha = nullptr;
-  TRef<IKELDFicha> FReferencia = NovaFichaComVisao(FFicha);
+  TRef<IKELDFicha> FReferencia = NovaFicha(FFicha);
   TRef<IKELDFichaVisao> FVisao = FReferencia.Como<IKELDFichaVisao>();
 
   Window JanelaDaVisao() const { return static_cast<Window>(FFicha->Visao()->winId()); }

@@ -1,3 +1,4 @@
+#include "common/ImagensTeste.h"
 #include "common/PixelArt.h"
 #include "platform/gui/Graphics.h"
 
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
-#include <random>
 
 namespace {
 
@@ -33,12 +33,8 @@ void Estilos(TCanvas* Canvas, bool Caneta, bool Pincel) {
 
 // Source pictures whose every pixel differs from its neighbours.
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura, unsigned Semente) {
-  std::mt19937 gerador(Semente);
-  QImage imagem(Largura, Altura, QImage::Format_RGB32);
-  for (int y = 0; y < Altura; ++y)
-    for (int x = 0; x < Largura; ++x) imagem.setPixel(x, y, 0xFF000000u | (gerador() & 0xFFFFFF));
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(imagem);
+  bitmap->SetImage(ImagemAleatoria(Largura, Altura, Semente));
   return bitmap;
 }
 

@@ -1,41 +1,10 @@
-// Every download test runs with the download registry started, a cache of its own in a temporary
-// directory, and no proxy (nothing but the test's own server on 127.0.0.1 is ever contacted).
-#include "pictures/KELDURLGetter.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
+// Every download test runs in the download environment; the picture tests register the decoders
+// themselves.
+#include "common/AmbienteDownloads.h"
 
 namespace {
 
-class TAmbienteDownloads : public ::testing::Environment {
-public:
-  void SetUp() override {
-    FCache = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(FCache->isValid());
-    qputenv("XDG_CACHE_HOME", FCache->path().toLocal8Bit());
-    for (const char* nome : {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                             "FTP_PROXY", "ALL_PROXY"})
-      qunsetenv(nome);
-    IniciarKELDURLGetter();
-  }
-
-  // No worker may outlive the test program's objects.
-  void TearDown() override {
-    FinalizarKELDURLGetter();
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (WorkersVivos() > 0 && std::chrono::steady_clock::now() < limite)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(WorkersVivos(), 0);
-  }
-
-private:
-  std::unique_ptr<QTemporaryDir> FCache;
-};
-
-[[maybe_unused]] ::testing::Environment* const Ambiente = ::testing::AddGlobalTestEnvironment(new TAmbienteDownloads);
+[[maybe_unused]] ::testing::Environment* const Ambiente =
+    TAmbienteDownloads::Registrar(TAmbienteDownloads::TDecodificadores::Nenhum);
 
 }  // namespace

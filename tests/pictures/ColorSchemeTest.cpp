@@ -1,8 +1,8 @@
+#include "common/ImagensTeste.h"
 #include "common/PixelArt.h"
 #include "pictures/KELDColorScheme.h"
 
 #include <gtest/gtest.h>
-#include <random>
 
 namespace {
 
@@ -28,12 +28,8 @@ TEST(ColorScheme, StartUpFillsTheCurrentSchemeWithACopyOfTheDefaults) {
 }
 
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura) {
-  std::mt19937 gerador(42);
-  QImage imagem(Largura, Altura, QImage::Format_RGB32);
-  for (int y = 0; y < Altura; ++y)
-    for (int x = 0; x < Largura; ++x) imagem.setPixel(x, y, 0xFF000000u | (gerador() & 0xFFFFFF));
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(imagem);
+  bitmap->SetImage(ImagemAleatoria(Largura, Altura, 42));
   return bitmap;
 }
 

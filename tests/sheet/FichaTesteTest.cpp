@@ -1,15 +1,12 @@
 #include "HostStreams.h"
+#include "common/FichaDoHost.h"
 #include "sheet/ficTeste.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TFicha {
-  TFicha() : F(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) { F->_AddRef(); }
-  ~TFicha() { F->_Release(); }
-  TficTeste* F;
-};
+using TFicha = TFichaDoHost<TficTeste>;
 
 std::vector<std::string> Nomes(const TDataSet& ds) {
   std::vector<std::string> nomes;

@@ -2,6 +2,7 @@
 // view's controls by page and field.
 #pragma once
 
+#include "common/FichaDoHost.h"
 #include "controls/KELDDBControls.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DBCtrls.h"
@@ -16,15 +17,13 @@
 #include <stdexcept>
 
 struct TFichaComVisao {
-  TFichaComVisao() : Ficha(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) {
-    Ficha->_AddRef();
+  TFichaComVisao() {
     Visao = dynamic_cast<TfrmTeste*>(Ficha->GetVisao(0, true));
     if (!Visao) throw std::runtime_error("the sheet built no TfrmTeste");
     Visao->SetBounds(0, 0, 1040, 800);
     Visao->show();
     if (!QTest::qWaitForWindowExposed(Visao)) throw std::runtime_error("the view never showed");
   }
-  ~TFichaComVisao() { Ficha->_Release(); }
 
   QWidget* Pagina(int indice) const { return Visao->PageControl1()->widget(indice); }
   TKELDDataSet* DataSet(int pagina) const {
@@ -53,8 +52,9 @@ struct TFichaComVisao {
   static QString CampoDe(const TDBMemo* c) { return c->DataField(); }
   static QString CampoDe(const TKDBBolinhaBase* c) { return c->GetDataField(); }
 
-  TficTeste* Ficha;
-  TfrmTeste* Visao = nullptr;  // owned by the sheet
+  TficTeste* Ficha = nullptr;
+  TRef<IKELDFicha> Referencia = NovaFicha(Ficha);  // the host's, which frees the sheet
+  TfrmTeste* Visao = nullptr;                      // owned by the sheet
 };
 
 // Types text into a box as the user does (the box's editor has the focus).

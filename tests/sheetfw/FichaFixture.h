@@ -4,6 +4,8 @@
 
 #include "HostStreams.h"
 #include "HostVisaoController.h"
+#include "common/Campos.h"
+#include "common/FichaDoHost.h"
 #include "platform/core/MessageBox.h"
 #include "sheetfw/KELDPluginFicha.h"
 
@@ -17,24 +19,17 @@ public:
   explicit TFichaPequena(TComponent* AOwner) : TKELDFicha(AOwner) {
     Caixa = new TKELDDataSet(this);
     Caixa->SetName(QStringLiteral("CaixadeTexto"));
-    Nome = Campo<TStringField>(Caixa, "Nome");
+    Nome = NovoCampo<TStringField>(Caixa, "Nome");
     Nome->SetSize(10);
-    Idade = Campo<TIntegerField>(Caixa, "Idade");
+    Idade = NovoCampo<TIntegerField>(Caixa, "Idade");
     Extra = new TKELDDataSet(this);
     Extra->SetName(QStringLiteral("Extra"));
-    Valor = Campo<TIntegerField>(Extra, "Valor");
+    Valor = NovoCampo<TIntegerField>(Extra, "Valor");
     OnCreate = TNotifyEvent(this, &TFichaPequena::Abrir);
   }
   void Abrir(TObject*) {
     Caixa->Open();
     Extra->Open();
-  }
-  template <class T>
-  static T* Campo(TKELDDataSet* ds, const char* nome) {
-    auto* campo = new T(ds);
-    campo->SetFieldName(QString::fromUtf8(nome));
-    campo->SetDataSet(ds);
-    return campo;
   }
 
   TKELDDataSet* Caixa;
@@ -43,13 +38,6 @@ public:
   TIntegerField* Idade;
   TIntegerField* Valor;
 };
-
-// A new sheet with the host's one reference.
-inline TRef<IKELDFicha> NovaFicha(TFichaPequena*& ficha) {
-  ficha = static_cast<TFichaPequena*>(CriarFichaDaClasse<TFichaPequena>(nullptr));
-  ficha->_AddRef();
-  return TRef<IKELDFicha>(static_cast<IKELDFicha*>(ficha));
-}
 
 inline TRef<THostMemoryStream> Stream(const std::vector<unsigned char>& bytes = {}) {
   return TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));

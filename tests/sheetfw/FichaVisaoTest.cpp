@@ -21,9 +21,9 @@ public:
 };
 
 TEST(TKELDFichaVisao, IsBuiltOnceResolvesItsSheetAndIsCappedOnlyOnceItExists) {
-  auto* ficha = static_cast<TFichaComVisao*>(CriarFichaDaClasse<TFichaComVisao>(nullptr));
-  ficha->_AddRef();
-  TRef<IKELDFichaVisao> visao = TRef<IKELDFicha>::Emprestado(static_cast<IKELDFicha*>(ficha)).Como<IKELDFichaVisao>();
+  TFichaComVisao* ficha = nullptr;
+  TRef<IKELDFicha> referencia = NovaFicha(ficha);
+  TRef<IKELDFichaVisao> visao = referencia.Como<IKELDFichaVisao>();
   visao->SetTamanhoMaximo(300, 200);  // no view yet: not remembered
   EXPECT_EQ(ficha->GetVisao(0, false), nullptr);
   auto* criada = static_cast<TVisaoDeTeste*>(ficha->GetVisao(0, true));
@@ -40,7 +40,7 @@ TEST(TKELDFichaVisao, IsBuiltOnceResolvesItsSheetAndIsCappedOnlyOnceItExists) {
   EXPECT_EQ(ficha->VisaoInstanciada(), nullptr);
   ficha->GetVisao(0, true);
   visao.Reset();
-  ficha->_Release();  // frees the sheet and its view
+  referencia.Reset();  // frees the sheet and its view
 }
 
 }  // namespace

@@ -245,9 +245,9 @@ public:
 
 TEST(Persistencia, ADatasetWithoutFieldsLoadsBackEveryRecordItSaved) {
   const auto nova = [] {
-    auto* f = static_cast<TFichaSemCampos*>(CriarFichaDaClasse<TFichaSemCampos>(nullptr));
-    f->_AddRef();
-    return std::pair(f, TRef<IKELDFicha>(static_cast<IKELDFicha*>(f)));
+    TFichaSemCampos* f = nullptr;
+    TRef<IKELDFicha> referencia = NovaFicha(f);
+    return std::pair(f, std::move(referencia));
   };
   auto [origem, fichaOrigem] = nova();
   for (int i = 0; i < 3; ++i) {

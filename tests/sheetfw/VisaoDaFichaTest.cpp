@@ -15,8 +15,8 @@ namespace {
 
 TEST(VisaoDaFicha, TwoSheetsOfOneClassEachShowTheirOwnData) {
   TFichaTesteVisao *a, *b;
-  auto fichaA = NovaFichaComVisao(a);
-  auto fichaB = NovaFichaComVisao(b);
+  auto fichaA = NovaFicha(a);
+  auto fichaB = NovaFicha(b);
   a->SetNome(QStringLiteral("Ana"));
   b->SetNome(QStringLiteral("Bia"));
   ASSERT_NE(a->GetVisao(0, true), nullptr);
@@ -45,7 +45,7 @@ public:
 
 TEST(VisaoDaFicha, AClassNamedWithoutALeadingTIsLookedUpByItsWholeName) {
   fichaSemT* ficha;
-  auto referencia = NovaFichaComVisao(ficha);
+  auto referencia = NovaFicha(ficha);
   ficha->SetNome(QStringLiteral("Caio"));
   ASSERT_NE(ficha->GetVisao(0, true), nullptr);
   EXPECT_EQ(ficha->Visao()->Fonte->DataSet(), ficha->Dados);
@@ -54,7 +54,7 @@ TEST(VisaoDaFicha, AClassNamedWithoutALeadingTIsLookedUpByItsWholeName) {
 
 TEST(VisaoDaFicha, TheSheetsLastReleaseFreesItsView) {
   TFichaTesteVisao* ficha;
-  auto referencia = NovaFichaComVisao(ficha);
+  auto referencia = NovaFicha(ficha);
   QPointer<TFrmBaseVisaoFicha> visao = ficha->GetVisao(0, true);
   ASSERT_FALSE(visao.isNull());
   EXPECT_EQ(visao->Owner(), ficha);
@@ -66,7 +66,7 @@ TEST(VisaoDaFicha, TheSheetsLastReleaseFreesItsView) {
 class DigitarNaVisao : public ::testing::Test {
 protected:
   TFichaTesteVisao* FFicha = nullptr;
-  TRef<IKELDFicha> FReferencia = NovaFichaComVisao(FFicha);
+  TRef<IKELDFicha> FReferencia = NovaFicha(FFicha);
   TRef<THostVisaoController> FController = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
   std::vector<QString> FMensagens;
   TMessageBoxHookGuard FGravador{[this](const QString& t, TMsgDlgType) { FMensagens.push_back(t); }};

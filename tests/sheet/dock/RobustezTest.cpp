@@ -3,11 +3,12 @@
 // loaded between bursts. Nothing may crash, every saved sheet must load back to the same bytes,
 // and nothing typed in read-only mode may reach the datasets.
 #include "HostStreams.h"
-#include "sheet/AmbienteVisao.h"
-#include "platform/core/SysUtils.h"
+#include "common/FichaDoHost.h"
 #include "common/Roda.h"
+#include "platform/core/SysUtils.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DBCtrls.h"
+#include "sheet/AmbienteVisao.h"
 #include "sheet/TfrmTeste.h"
 #include "sheet/ficTeste.h"
 
@@ -33,12 +34,7 @@ void Carregar(TKELDFicha* ficha, const TBytes& dados) {
   ficha->CarregarFicha(stream.get());
 }
 
-// The sheet as the host holds it: counted, freed with the last reference.
-struct TFicha {
-  TFicha() : F(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) { F->_AddRef(); }
-  ~TFicha() { F->_Release(); }
-  TficTeste* F;
-};
+using TFicha = TFichaDoHost<TficTeste>;
 
 // Saves as the host does. Text a field refuses (a lone "-" left in a number box) makes the save
 // fail with the field's error; the user then takes such text back with Escape, and the host

@@ -6,33 +6,21 @@
 
 namespace {
 
-template <class T>
-void Escrever(IKELDStream* Stream, T valor) {
-  EscreverBytes(Stream, &valor, sizeof(valor));
-}
-
-template <class T>
-T Ler(IKELDStream* Stream) {
-  T valor{};
-  LerBytes(Stream, &valor, sizeof(valor));
-  return valor;
-}
-
-void EscreverPayload(IKELDStream* Stream, const Variant& v, std::uint16_t tipo) {
+void EscreverPayload(TEscritorStream& e, const Variant& v, std::uint16_t tipo) {
   switch (tipo) {
-    case varSmallint: Escrever(Stream, static_cast<std::int16_t>(v.ComoTipo(varSmallint).ParaInteger())); break;
-    case varWord: Escrever(Stream, static_cast<std::uint16_t>(v.ComoTipo(varWord).ParaInteger())); break;
-    case varInteger: Escrever(Stream, v.ParaInteger()); break;
-    case varSingle: Escrever(Stream, static_cast<float>(v.ComoTipo(varSingle).ParaDouble())); break;
-    case varDouble: Escrever(Stream, v.ParaDouble()); break;
-    case varCurrency: Escrever(Stream, v.ParaCurrency().Valor); break;
-    case varDate: Escrever(Stream, v.ParaDateTime().Valor); break;
-    case varBoolean: Escrever(Stream, static_cast<std::uint16_t>(v.ParaBoolean() ? 0xFFFF : 0)); break;
-    case varShortInt: Escrever(Stream, static_cast<std::int8_t>(v.ComoTipo(varShortInt).ParaInteger())); break;
-    case varByte: Escrever(Stream, static_cast<std::uint8_t>(v.ComoTipo(varByte).ParaInteger())); break;
-    case varInt64: Escrever(Stream, v.ParaInt64()); break;
+    case varSmallint: e.Escrever(static_cast<std::int16_t>(v.ComoTipo(varSmallint).ParaInteger())); break;
+    case varWord: e.Escrever(static_cast<std::uint16_t>(v.ComoTipo(varWord).ParaInteger())); break;
+    case varInteger: e.Escrever(v.ParaInteger()); break;
+    case varSingle: e.Escrever(static_cast<float>(v.ComoTipo(varSingle).ParaDouble())); break;
+    case varDouble: e.Escrever(v.ParaDouble()); break;
+    case varCurrency: e.Escrever(v.ParaCurrency().Valor); break;
+    case varDate: e.Escrever(v.ParaDateTime().Valor); break;
+    case varBoolean: e.Escrever(static_cast<std::uint16_t>(v.ParaBoolean() ? 0xFFFF : 0)); break;
+    case varShortInt: e.Escrever(static_cast<std::int8_t>(v.ComoTipo(varShortInt).ParaInteger())); break;
+    case varByte: e.Escrever(static_cast<std::uint8_t>(v.ComoTipo(varByte).ParaInteger())); break;
+    case varInt64: e.Escrever(v.ParaInt64()); break;
     case varString:
-    case varArray: EscreverString(Stream, v.ParaAnsiString()); break;
+    case varArray: e.EscreverString(v.ParaAnsiString()); break;
     default: break;
   }
 }
@@ -63,45 +51,57 @@ int TamanhoPayload(std::uint16_t Tipo) {
   }
 }
 
-void EscreverValorCampo(IKELDStream* Stream, TField* Field) {
+void EscreverValorCampo(TEscritorStream& Escritor, TField* Field) {
   // The value is read before the presence byte is written, so a failure writes nothing.
   if (auto* blob = dynamic_cast<TBlobField*>(Field)) {
     if (blob->IsNull()) {
-      EscreverByte(Stream, 0);
+      Escritor.EscreverByte(kValorAusente);
       return;
     }
     const QByteArray conteudo = blob->AsBytes();
-    EscreverByte(Stream, 1);
-    EscreverString(Stream, conteudo);
+    Escritor.EscreverByte(kValorPresente);
+    Escritor.EscreverString(conteudo);
     return;
   }
   const Variant valor = Field->AsVariant();
   if (valor.IsClear()) {
-    EscreverByte(Stream, 0);
+    Escritor.EscreverByte(kValorAusente);
     return;
   }
   const std::uint16_t tipo = TipoVariantDoCampo(Field->DataType());
   const Variant convertido = TamanhoPayload(tipo) == 0 ? valor : ConverterVariant(valor, tipo == varArray ? varString : tipo);
-  EscreverByte(Stream, 1);
-  EscreverPayload(Stream, convertido, tipo);
+  Escritor.EscreverByte(kValorPresente);
+  EscreverPayload(Escritor, convertido, tipo);
 }
 
-Variant LerValorCampo(IKELDStream* Stream, std::uint16_t Tipo) {
-  if (LerByte(Stream) == 0) return Variant::Null();
+Variant LerPayload(TLeitorStream& l, std::uint16_t Tipo) {
   switch (Tipo) {
-    case varSmallint: return Variant(Ler<std::int16_t>(Stream));
-    case varWord: return Variant(Ler<std::uint16_t>(Stream));
-    case varInteger: return Variant(Ler<std::int32_t>(Stream));
-    case varSingle: return Variant(Ler<float>(Stream));
-    case varDouble: return Variant(Ler<double>(Stream));
-    case varCurrency: return Variant(Currency{Ler<std::int64_t>(Stream)});
-    case varDate: return Variant(TDateTime{Ler<double>(Stream)});
-    case varBoolean: return Variant(Ler<std::uint16_t>(Stream) != 0);
-    case varShortInt: return Variant(Ler<std::int8_t>(Stream));
-    case varByte: return Variant(Ler<std::uint8_t>(Stream));
-    case varInt64: return Variant(Ler<std::int64_t>(Stream));
+    case varSmallint: return Variant(l.Ler<std::int16_t>());
+    case varWord: return Variant(l.Ler<std::uint16_t>());
+    case varInteger: return Variant(l.Ler<std::int32_t>());
+    case varSingle: return Variant(l.Ler<float>());
+    case varDouble: return Variant(l.Ler<double>());
+    case varCurrency: return Variant(Currency{l.Ler<std::int64_t>()});
+    case varDate: return Variant(TDateTime{l.Ler<double>()});
+    case varBoolean: return Variant(l.Ler<std::uint16_t>() != 0);
+    case varShortInt: return Variant(l.Ler<std::int8_t>());
+    case varByte: return Variant(l.Ler<std::uint8_t>());
+    case varInt64: return Variant(l.Ler<std::int64_t>());
     case varString:
-    case varArray: return Variant(LerString(Stream));
+    case varArray: return Variant(l.LerString());
     default: return Variant();
   }
+}
+
+QByteArray LerPayloadBruto(TLeitorStream& Leitor, std::uint16_t Tipo) {
+  const int tamanho = TamanhoPayload(Tipo);
+  if (tamanho < 0) return Leitor.LerString();
+  QByteArray payload(tamanho, Qt::Uninitialized);
+  Leitor.LerBytes(payload.data(), tamanho);
+  return payload;
+}
+
+void PularPayload(TLeitorStream& Leitor, std::uint16_t Tipo) {
+  const int tamanho = TamanhoPayload(Tipo);
+  Leitor.Pular(tamanho < 0 ? Leitor.LerTamanhoString() : tamanho);
 }

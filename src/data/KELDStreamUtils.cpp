@@ -1,7 +1,7 @@
 #include "data/KELDStreamUtils.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -13,6 +13,9 @@ QString MensagemDeDano(const QString& Detalhe, std::int64_t Posicao, const QStri
   return QStringLiteral("Ficha danificada no byte %1%2: %3").arg(Posicao).arg(onde, Detalhe);
 }
 
+// The host's Read and Write move at most this much in one call.
+constexpr std::int64_t kMaximoPorChamada = std::numeric_limits<KELDInteger>::max();
+
 }  // namespace
 
 EFichaDanificada::EFichaDanificada(const QString& Detalhe, std::int64_t Posicao, const QString& Bloco,
@@ -23,104 +26,157 @@ EFichaDanificada::EFichaDanificada(const QString& Detalhe, std::int64_t Posicao,
       FBloco(Bloco),
       FCampo(Campo) {}
 
-std::int64_t BytesRestantes(IKELDStream* Stream) {
-  const std::int64_t restantes = Stream->GetSize() - Stream->GetPosition();
-  return restantes > 0 ? restantes : 0;
+// ---- TLeitorStream -------------------------------------------------------------------------
+
+TLeitorStream::TLeitorStream(IKELDStream* Stream)
+    : FStream(Stream), FInicioBuffer(Stream->GetPosition()), FFim(std::max(FInicioBuffer, Stream->GetSize())) {}
+
+void TLeitorStream::Faltam(std::int64_t Inicio, std::int64_t Pedidos) const {
+  if (Pedidos > FFim - Inicio)
+    throw EFichaDanificada(
+        QStringLiteral("faltam dados: %1 bytes esperados, %2 disponíveis").arg(Pedidos).arg(FFim - Inicio), Inicio);
+  const std::int64_t entregue = FInicioBuffer + static_cast<std::int64_t>(FValidos);
+  throw EFichaDanificada(
+      QStringLiteral("leitura interrompida: %1 bytes pedidos, %2 lidos").arg(Pedidos).arg(entregue - Inicio), entregue);
 }
 
-void EscreverBytes(IKELDStream* Stream, const void* Buffer, std::int32_t Count) {
-  if (Count > 0) Stream->Write(Buffer, Count);
+std::size_t TLeitorStream::TirarDoBuffer(char* Destino, std::int64_t Count) {
+  const auto n = static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(FValidos - FLidos)));
+  if (Destino && n > 0) std::memcpy(Destino, FBuffer.get() + FLidos, n);
+  FLidos += n;
+  return n;
 }
 
-void EscreverInteiro(IKELDStream* Stream, std::int32_t Valor) {
-  EscreverBytes(Stream, &Valor, sizeof(Valor));
+void TLeitorStream::Esvaziar() {
+  FInicioBuffer += static_cast<std::int64_t>(FValidos);
+  FValidos = 0;
+  FLidos = 0;
 }
 
-void EscreverWord(IKELDStream* Stream, std::uint16_t Valor) {
-  EscreverBytes(Stream, &Valor, sizeof(Valor));
+void TLeitorStream::Encher() {
+  Esvaziar();
+  const auto pedidos = static_cast<KELDInteger>(std::min<std::int64_t>(kTamanhoBuffer, FFim - FInicioBuffer));
+  const KELDInteger lidos = FStream->Read(FBuffer.get(), pedidos);
+  FValidos = static_cast<std::size_t>(std::clamp<KELDInteger>(lidos, 0, pedidos));
+  FInterrompido = lidos != pedidos;
 }
 
-void EscreverByte(IKELDStream* Stream, std::uint8_t Valor) {
-  EscreverBytes(Stream, &Valor, sizeof(Valor));
+void TLeitorStream::LerDoHost(char* Destino, std::int64_t Count, std::int64_t Inicio, std::int64_t Pedidos) {
+  while (Count > 0) {
+    const auto pedidos = static_cast<KELDInteger>(std::min(Count, kMaximoPorChamada));
+    const KELDInteger lidos = FStream->Read(Destino, pedidos);
+    FInicioBuffer += std::clamp<KELDInteger>(lidos, 0, pedidos);
+    if (lidos != pedidos) {
+      FInterrompido = true;
+      Faltam(Inicio, Pedidos);
+    }
+    Destino += pedidos;
+    Count -= pedidos;
+  }
 }
 
-void EscreverString(IKELDStream* Stream, const QByteArray& S) {
-  EscreverInteiro(Stream, static_cast<std::int32_t>(S.size()));
-  EscreverBytes(Stream, S.constData(), static_cast<std::int32_t>(S.size()));
-}
-
-void LerBytes(IKELDStream* Stream, void* Buffer, std::int32_t Count) {
+void TLeitorStream::LerBytes(void* Destino, std::int64_t Count) {
   if (Count <= 0) return;
-  const std::int64_t restantes = BytesRestantes(Stream);
-  if (restantes < Count)
-    throw EFichaDanificada(QStringLiteral("faltam dados: %1 bytes esperados, %2 disponíveis").arg(Count).arg(restantes),
-                           Stream->GetPosition());
-  const std::int64_t posicao = Stream->GetPosition();
-  std::memset(Buffer, 0, static_cast<std::size_t>(Count));
-  // A host stream that delivers less than it holds (a file after an I/O error) would leave the
-  // position where it is and the load reading the same bytes for ever.
-  const KELDInteger lidos = Stream->Read(Buffer, Count);
-  if (lidos != Count)
-    throw EFichaDanificada(QStringLiteral("leitura interrompida: %1 bytes pedidos, %2 lidos").arg(Count).arg(lidos),
-                           posicao + std::clamp<std::int64_t>(lidos, 0, Count));
+  const std::int64_t inicio = Posicao();
+  if (Count > Restantes()) Faltam(inicio, Count);
+  auto* destino = static_cast<char*>(Destino);
+  std::int64_t falta = Count;
+  for (;;) {
+    const std::size_t tirados = TirarDoBuffer(destino, falta);
+    destino += tirados;
+    falta -= static_cast<std::int64_t>(tirados);
+    if (falta == 0) return;
+    if (FInterrompido) Faltam(inicio, Count);
+    // What does not fit half a buffer goes straight into its place, copied once.
+    if (falta >= static_cast<std::int64_t>(kTamanhoBuffer / 2)) {
+      Esvaziar();
+      LerDoHost(destino, falta, inicio, Count);
+      return;
+    }
+    Encher();
+  }
 }
 
-std::int32_t LerInteiro(IKELDStream* Stream) {
-  std::int32_t valor = 0;
-  LerBytes(Stream, &valor, sizeof(valor));
-  return valor;
+void TLeitorStream::Pular(std::int64_t Count) {
+  if (Count <= 0) return;
+  const std::int64_t inicio = Posicao();
+  if (Count > Restantes()) Faltam(inicio, Count);
+  std::int64_t falta = Count;
+  for (;;) {
+    falta -= static_cast<std::int64_t>(TirarDoBuffer(nullptr, falta));
+    if (falta == 0) return;
+    if (FInterrompido) Faltam(inicio, Count);
+    Encher();
+  }
 }
 
-std::uint16_t LerWord(IKELDStream* Stream) {
-  std::uint16_t valor = 0;
-  LerBytes(Stream, &valor, sizeof(valor));
-  return valor;
-}
-
-std::uint8_t LerByte(IKELDStream* Stream) {
-  std::uint8_t valor = 0;
-  LerBytes(Stream, &valor, sizeof(valor));
-  return valor;
-}
-
-QByteArray LerString(IKELDStream* Stream) {
-  const std::int64_t posicao = Stream->GetPosition();
-  const std::int32_t tamanho = LerInteiro(Stream);
+std::int32_t TLeitorStream::LerTamanhoString() {
+  const std::int64_t posicao = Posicao();
+  const std::int32_t tamanho = LerInteiro();
   if (tamanho < 0) throw EFichaDanificada(QStringLiteral("tamanho de texto negativo (%1)").arg(tamanho), posicao);
-  if (tamanho > BytesRestantes(Stream))
+  if (tamanho > Restantes())
     throw EFichaDanificada(QStringLiteral("texto de %1 bytes além do fim dos dados").arg(tamanho), posicao);
-  QByteArray texto(tamanho, '\0');
-  LerBytes(Stream, texto.data(), tamanho);
+  return tamanho;
+}
+
+QByteArray TLeitorStream::LerString() {
+  return LerString(std::numeric_limits<std::int32_t>::max());
+}
+
+QByteArray TLeitorStream::LerString(std::int32_t Maximo) {
+  const std::int32_t tamanho = LerTamanhoString();
+  const std::int32_t guardados = std::clamp(Maximo, 0, tamanho);
+  QByteArray texto(guardados, Qt::Uninitialized);
+  LerBytes(texto.data(), guardados);
+  Pular(tamanho - guardados);
   return texto;
 }
 
-void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
+// ---- TEscritorStream -----------------------------------------------------------------------
+
+TEscritorStream::~TEscritorStream() {
+  try {
+    Descarregar();
+  } catch (...) {
+    // A destructor cannot report; the save's own error, if any, is the one the host hears.
+  }
+}
+
+void TEscritorStream::Descarregar() {
+  if (FUsados == 0) return;
+  const auto usados = static_cast<KELDInteger>(FUsados);
+  FUsados = 0;
+  FStream->Write(FBuffer.get(), usados);
+}
+
+void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0) return;
+  const auto* bytes = static_cast<const char*>(Buffer);
+  if (Count < static_cast<std::int64_t>(kTamanhoBuffer / 2)) {
+    if (FUsados + static_cast<std::size_t>(Count) > kTamanhoBuffer) Descarregar();
+    std::memcpy(FBuffer.get() + FUsados, bytes, static_cast<std::size_t>(Count));
+    FUsados += static_cast<std::size_t>(Count);
+    return;
+  }
+  Descarregar();
+  for (; Count > 0; Count -= kMaximoPorChamada, bytes += kMaximoPorChamada)
+    FStream->Write(bytes, static_cast<KELDInteger>(std::min(Count, kMaximoPorChamada)));
+}
+
+void TEscritorStream::EscreverString(const char* Texto, qsizetype Tamanho) {
+  EscreverInteiro(static_cast<std::int32_t>(Tamanho));
+  EscreverBytes(Texto, Tamanho);
+}
+
+// ---- counts --------------------------------------------------------------------------------
+
+void VerificarContagem(const TLeitorStream& Leitor, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
                        const char* Oque) {
   if (Contagem < 0)
     throw EFichaDanificada(QStringLiteral("número de %1 negativo (%2)").arg(QLatin1String(Oque)).arg(Contagem), Posicao);
-  const std::int64_t restantes = BytesRestantes(Stream);
+  const std::int64_t restantes = Leitor.Restantes();
   if (Minimo > 0 && Contagem > restantes / Minimo)
     throw EFichaDanificada(
         QStringLiteral("%1 %2 não cabem nos %3 bytes restantes").arg(Contagem).arg(QLatin1String(Oque)).arg(restantes),
         Posicao);
-}
-
-void VerificarRegistros(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Registros, std::int64_t Campos) {
-  VerificarContagem(Stream, Posicao, Registros, Campos, "registros");
-  if (Campos == 0 && Registros > kMaximoRegistrosSemCampos)
-    throw EFichaDanificada(QStringLiteral("%1 registros sem nenhum campo passam do máximo de %2")
-                               .arg(Registros)
-                               .arg(kMaximoRegistrosSemCampos),
-                           Posicao);
-}
-
-void TOrcamentoDeCarga::Reservar(std::int64_t Posicao, std::int32_t Registros, std::int64_t Tamanho) {
-  const std::int64_t pedido = static_cast<std::int64_t>(Registros) * Tamanho;  // both below 2^31
-  if (pedido > kLimite - FUsado)
-    throw EFichaDanificada(QStringLiteral("%1 registros de %2 bytes passam do limite de %3 MiB de uma carga")
-                               .arg(Registros)
-                               .arg(Tamanho)
-                               .arg(kLimite >> 20),
-                           Posicao);
-  FUsado += pedido;
 }

@@ -1,10 +1,14 @@
 // Strings and little-endian integers to and from a host stream, in the saved-sheet format: a
 // string is a 4-byte signed length followed by that many narrow (Windows-1252) bytes.
 //
+// Both ends go through a buffer of their own, so that the host hears of a few large transfers
+// rather than one call per integer; contents of a buffer's size or more pass straight through.
+//
 // Writing hands the bytes to the host and does not check what it made of them. Reading trusts
-// no length: every read first checks the bytes that remain (size minus position) and raises
-// EFichaDanificada, naming the byte offset, instead of reading past the end, and a read that
-// delivers fewer bytes than asked is damage too; buffers are zeroed first.
+// no length: the reader takes the stream's size once, checks every item against the bytes that
+// remain and raises EFichaDanificada, naming the byte offset, instead of reading past the end.
+// A host read that delivers fewer bytes than asked ends the data there: reading beyond it is
+// damage at the first byte it did not deliver.
 #pragma once
 
 #include "keld/KELDModulo.h"
@@ -12,6 +16,8 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 // A saved sheet that cannot be read: a length or count that the remaining bytes cannot hold,
 // or data that ends early. The message is Portuguese and names the offset.
@@ -34,46 +40,99 @@ private:
   QString FCampo;
 };
 
-// Bytes between the position and the end (0 when the position is past the end).
-std::int64_t BytesRestantes(IKELDStream* Stream);
-
-void EscreverBytes(IKELDStream* Stream, const void* Buffer, std::int32_t Count);
-void EscreverInteiro(IKELDStream* Stream, std::int32_t Valor);
-void EscreverWord(IKELDStream* Stream, std::uint16_t Valor);
-void EscreverByte(IKELDStream* Stream, std::uint8_t Valor);
-void EscreverString(IKELDStream* Stream, const QByteArray& S);
-
-// Each raises EFichaDanificada when the stream holds fewer bytes than it needs, or delivers
-// fewer than it was asked for (damage at the first byte it did not deliver).
-void LerBytes(IKELDStream* Stream, void* Buffer, std::int32_t Count);
-std::int32_t LerInteiro(IKELDStream* Stream);
-std::uint16_t LerWord(IKELDStream* Stream);
-std::uint8_t LerByte(IKELDStream* Stream);
-// A negative length or one beyond the end is damage.
-QByteArray LerString(IKELDStream* Stream);
-// Damage unless 0 <= Contagem and Contagem items of at least Minimo bytes each fit in what
-// remains; Oque names the items in the message ("campos", "registros").
-void VerificarContagem(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
-                       const char* Oque);
-
-// Records of a block with no field descriptors take no bytes, so the remaining bytes cannot
-// bound their count; no sheet holds more than this many of them.
-constexpr std::int32_t kMaximoRegistrosSemCampos = 4096;
-// VerificarContagem for the record count of a block with Campos descriptors (1 byte a value at
-// least), and the cap above when it has none.
-void VerificarRegistros(IKELDStream* Stream, std::int64_t Posicao, std::int32_t Registros, std::int64_t Campos);
-
-// What one load may build: each record it inserts takes its dataset's record size, whatever the
-// saved block holds, so a few saved bytes can ask for a great deal of memory. A real sheet takes
-// a few kilobytes; 256 MiB is some tens of thousands of records of a 100-field dataset.
-class TOrcamentoDeCarga {
+// Reads a host stream from its position to the end it had when the reader was made. The host
+// stream's own position runs ahead of Posicao by what the buffer holds.
+class TLeitorStream {
 public:
-  static constexpr std::int64_t kLimite = std::int64_t{256} << 20;
-  // Takes Registros records of Tamanho bytes from what is left, or raises EFichaDanificada at
-  // Posicao, before anything is built, when they do not fit.
-  void Reservar(std::int64_t Posicao, std::int32_t Registros, std::int64_t Tamanho);
-  std::int64_t Usado() const { return FUsado; }
+  explicit TLeitorStream(IKELDStream* Stream);
+  TLeitorStream(const TLeitorStream&) = delete;
+  TLeitorStream& operator=(const TLeitorStream&) = delete;
+
+  // The offset of the next byte to be read, from the start of the stream.
+  std::int64_t Posicao() const { return FInicioBuffer + static_cast<std::int64_t>(FLidos); }
+  // Bytes between Posicao and the end.
+  std::int64_t Restantes() const { return FFim - Posicao(); }
+
+  // Each raises EFichaDanificada at Posicao when fewer than Count bytes remain, or where the
+  // host stopped delivering them.
+  void LerBytes(void* Destino, std::int64_t Count);
+  void Pular(std::int64_t Count);
+  template <class T>
+  T Ler() {
+    T valor;
+    if (FValidos - FLidos >= sizeof(T)) {
+      std::memcpy(&valor, FBuffer.get() + FLidos, sizeof(T));
+      FLidos += sizeof(T);
+    } else {
+      LerBytes(&valor, sizeof(T));
+    }
+    return valor;
+  }
+  std::int32_t LerInteiro() { return Ler<std::int32_t>(); }
+  std::uint16_t LerWord() { return Ler<std::uint16_t>(); }
+  std::uint8_t LerByte() { return Ler<std::uint8_t>(); }
+  // A string's length, checked: negative or beyond the end is damage at its first byte.
+  std::int32_t LerTamanhoString();
+  QByteArray LerString();
+  // The first Maximo bytes of a string; the rest is read over.
+  QByteArray LerString(std::int32_t Maximo);
 
 private:
-  std::int64_t FUsado = 0;
+  static constexpr std::size_t kTamanhoBuffer = 16384;
+
+  // Takes what the buffer holds of Count bytes into Destino (null: over them); returns it.
+  std::size_t TirarDoBuffer(char* Destino, std::int64_t Count);
+  // Drops the used-up buffer: its start moves to the host's position.
+  void Esvaziar();
+  // Fills the used-up buffer from the host.
+  void Encher();
+  // Reads Count bytes at the host stream's position straight into Destino.
+  void LerDoHost(char* Destino, std::int64_t Count, std::int64_t Inicio, std::int64_t Pedidos);
+  // The damage of a read of Pedidos bytes from Inicio that the data does not hold.
+  [[noreturn]] void Faltam(std::int64_t Inicio, std::int64_t Pedidos) const;
+
+  IKELDStream* FStream;
+  std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(kTamanhoBuffer);
+  std::size_t FValidos = 0;        // bytes of FBuffer read from the host
+  std::size_t FLidos = 0;          // of which the reader has used these
+  std::int64_t FInicioBuffer = 0;  // the offset of FBuffer[0]; the host stands at its end
+  std::int64_t FFim = 0;           // the size the stream had
+  bool FInterrompido = false;      // the host delivered less than asked: the data ends at the buffer's end
 };
+
+// Writes at a host stream's position. What the buffer holds reaches the host at Descarregar,
+// before any larger write, and when the writer goes (also when an error ends the save, so the
+// host holds every byte written before it).
+class TEscritorStream {
+public:
+  explicit TEscritorStream(IKELDStream* Stream) : FStream(Stream) {}
+  ~TEscritorStream();
+  TEscritorStream(const TEscritorStream&) = delete;
+  TEscritorStream& operator=(const TEscritorStream&) = delete;
+
+  void EscreverBytes(const void* Buffer, std::int64_t Count);
+  template <class T>
+  void Escrever(T Valor) {
+    if (FUsados + sizeof(T) > kTamanhoBuffer) Descarregar();
+    std::memcpy(FBuffer.get() + FUsados, &Valor, sizeof(T));
+    FUsados += sizeof(T);
+  }
+  void EscreverInteiro(std::int32_t Valor) { Escrever(Valor); }
+  void EscreverWord(std::uint16_t Valor) { Escrever(Valor); }
+  void EscreverByte(std::uint8_t Valor) { Escrever(Valor); }
+  void EscreverString(const QByteArray& S) { EscreverString(S.constData(), S.size()); }
+  void EscreverString(const char* Texto, qsizetype Tamanho);
+  void Descarregar();
+
+private:
+  static constexpr std::size_t kTamanhoBuffer = 16384;
+
+  IKELDStream* FStream;
+  std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(kTamanhoBuffer);
+  std::size_t FUsados = 0;
+};
+
+// Damage unless 0 <= Contagem and Contagem items of at least Minimo bytes each fit in what
+// remains; Oque names the items in the message ("campos", "registros").
+void VerificarContagem(const TLeitorStream& Leitor, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
+                       const char* Oque);

@@ -1,7 +1,5 @@
 #include "sheetfw/KELDPluginFicha.h"
 
-#include "data/KELDDataSetUtil.h"
-#include "data/KELDStreamUtils.h"
 #include "module/KELDModuloDLL.h"
 #include "platform/core/Guardas.h"
 #include "platform/core/MessageBox.h"
@@ -9,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 std::vector<TPluginFicha*>* ListaPluginsFicha = nullptr;
 
@@ -44,18 +43,25 @@ public:
     }
   }
   ~TDataSetLiberadoGuard() noexcept(false) {
+    if (!FRestaurado) Restaurar();
+  }
+  TDataSetLiberadoGuard(const TDataSetLiberadoGuard&) = delete;
+  TDataSetLiberadoGuard& operator=(const TDataSetLiberadoGuard&) = delete;
+
+  // Puts both back now; raises the first error unless another one is already leaving.
+  void Restaurar() {
+    FRestaurado = true;
     TPrimeiroErro erros;
     erros.Executar([&] { FDataSet.SetSomenteLeitura(FSomenteLeitura); });
     erros.Executar([&] { FDataSet.EnableControls(); });
     if (std::uncaught_exceptions() <= FExcecoes) erros.RelancarPrimeiro();  // not while unwinding
   }
-  TDataSetLiberadoGuard(const TDataSetLiberadoGuard&) = delete;
-  TDataSetLiberadoGuard& operator=(const TDataSetLiberadoGuard&) = delete;
 
 private:
   TKELDDataSet& FDataSet;
   bool FSomenteLeitura;
   int FExcecoes;
+  bool FRestaurado = false;
 };
 
 std::vector<TField*> CamposDeDados(const TDataSet& DataSet) {
@@ -90,37 +96,17 @@ private:
   int FExcecoes;
 };
 
-void EscreverRegistros(TKELDDataSet& DataSet, const std::vector<TField*>& campos, IKELDStream* Stream) {
-  const std::int64_t posicaoContagem = Stream->GetPosition();
-  EscreverInteiro(Stream, 0);
+// The records, from the first: R, then one value per data field of each, then N, the number
+// the last record had.
+void EscreverRegistros(TKELDDataSet& DataSet, const std::vector<TField*>& Campos, TEscritorFicha& Escritor) {
+  Escritor.EscreverInteiro(DataSet.RecordCount());
   const std::int32_t numero = DataSet.RecNo();
   DataSet.First();
-  std::int32_t registros = 0;
   while (!DataSet.Eof()) {
-    for (TField* campo : campos) EscreverValorCampo(Stream, campo);
-    ++registros;
+    for (TField* campo : Campos) EscreverValorCampo(Escritor, campo);
     DataSet.Next();
   }
-  const std::int64_t fim = Stream->GetPosition();
-  Stream->SetPosition(posicaoContagem);
-  {
-    TGuardaEscopo voltarAoFim([&] { Stream->SetPosition(fim); });
-    EscreverInteiro(Stream, registros);
-  }
-  EscreverInteiro(Stream, numero);
-}
-
-std::vector<TKFieldDef> LerDescritores(TKELDDataSet* DataSet, IKELDStream* Stream) {
-  const std::int64_t posicao = Stream->GetPosition();
-  const std::int32_t quantidade = LerInteiro(Stream);
-  VerificarContagem(Stream, posicao, quantidade, 6, "campos");
-  std::vector<TKFieldDef> defs(static_cast<std::size_t>(quantidade));
-  for (TKFieldDef& def : defs) {
-    def.Nome = LerString(Stream);
-    def.Tipo = LerWord(Stream);
-    def.Field = DataSet ? DataSet->FindField(DeAnsi(def.Nome)) : nullptr;
-  }
-  return defs;
+  Escritor.EscreverInteiro(numero);
 }
 
 void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas) {
@@ -130,42 +116,6 @@ void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas
     throw;
   } catch (const Exception& e) {
     Recusas.Recusar(QStringLiteral("Carregando field ") + Field->FieldName() + QStringLiteral(": ") + e.Message());
-  }
-}
-
-void LerRegistro(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream,
-                 TRecusasDeCarga& Recusas) {
-  for (const TKFieldDef& def : defs) {
-    Variant valor;
-    try {
-      valor = LerValorCampo(Stream, def.Tipo);
-    } catch (const EFichaDanificada& e) {
-      throw e.NoCampo(DeAnsi(def.Nome));
-    }
-    if (DataSet && def.Field && def.Field->FieldKind() == fkData) AtribuirValor(def.Field, valor, Recusas);
-  }
-}
-
-void LerRegistros(TKELDDataSet* DataSet, const std::vector<TKFieldDef>& defs, IKELDStream* Stream,
-                  TCargaDeFicha& Carga) {
-  const std::int64_t posicao = Stream->GetPosition();
-  const std::int32_t registros = LerInteiro(Stream);
-  VerificarRegistros(Stream, posicao, registros, static_cast<std::int64_t>(defs.size()));
-  if (!DataSet) {
-    for (std::int32_t r = 0; r < registros; ++r) LerRegistro(nullptr, defs, Stream, Carga.Recusas);
-    return;
-  }
-  Carga.Orcamento.Reservar(posicao, registros, DataSet->TamanhoDoRegistro());
-  DataSet->First();
-  for (std::int32_t r = 0; r < registros; ++r) {
-    DataSet->Insert();
-    try {
-      LerRegistro(DataSet, defs, Stream, Carga.Recusas);
-    } catch (const EFichaDanificada&) {
-      DataSet->Cancel();  // the record cut short is not kept
-      throw;
-    }
-    DataSet->Post();
   }
 }
 
@@ -180,9 +130,53 @@ void PosicionarNoRegistro(TKELDDataSet& DataSet, std::int32_t Numero) {
   DataSet.SetRecNo(Numero);
 }
 
+// Loads the blocks of a saved sheet into the sheet's datasets: a block's name selects the
+// dataset, its descriptors the fields by name, and each saved record is inserted and posted.
+// A block whose name is no dataset of the sheet is read over, and so are the values of a
+// descriptor that names no data field. The dataset being loaded is writable and its controls
+// are still until its block ends, or until the load does.
+class TCarregadorDeFicha : public TVisitanteFicha {
+public:
+  TCarregadorDeFicha(TKELDFicha& Ficha, TRecusasDeCarga& Recusas) : FFicha(Ficha), FRecusas(Recusas) {}
+
+  void IniciarBloco(const QByteArray& Nome) override {
+    FAlvo = dynamic_cast<TKELDDataSet*>(FFicha.FindComponent(DeAnsi(Nome)));
+    if (FAlvo) FLiberado = std::make_unique<TDataSetLiberadoGuard>(*FAlvo);
+  }
+  std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
+    if (!FAlvo) return kLerPorCima;
+    FDefs.clear();
+    for (const TDescritorCampo& campo : Campos)
+      FDefs.push_back({campo.Nome, campo.Tipo, FAlvo->FindField(DeAnsi(campo.Nome))});
+    return FAlvo->TamanhoDoRegistro();
+  }
+  void IniciarRegistros(std::int32_t) override { FAlvo->First(); }
+  void IniciarRegistro() override { FAlvo->Insert(); }
+  void Valor(std::size_t Indice, TValorLido& Valor) override {
+    TField* campo = FDefs[Indice].Field;
+    if (campo && campo->FieldKind() == fkData) AtribuirValor(campo, Valor.Valor(), FRecusas);
+  }
+  void TerminarRegistro() override { FAlvo->Post(); }
+  void AbandonarRegistro() override { FAlvo->Cancel(); }
+  void TerminarBloco(std::int32_t NumeroRegistro) override {
+    if (!FAlvo) return;
+    PosicionarNoRegistro(*FAlvo, NumeroRegistro);
+    FAlvo = nullptr;
+    FLiberado->Restaurar();
+    FLiberado.reset();
+  }
+
+private:
+  TKELDFicha& FFicha;
+  TRecusasDeCarga& FRecusas;
+  TKELDDataSet* FAlvo = nullptr;
+  std::unique_ptr<TDataSetLiberadoGuard> FLiberado;  // while FAlvo's block is read
+  std::vector<TKFieldDef> FDefs;
+};
+
 }  // namespace
 
-// ---- per-dataset save and load -------------------------------------------------------------
+// ---- per-dataset save and the load's refusals ----------------------------------------------
 
 TRecusasDeCarga::~TRecusasDeCarga() {
   try {
@@ -207,7 +201,7 @@ void TRecusasDeCarga::Mostrar() {
   ShowMessageBox(texto, TMsgDlgType::mtError);
 }
 
-void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
+void SalvarDataSet(TKELDDataSet* DataSet, TEscritorFicha& Escritor) {
   if (!DataSet->Active()) return;
   if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) DataSet->Post();
   const std::vector<TField*> campos = CamposDeDados(*DataSet);
@@ -218,27 +212,17 @@ void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream) {
                         .arg(DataSet->RecordCount())
                         .arg(kMaximoRegistrosSemCampos));
   TPosicaoSalvaGuard posicao(*DataSet);
-  EscreverString(Stream, ParaAnsi(DataSet->Name()));
+  const QByteArray nome = ParaAnsi(DataSet->Name());
   DataSet->Last();
   if (DataSet->RecordCount() == 0) {
-    EscreverInteiro(Stream, 0);
-    EscreverInteiro(Stream, 0);
-    EscreverInteiro(Stream, -1);
+    Escritor.EscreverBlocoVazio(nome);
     return;
   }
-  EscreverInteiro(Stream, static_cast<std::int32_t>(campos.size()));
-  for (TField* campo : campos) {
-    EscreverString(Stream, ParaAnsi(campo->FieldName()));
-    EscreverWord(Stream, TipoGravado(campo));
-  }
-  EscreverRegistros(*DataSet, campos, Stream);
-}
-
-void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream, TCargaDeFicha& Carga) {
-  const std::vector<TKFieldDef> defs = LerDescritores(DataSet, Stream);
-  LerRegistros(DataSet, defs, Stream, Carga);
-  const std::int32_t numero = LerInteiro(Stream);
-  if (DataSet) PosicionarNoRegistro(*DataSet, numero);
+  std::vector<TDescritorCampo> descritores;
+  for (TField* campo : campos) descritores.push_back({ParaAnsi(campo->FieldName()), TipoGravado(campo)});
+  Escritor.EscreverString(nome);
+  Escritor.EscreverDescritores(descritores);
+  EscreverRegistros(*DataSet, campos, Escritor);
 }
 
 // ---- TKELDFicha: life --------------------------------------------------------------------
@@ -309,30 +293,22 @@ void KELD_STDCALL TKELDFicha::CarregarFicha(IKELDStream* Stream) {
   BeforeCarregarFicha(this);
   LimparFicha();
   Stream->SetPosition(0);
-  TCargaDeFicha carga;
-  while (BytesRestantes(Stream) > 0) CarregarBloco(Stream, carga);
-  carga.Recusas.Mostrar();
-  AfterCaregarFicha(this);
-}
-
-void TKELDFicha::CarregarBloco(IKELDStream* Stream, TCargaDeFicha& Carga) {
-  const QString nome = DeAnsi(LerString(Stream));
-  auto* alvo = dynamic_cast<TKELDDataSet*>(FindComponent(nome));
-  try {
-    if (!alvo) {
-      CarregarDataSet(nullptr, Stream, Carga);
-      return;
-    }
-    TDataSetLiberadoGuard liberado(*alvo);
-    CarregarDataSet(alvo, Stream, Carga);
-  } catch (const EFichaDanificada& e) {
-    throw e.NoBloco(nome);
+  TRecusasDeCarga recusas;
+  {
+    TCarregadorDeFicha carregador(*this, recusas);
+    LerFicha(Stream, carregador);
   }
+  recusas.Mostrar();
+  AfterCaregarFicha(this);
 }
 
 void KELD_STDCALL TKELDFicha::SalvarFicha(IKELDStream* Stream) {
   BeforeSalvarFicha(this);
-  for (TKELDDataSet* ds : DataSets()) SalvarDataSet(ds, Stream);
+  {
+    TEscritorFicha escritor(Stream);
+    for (TKELDDataSet* ds : DataSets()) SalvarDataSet(ds, escritor);
+    escritor.Descarregar();
+  }
   AfterSalvarFicha(this);
 }
 

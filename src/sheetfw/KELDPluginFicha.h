@@ -4,8 +4,8 @@
 #pragma once
 
 #include "data/KELDDataSet.h"
+#include "data/KELDFormatoFicha.h"
 #include "data/KELDOwnerDatasets.h"
-#include "data/KELDStreamUtils.h"
 #include "keld/KELDModulo.h"
 #include "keld/KELDRef.h"
 #include "platform/core/Classes.h"
@@ -19,7 +19,6 @@
 #include <vector>
 
 class TKELDFicha;
-struct TCargaDeFicha;
 
 // A sheet class: makes a sheet of that class (through Construct, so its creation event fires).
 using TKELDFichaClass = TKELDFicha* (*)(TComponent* AOwner);
@@ -83,8 +82,6 @@ protected:
   std::vector<TKELDDataSet*> DataSets() const;
 
 private:
-  void CarregarBloco(IKELDStream* Stream, TCargaDeFicha& Carga);
-
   TFrmBaseVisaoFicha* FVisaoInstanciada = nullptr;  // owned by the sheet
   TRef<IKELDFichaVisaoController> FFichaVisaoController;
   std::atomic<KELDInteger> FRefCount{1};
@@ -118,19 +115,10 @@ private:
   qsizetype FTotal = 0;
 };
 
-// What one load keeps from block to block: the memory it may still build, and the refusals.
-struct TCargaDeFicha {
-  TOrcamentoDeCarga Orcamento;
-  TRecusasDeCarga Recusas;
-};
-
-// Writes the dataset's block at the stream's position (nothing for a closed dataset), posting a
-// pending edit first; the dataset's controls and position are restored on every path.
-void SalvarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream);
-// Reads one block (its name already read) into DataSet, or over it when DataSet is null. Raises
-// EFichaDanificada on damage, also when its records do not fit what the load may still build;
-// the records read before it stay, a record cut short is dropped.
-void CarregarDataSet(TKELDDataSet* DataSet, IKELDStream* Stream, TCargaDeFicha& Carga);
+// Writes the dataset's block (nothing for a closed dataset), posting a pending edit first; the
+// dataset's controls and position are restored on every path. Refuses a dataset without data
+// fields that holds more records than a load accepts.
+void SalvarDataSet(TKELDDataSet* DataSet, TEscritorFicha& Escritor);
 
 // One kind of sheet, offered to the host while the module is active.
 class TPluginFicha : public TInterfacedImpl<IKELDPluginFicha> {

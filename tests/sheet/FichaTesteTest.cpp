@@ -132,6 +132,31 @@ TEST(TficTeste, AFullSheetRoundTripsAndSameNamedFieldsStayApart) {
   EXPECT_EQ(outra->Dados(), s->Dados());
 }
 
+// Every field filled, texts at their declared sizes (the longest far beyond any buffer of the
+// reader or the writer): loading and saving again gives the same bytes.
+TEST(TficTeste, AFullSheetAtItsDeclaredSizesSavesAgainByteForByte) {
+  TFicha origem;
+  for (TKELDDataSet* ds : {origem.F->CaixadeTexto(), origem.F->Pagina2(), origem.F->Pagina3()}) {
+    ds->Append();
+    int n = 0;
+    for (TField* c : ds->FieldList()) {
+      if (c->DataType() == ftString)
+        c->SetAsString(QString(c->Size(), QLatin1Char('a' + ++n % 26)));
+      else
+        c->SetAsInteger(++n);
+    }
+    ds->Post();
+  }
+  auto s = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  origem.F->SalvarFicha(s.get());
+  TFicha destino;
+  destino.F->CarregarFicha(s.get());
+  EXPECT_EQ(destino.F->Pagina3()->FieldByName(QStringLiteral("História"))->AsString().size(), 40000);
+  auto outra = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  destino.F->SalvarFicha(outra.get());
+  EXPECT_EQ(outra->Dados(), s->Dados());
+}
+
 // A small sheet that asks for many records of a wide dataset: one saved field, a million
 // records of one null byte each, for Página2's hundred fields. The load refuses it before it
 // builds anything, with the block and the limit in the message.

@@ -270,4 +270,44 @@ TEST(Persistencia, ADatasetWithoutFieldsLoadsBackEveryRecordItSaved) {
   EXPECT_TRUE(recusado->Dados().empty());
 }
 
+// A saved text far longer than the reader's buffer, in a field the dataset lacks ("Longo", read
+// over) or in one it cuts to its size ("Nome"), then Idade = 30; read whole, and through a host
+// that stops in the middle of the text.
+TEST(Persistencia, LongTextsAreReadOverOrCutAndAStopInsideThemIsDamageThere) {
+  const auto sheet = [](const char* campo) {
+    const QByteArray nome(campo);
+    std::vector<unsigned char> bytes = Bytes("0C000000 436169786164655465787 46F 02000000");
+    const auto inteiro = [&](std::int32_t v) {
+      bytes.insert(bytes.end(), reinterpret_cast<const unsigned char*>(&v),
+                   reinterpret_cast<const unsigned char*>(&v) + 4);
+    };
+    inteiro(static_cast<std::int32_t>(nome.size()));
+    bytes.insert(bytes.end(), nome.begin(), nome.end());
+    for (unsigned char b : Bytes("0001 05000000 4964616465 0300 01000000 01")) bytes.push_back(b);
+    inteiro(40000);
+    for (int i = 0; i < 40000; ++i) bytes.push_back(static_cast<unsigned char>('a' + i % 26));
+    for (unsigned char b : Bytes("01 1E000000 00000000")) bytes.push_back(b);
+    return bytes;
+  };
+  for (const char* campo : {"Longo", "Nome"}) {
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    ficha->CarregarFicha(Stream(sheet(campo)).get());
+    EXPECT_EQ(f->Idade->AsInteger(), 30) << campo;
+    EXPECT_EQ(f->Nome->AsString(), std::string(campo) == "Nome" ? QStringLiteral("abcdefghij") : QString()) << campo;
+
+    const std::int64_t parada = 20000;
+    auto s = TRef<TStreamInterrompido>::Emprestado(new TStreamInterrompido(sheet(campo), parada));
+    try {
+      ficha->CarregarFicha(s.get());
+      ADD_FAILURE() << campo << ": no error";
+    } catch (const EFichaDanificada& e) {
+      EXPECT_EQ(e.Posicao(), parada) << campo;
+      EXPECT_EQ(e.Campo(), QString::fromLatin1(campo));
+      EXPECT_TRUE(e.Detalhe().startsWith(QStringLiteral("leitura interrompida: "))) << e.Detalhe().toStdString();
+    }
+    EXPECT_EQ(f->Caixa->RecordCount(), 0) << campo;
+  }
+}
+
 }  // namespace

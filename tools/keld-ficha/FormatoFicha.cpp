@@ -1,8 +1,7 @@
 #include "FormatoFicha.h"
 
 #include "HostStreams.h"
-#include "data/KELDDataSetUtil.h"
-#include "data/KELDStreamUtils.h"
+#include "data/KELDFormatoFicha.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Variant.h"
 #include "platform/core/Windows1252.h"
@@ -19,51 +18,29 @@
 
 namespace {
 
-TValorSalvo LerValor(IKELDStream* s, std::uint16_t tag) {
-  TValorSalvo valor;
-  valor.Presenca = LerByte(s);
-  if (valor.Presenca == 0) return valor;
-  const int tamanho = TamanhoPayload(tag);
-  if (tamanho < 0) {
-    valor.Payload = LerString(s);
-  } else if (tamanho > 0) {
-    valor.Payload = QByteArray(tamanho, '\0');
-    LerBytes(s, valor.Payload.data(), tamanho);
-  }
-  return valor;
-}
+// Keeps every block as saved: names, tags, presence bytes and payloads.
+class TLeitorDeBlocos : public TVisitanteFicha {
+public:
+  std::vector<TBlocoSalvo> Blocos;
 
-TBlocoSalvo LerBloco(IKELDStream* s) {
-  TBlocoSalvo bloco;
-  bloco.Nome = LerString(s);
-  try {
-    std::int64_t posicao = s->GetPosition();
-    const std::int32_t campos = LerInteiro(s);
-    VerificarContagem(s, posicao, campos, 6, "campos");
-    for (std::int32_t i = 0; i < campos; ++i) {
-      QByteArray nome = LerString(s);
-      bloco.Campos.emplace_back(std::move(nome), LerWord(s));
-    }
-    posicao = s->GetPosition();
-    const std::int32_t registros = LerInteiro(s);
-    VerificarRegistros(s, posicao, registros, static_cast<std::int64_t>(bloco.Campos.size()));
-    for (std::int32_t r = 0; r < registros; ++r) {
-      std::vector<TValorSalvo> registro;
-      for (const auto& [nome, tag] : bloco.Campos) {
-        try {
-          registro.push_back(LerValor(s, tag));
-        } catch (const EFichaDanificada& e) {
-          throw e.NoCampo(DeAnsi(nome));
-        }
-      }
-      bloco.Registros.push_back(std::move(registro));
-    }
-    bloco.NumeroRegistro = LerInteiro(s);
-  } catch (const EFichaDanificada& e) {
-    throw e.NoBloco(DeAnsi(bloco.Nome));
+  void IniciarBloco(const QByteArray& Nome) override {
+    Blocos.emplace_back();
+    Blocos.back().Nome = Nome;
   }
-  return bloco;
-}
+  std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
+    for (const TDescritorCampo& campo : Campos) Blocos.back().Campos.emplace_back(campo.Nome, campo.Tipo);
+    return static_cast<std::int64_t>(sizeof(std::vector<TValorSalvo>) + Campos.size() * sizeof(TValorSalvo));
+  }
+  void IniciarRegistros(std::int32_t Registros) override {
+    Blocos.back().Registros.reserve(static_cast<std::size_t>(Registros));
+  }
+  void IniciarRegistro() override { Blocos.back().Registros.emplace_back(); }
+  void Valor(std::size_t, TValorLido& Valor) override {
+    Blocos.back().Registros.back().push_back({Valor.Presenca(), Valor.Bruto()});
+  }
+  void AbandonarRegistro() override { Blocos.back().Registros.pop_back(); }
+  void TerminarBloco(std::int32_t NumeroRegistro) override { Blocos.back().NumeroRegistro = NumeroRegistro; }
+};
 
 QString Hex(const QByteArray& b) {
   return QString::fromLatin1(b.toHex());
@@ -255,33 +232,27 @@ TValorSalvo ValorDeJson(std::uint16_t tag, const QJsonValue& v) {
 std::vector<TBlocoSalvo> LerFicha(const QByteArray& Bytes) {
   auto stream = TRef<THostMemoryStream>::Emprestado(
       new THostMemoryStream(std::vector<unsigned char>(Bytes.begin(), Bytes.end())));
-  std::vector<TBlocoSalvo> blocos;
-  while (BytesRestantes(stream.get()) > 0) blocos.push_back(LerBloco(stream.get()));
-  return blocos;
+  TLeitorDeBlocos leitor;
+  LerFicha(stream.get(), leitor);
+  return std::move(leitor.Blocos);
 }
 
 QByteArray EscreverFicha(const std::vector<TBlocoSalvo>& Blocos) {
   auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
-  IKELDStream* s = stream.get();
-  for (const TBlocoSalvo& bloco : Blocos) {
-    EscreverString(s, bloco.Nome);
-    EscreverInteiro(s, static_cast<std::int32_t>(bloco.Campos.size()));
-    for (const auto& [nome, tag] : bloco.Campos) {
-      EscreverString(s, nome);
-      EscreverWord(s, tag);
+  {
+    TEscritorFicha escritor(stream.get());
+    for (const TBlocoSalvo& bloco : Blocos) {
+      std::vector<TDescritorCampo> descritores;
+      for (const auto& [nome, tag] : bloco.Campos) descritores.push_back({nome, tag});
+      escritor.EscreverString(bloco.Nome);
+      escritor.EscreverDescritores(descritores);
+      escritor.EscreverInteiro(static_cast<std::int32_t>(bloco.Registros.size()));
+      for (const auto& registro : bloco.Registros)
+        for (std::size_t i = 0; i < registro.size(); ++i)
+          escritor.EscreverValorBruto(bloco.Campos[i].second, registro[i].Presenca, registro[i].Payload);
+      escritor.EscreverInteiro(bloco.NumeroRegistro);
     }
-    EscreverInteiro(s, static_cast<std::int32_t>(bloco.Registros.size()));
-    for (const auto& registro : bloco.Registros) {
-      for (std::size_t i = 0; i < registro.size(); ++i) {
-        EscreverByte(s, registro[i].Presenca);
-        if (registro[i].Presenca == 0) continue;
-        if (TamanhoPayload(bloco.Campos[i].second) < 0)
-          EscreverString(s, registro[i].Payload);
-        else
-          EscreverBytes(s, registro[i].Payload.constData(), static_cast<std::int32_t>(registro[i].Payload.size()));
-      }
-    }
-    EscreverInteiro(s, bloco.NumeroRegistro);
+    escritor.Descarregar();
   }
   const auto& dados = stream->Dados();
   return QByteArray(reinterpret_cast<const char*>(dados.data()), static_cast<qsizetype>(dados.size()));

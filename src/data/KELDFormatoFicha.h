@@ -18,7 +18,6 @@
 #include "data/KELDDataSetUtil.h"
 #include "data/KELDStreamUtils.h"
 
-#include <QByteArray>
 #include <cstdint>
 #include <vector>
 

@@ -50,10 +50,12 @@ void TThreadHandle::WaitFor() const {
   FState->Join();
 }
 
-// Under the lock, so that the thread's Signal (and its way out) come after the assignment.
+// Under the lock, so that the thread's Signal (and its way out) come after the assignment. Once
+// the thread runs it may free the object this handle is part of: only the state is used then.
 void TThreadHandle::Begin(void (*Proc)(TThread*), TThread* Thread) {
-  std::lock_guard lock(FState->Lock);
-  FState->Thread = std::thread(Proc, Thread);
+  const std::shared_ptr<TState> estado = FState;
+  std::lock_guard lock(estado->Lock);
+  estado->Thread = std::thread(Proc, Thread);
 }
 
 void TThreadHandle::Signal() const {

@@ -40,7 +40,7 @@ TEST_F(FinalizacaoDownloads, StopsRunningTransfersWithinTheWaitAndStartsNoWaitin
 
   const auto duracao = Cronometrar(&FinalizarKELDURLGetter);
   EXPECT_LT(duracao, kEsperaFinalizacao + 500ms);
-  EXPECT_TRUE(ProcessarAte([] { return WorkersVivos() == 0; }));
+  EXPECT_EQ(WorkersVivos(), 0) << "every worker thread has ended once the shut-down returns";
   EXPECT_EQ(FServidor.PedidosPara("/sem-fim?n=5"), 0) << "a waiting job is not started by the shut-down";
   gravadores.clear();  // jobs of a registry that is shut down can still be cancelled
 }

@@ -137,7 +137,7 @@ public:
 private:
   void Razoes() override {
     Razao("PrimeiraVisao", "DecodificarFundos", "first view built and painted / decoding the 3 pictures (target <= 0.8)");
-    Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (decodes no picture; the first decodes one)");
+    Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (which decodes one picture)");
     std::printf("memory first character shown (its page's picture and surface)       %6.2f MB\n", FMemoria.PrimeiraMB);
     std::printf("memory second character, sheet and view, the first alive (<= 2 MB)  %6.2f MB\n", FMemoria.SegundaMB);
     std::printf("memory   + its window's pixel buffer once shown (offscreen)         %6.2f MB\n", FMemoria.SuperficieMB);

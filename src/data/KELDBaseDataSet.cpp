@@ -45,23 +45,6 @@ bool GravarNativo(void* Buffer, int Tamanho, T Valor) {
   return true;
 }
 
-// Frees a record's streams if it is dropped before it reaches the array.
-class TLiberarSeFalhar {
-public:
-  TLiberarSeFalhar(TBufferRecord& registro) : FRegistro(&registro) {}
-  ~TLiberarSeFalhar() {
-    if (!FRegistro) return;
-    for (TKMemoryStream*& s : FRegistro->Blobs) {
-      delete s;
-      s = nullptr;
-    }
-  }
-  void Soltar() { FRegistro = nullptr; }
-
-private:
-  TBufferRecord* FRegistro;
-};
-
 }  // namespace
 
 // ---- TKMemoryStream ------------------------------------------------------------------------
@@ -122,8 +105,6 @@ TKCustomDataSet::TKCustomDataSet(TComponent* AOwner) : TDataSet(AOwner) {
 
 TKCustomDataSet::~TKCustomDataSet() {
   CloseOnDestroy();
-  LiberarBlobs(FBufferEdicao);
-  for (TBufferRecord& registro : FBuffer) LiberarBlobs(registro);
 }
 
 // ---- references ----------------------------------------------------------------------------
@@ -150,9 +131,7 @@ TBufferRecord* TKCustomDataSet::ObterBufferRecord(int Ref) {
     TBufferRecord proximo;
     proximo.RecNo = FTamanhoBuffer;
     InicializarBufferRecord(proximo);
-    TLiberarSeFalhar guarda(proximo);
     if (!ObterProximoRegistro(proximo)) return nullptr;
-    guarda.Soltar();
     AdicionarBufferRecord(std::move(proximo));
   }
   return &FBuffer[static_cast<std::size_t>(Ref)];
@@ -305,7 +284,6 @@ TGetResult TKCustomDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bo
 
 void TKCustomDataSet::InternalClose() {
   LiberarBlobs(FBufferEdicao);
-  for (TBufferRecord& registro : FBuffer) LiberarBlobs(registro);
   FBuffer.clear();
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;
@@ -379,12 +357,12 @@ std::unique_ptr<TStream> TKCustomDataSet::CreateBlobStream(TField* Field, TBlobS
   TKMemoryStream* stream = nullptr;
   const auto indice = static_cast<std::size_t>(Field->Offset());
   if (registro && Field->IsBlob() && indice < registro->Blobs.size()) {
-    TKMemoryStream*& slot = registro->Blobs[indice];
+    std::unique_ptr<TKMemoryStream>& slot = registro->Blobs[indice];
     if (!slot && Mode != bmRead)
-      slot = new TKMemoryStream;
+      slot = std::make_unique<TKMemoryStream>();
     else if (slot && Mode == bmWrite)
       slot->Clear();
-    stream = slot;
+    stream = slot.get();
   }
   return std::make_unique<TKBlobStream>(stream, this);
 }
@@ -401,14 +379,12 @@ void TKCustomDataSet::InicializarBufferRecord(TBufferRecord& Registro) {
   LiberarBlobs(Registro);
   Registro.Campos.assign(static_cast<std::size_t>(std::max(GetCountCamposFisicos(), 0)), Variant::Null());
   Registro.Calculados.assign(static_cast<std::size_t>(CalcFieldsSize()), Variant::Null());
-  Registro.Blobs.assign(static_cast<std::size_t>(BlobFieldCount()), nullptr);
+  Registro.Blobs.clear();
+  Registro.Blobs.resize(static_cast<std::size_t>(BlobFieldCount()));
 }
 
 void TKCustomDataSet::LiberarBlobs(TBufferRecord& Registro) {
-  for (TKMemoryStream*& stream : Registro.Blobs) {
-    delete stream;
-    stream = nullptr;
-  }
+  for (std::unique_ptr<TKMemoryStream>& stream : Registro.Blobs) stream.reset();
 }
 
 bool TKCustomDataSet::ObterProximoRegistro(TBufferRecord&) {
@@ -428,17 +404,15 @@ void TKCustomDataSet::CopiarBufferRecord(const TBufferRecord* Origem, TBufferRec
   Destino.RecNo = Origem->RecNo;
   Destino.Campos = Origem->Campos;
   Destino.Calculados = Origem->Calculados;
-  for (std::size_t i = Origem->Blobs.size(); i < Destino.Blobs.size(); ++i) delete Destino.Blobs[i];
-  Destino.Blobs.resize(Origem->Blobs.size(), nullptr);
+  Destino.Blobs.resize(Origem->Blobs.size());
   for (std::size_t i = 0; i < Origem->Blobs.size(); ++i) {
-    TKMemoryStream* fonte = Origem->Blobs[i];
-    TKMemoryStream*& alvo = Destino.Blobs[i];
+    TKMemoryStream* fonte = Origem->Blobs[i].get();
+    std::unique_ptr<TKMemoryStream>& alvo = Destino.Blobs[i];
     if (!fonte) {
-      delete alvo;
-      alvo = nullptr;
+      alvo.reset();
       continue;
     }
-    if (!alvo) alvo = new TKMemoryStream;
+    if (!alvo) alvo = std::make_unique<TKMemoryStream>();
     alvo->Clear();
     alvo->CopyFrom(*fonte, 0);
   }
@@ -454,13 +428,11 @@ void TKCustomDataSet::GravarInsercao() {
   const TBufferRecord* insercao = RegistroCorrente();
   BuscarTodos();
   TBufferRecord novo;
-  TLiberarSeFalhar guarda(novo);
   InicializarBufferRecord(novo);
   CopiarBufferRecord(insercao, novo);
   novo.RecNo = FTamanhoBuffer;
   const std::int32_t indice = novo.RecNo;
   AdicionarBufferRecord(std::move(novo));
-  guarda.Soltar();
   FRegistroAtual = indice;
   ++FRegistrosInseridos;
 }
@@ -472,7 +444,6 @@ void TKCustomDataSet::AdicionarBufferRecord(TBufferRecord&& Registro) {
   assert(static_cast<std::size_t>(FTamanhoBuffer) <= tamanho);
   if (tamanho < static_cast<std::size_t>(FTamanhoBuffer) + 1) FBuffer.resize(tamanho + tamanho / 2 + 1);
   FBuffer[static_cast<std::size_t>(FTamanhoBuffer)] = std::move(Registro);
-  Registro.Blobs.clear();  // the streams belong to the array now
   ++FTamanhoBuffer;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/db/Fields.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A memory stream that holds one blob value of one record.
@@ -29,9 +30,8 @@ public:
 };
 
 using TVariantArray = std::vector<Variant>;
-// Slots may hold none. The record array owns the streams, and only LiberarBlobs frees them:
-// a copy of a record shares the pointers and discarding it frees nothing.
-using TMStreamArray = std::vector<TKMemoryStream*>;
+// Slots may hold none. A record owns its streams, so records move and are never copied.
+using TMStreamArray = std::vector<std::unique_ptr<TKMemoryStream>>;
 
 // The stored form of one record.
 struct TBufferRecord {

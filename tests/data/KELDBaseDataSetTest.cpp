@@ -78,7 +78,7 @@ TEST(TKCustomDataSet, DeletingWhileEditingRemovesTheRecordUnderEdit) {
 TEST(TKCustomDataSet, CancelLeavesStoredValuesAndBlobsAndPostCopiesThem) {
   TFichaTeste f;
   f.Adicionar("A", 1, "original");
-  TKMemoryStream* armazenado = f.DS->Registro(0).Blobs[0];
+  TKMemoryStream* armazenado = f.DS->Registro(0).Blobs[0].get();
   f.DS->Edit();
   f.Nome->SetAsString(QStringLiteral("Z"));
   f.Notas->SetAsString(QStringLiteral("trocado"));
@@ -86,7 +86,7 @@ TEST(TKCustomDataSet, CancelLeavesStoredValuesAndBlobsAndPostCopiesThem) {
   f.DS->Cancel();
   EXPECT_EQ(Texto(f.Nome->AsString()), "A");
   EXPECT_EQ(Texto(f.Notas->AsString()), "original");
-  EXPECT_EQ(f.DS->Registro(0).Blobs[0], armazenado);
+  EXPECT_EQ(f.DS->Registro(0).Blobs[0].get(), armazenado);
 
   f.DS->Edit();
   f.Notas->SetAsString(QStringLiteral("novo"));

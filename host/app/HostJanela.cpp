@@ -85,6 +85,8 @@ void THostJanela::CriarAcoes() {
     if (icone != QStyle::SP_CustomBase) acao->setIcon(style()->standardIcon(icone));
     acao->setObjectName(QString::fromLatin1(nome));
     acao->setShortcut(atalho);
+    // A docked view is a window of its own to Qt: the shortcuts must work while it has the keyboard.
+    acao->setShortcutContext(Qt::ApplicationShortcut);
     return acao;
   };
   FAcaoNovo = criar(QStringLiteral("Novo"), "acaoNovo", QKeySequence::New, QStyle::SP_FileIcon);
@@ -95,6 +97,7 @@ void THostJanela::CriarAcoes() {
   FAcaoSomenteLeitura = criar(QStringLiteral("Somente leitura"), "acaoSomenteLeitura", QKeySequence(Qt::CTRL | Qt::Key_R),
                               QStyle::SP_CustomBase);
   FAcaoSomenteLeitura->setCheckable(true);
+  FAcaoIrParaFicha = criar(QStringLiteral("Ir para a ficha"), "acaoIrParaFicha", QKeySequence(Qt::Key_F6), QStyle::SP_CustomBase);
   FAcaoSair = criar(QStringLiteral("Sair"), "acaoSair", QKeySequence::Quit, QStyle::SP_DialogCloseButton);
 
   connect(FAcaoNovo, &QAction::triggered, this, [this] { Novo(); });
@@ -103,6 +106,7 @@ void THostJanela::CriarAcoes() {
   connect(FAcaoSalvarComo, &QAction::triggered, this, [this] { SalvarComo(); });
   connect(FAcaoFechar, &QAction::triggered, this, [this] { Fechar(); });
   connect(FAcaoSomenteLeitura, &QAction::triggered, this, [this](bool valor) { SetSomenteLeitura(valor); });
+  connect(FAcaoIrParaFicha, &QAction::triggered, this, [this] { IrParaFicha(); });
   connect(FAcaoSair, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -111,7 +115,7 @@ void THostJanela::CriarMenus() {
   arquivo->addActions({FAcaoNovo, FAcaoAbrir, FAcaoSalvar, FAcaoSalvarComo, FAcaoFechar});
   arquivo->addSeparator();
   arquivo->addAction(FAcaoSair);
-  menuBar()->addMenu(QStringLiteral("&Ficha"))->addAction(FAcaoSomenteLeitura);
+  menuBar()->addMenu(QStringLiteral("&Ficha"))->addActions({FAcaoSomenteLeitura, FAcaoIrParaFicha});
 
   QToolBar* barra = addToolBar(QStringLiteral("Arquivo"));
   barra->setObjectName(QStringLiteral("barraArquivo"));
@@ -273,6 +277,13 @@ bool THostJanela::SetSomenteLeitura(bool valor) {
   return feito;
 }
 
+void THostJanela::IrParaFicha() {
+  auto* area = AreaAtual();
+  if (!area) return;
+  area->setFocus(Qt::OtherFocusReason);
+  area->EntregarTeclado(TEntradaTeclado::Atual);
+}
+
 void THostJanela::closeEvent(QCloseEvent* evento) {
   if (FecharTodas())
     evento->accept();
@@ -290,7 +301,8 @@ void THostJanela::AtualizarAcoes() {
   const bool temPlugins = !FPlugins.empty();
   FAcaoNovo->setEnabled(temPlugins);
   FAcaoAbrir->setEnabled(temPlugins);
-  for (QAction* acao : {FAcaoSalvar, FAcaoSalvarComo, FAcaoFechar, FAcaoSomenteLeitura}) acao->setEnabled(area);
+  for (QAction* acao : {FAcaoSalvar, FAcaoSalvarComo, FAcaoFechar, FAcaoSomenteLeitura, FAcaoIrParaFicha})
+    acao->setEnabled(area);
   const QSignalBlocker bloqueio(FAcaoSomenteLeitura);
   FAcaoSomenteLeitura->setChecked(area && area->Ficha().SomenteLeitura());
   if (!area) {

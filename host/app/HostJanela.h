@@ -42,6 +42,8 @@ public:
   // the user cancels at any question.
   bool FecharTodas();
   bool SetSomenteLeitura(bool valor);
+  // Hands the keyboard to the current character's view.
+  void IrParaFicha();
 
   int QuantidadeFichas() const;
   THostAreaFicha* Area(int indice) const;
@@ -76,6 +78,7 @@ private:
   QAction* FAcaoSalvarComo = nullptr;
   QAction* FAcaoFechar = nullptr;
   QAction* FAcaoSomenteLeitura = nullptr;
+  QAction* FAcaoIrParaFicha = nullptr;
   QAction* FAcaoSair = nullptr;
   int FSemTitulo = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gui/Forms.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TControl(AOwner) {}
@@ -34,6 +35,10 @@ TPageControl::TPageControl(QWidget* AParent) : TPageControl(nullptr, AParent) {}
 
 TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent)
     : TControl(AOwner, AParent), FTabs(new QTabWidget(this)) {
+  // The tabs are no stop of the tab order: Tab goes from control to control of the pages, and
+  // Ctrl+Tab turns the page.
+  FTabs->setFocusPolicy(Qt::NoFocus);
+  FTabs->tabBar()->setFocusPolicy(Qt::NoFocus);
   connect(FTabs, &QTabWidget::currentChanged, this, [this] {
     try {
       OnChange(this);

@@ -1,10 +1,12 @@
 #include "platform/gui/Forms.h"
 
+#include "platform/gui/DockFocus.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/NativeWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
@@ -138,6 +140,7 @@ TForm::TForm(TComponent* AOwner) : TControl((EnsureApplication(), AOwner)) {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   FScrollBox = new QScrollArea(this);
   FScrollBox->setFrameShape(QFrame::NoFrame);
+  FScrollBox->setFocusPolicy(Qt::NoFocus);  // the form's scrolling is no stop of its tab order
   FScrollBox->setWidgetResizable(false);
   FClient = new TScrollingClient(this);
   FScrollBox->setWidget(FClient);
@@ -279,6 +282,8 @@ void TForm::SetParentWindow(KELDHandle Handle) {
     windowHandle()->setParent(anfitriao.get());
     FHostWindow.swap(anfitriao);  // the old stand-in goes only now that the form has left it
     FParentWindow = Handle;
+    FDockFocus.reset();
+    if (Handle) FDockFocus = std::make_unique<TDockFocus>(*this, Handle);
   }
   FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry());
   if (visivel) show();
@@ -308,6 +313,8 @@ void TForm::ValidateHostWindow(KELDHandle Handle) {
 // the parent window, in that order: the stand-in would otherwise free the form's window with it.
 void TForm::ReleaseNativeWindow() {
   if (!FHostWindow) return;
+  if (FDockFocus) FDockFocus->GiveBack();
+  FDockFocus.reset();
   hide();
   destroy(true, true);
   FHostWindow.reset();
@@ -319,6 +326,47 @@ TControl* TForm::ActiveControl() const {
   for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
     if (auto* controle = dynamic_cast<TControl*>(w)) return controle;
   return nullptr;
+}
+
+std::vector<QWidget*> TForm::TabStops() const {
+  std::vector<QWidget*> paradas;
+  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+    // A box whose focus goes to its inner editor is visited as that editor.
+    const bool paraTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+    if (paraTab && w->window() == this && w->isVisibleTo(this) && w->isEnabled()) paradas.push_back(w);
+  }
+  return paradas;
+}
+
+// As Tab enters a control: a line editor also selects its text, even when it had the focus
+// already (a window that becomes active focuses its first control by itself).
+void TForm::SelectFirst(bool Forward) {
+  const std::vector<QWidget*> paradas = TabStops();
+  if (paradas.empty()) return;
+  QWidget* alvo = Forward ? paradas.front() : paradas.back();
+  alvo->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (auto* linha = qobject_cast<QLineEdit*>(alvo)) linha->selectAll();
+}
+
+bool TForm::HasKeyboard() const {
+  return FDockFocus && FDockFocus->HasKeyboard();
+}
+
+bool TForm::focusNextPrevChild(bool next) {
+  if (FDockFocus) {
+    const std::vector<QWidget*> paradas = TabStops();
+    QWidget* atual = focusWidget();
+    if (!paradas.empty() && atual == (next ? paradas.back() : paradas.front())) {
+      FDockFocus->Leave(next);
+      return true;
+    }
+  }
+  return TControl::focusNextPrevChild(next);
+}
+
+bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+  if (FDockFocus && FDockFocus->NativeEvent(eventType, message)) return true;
+  return TControl::nativeEvent(eventType, message, result);
 }
 
 bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) {

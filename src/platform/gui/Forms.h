@@ -12,11 +12,13 @@
 #include <QSize>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QScrollArea;
 class QScrollBar;
 class QWheelEvent;
 class QWindow;
+class TDockFocus;
 class TScrollingClient;
 
 // The vertical-scroll message and the scroll requests it carries.
@@ -106,6 +108,12 @@ public:
 
   // The control inside the form that has, or last had, the keyboard focus, or null.
   TControl* ActiveControl() const;
+  // The widgets that Tab visits inside the form, in order.
+  std::vector<QWidget*> TabStops() const;
+  // Focuses the first widget in tab order (the last one when Forward is false).
+  void SelectFirst(bool Forward = true);
+  // Whether the form's native window holds the keyboard of the window system.
+  bool HasKeyboard() const;
 
   // Runs OnMouseWheel, if assigned, and returns whether it handled the wheel.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
@@ -126,6 +134,9 @@ protected:
   void BeforeDestruction() override;
 
   bool eventFilter(QObject* objeto, QEvent* evento) override;
+  // Tab past the last control of a docked form (Shift+Tab past the first) leaves it for the host.
+  bool focusNextPrevChild(bool next) override;
+  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
   void resizeEvent(QResizeEvent* evento) override;
   void wheelEvent(QWheelEvent* evento) override;
 
@@ -147,6 +158,7 @@ private:
   TScrollingClient* FClient = nullptr;
   KELDHandle FParentWindow = 0;
   std::unique_ptr<QWindow> FHostWindow;  // Qt's stand-in for the foreign parent window
+  std::unique_ptr<TDockFocus> FDockFocus;  // the keyboard while docked
 };
 
 // Creates the process's Qt application when the host runs none, and installs the Qt message

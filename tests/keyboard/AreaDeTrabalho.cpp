@@ -1,0 +1,237 @@
+#include "AreaDeTrabalho.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+#include <sys/wait.h>
+
+namespace {
+
+int IgnorarErroX(Display*, XErrorEvent*) { return 0; }  // a window may go while it is asked about
+
+[[noreturn]] void Executar(const std::vector<std::string>& argumentos) {
+  std::vector<char*> argv;
+  for (const auto& a : argumentos) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// The programs find the desktop through DISPLAY alone: Qt must not take the offscreen platform
+// that the other tests run on.
+void PrepararAmbiente(const std::string& tela) {
+  setenv("DISPLAY", tela.c_str(), 1);
+  unsetenv("QT_QPA_PLATFORM");
+  unsetenv("XAUTHORITY");
+}
+
+}  // namespace
+
+bool EsperarQue(const std::function<bool()>& pronto, int ms) {
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!pronto()) {
+    if (std::chrono::steady_clock::now() > limite) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+TProcesso::TProcesso(const std::vector<std::string>& argumentos, const std::string& tela) {
+  FPid = fork();
+  if (FPid == 0) {
+    PrepararAmbiente(tela);
+    Executar(argumentos);
+  }
+}
+
+TProcesso::~TProcesso() {
+  if (Esperar(0) >= 0 || FPid <= 0) return;
+  kill(FPid, SIGTERM);
+  if (Esperar(3000) < 0) {
+    kill(FPid, SIGKILL);
+    Esperar(3000);
+  }
+}
+
+int TProcesso::Esperar(int ms) {
+  if (FCodigo >= 0 || FPid <= 0) return FCodigo;
+  EsperarQue([&] {
+    int estado = 0;
+    if (waitpid(FPid, &estado, WNOHANG) != FPid) return false;
+    FCodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+    return true;
+  }, ms);
+  return FCodigo;
+}
+
+TAreaDeTrabalho::TAreaDeTrabalho(const std::string& gerenciador) {
+  XSetErrorHandler(&IgnorarErroX);
+  IniciarServidor();
+  if (!FErro.empty()) return;
+  FDisplay = XOpenDisplay(FTela.c_str());
+  if (!FDisplay) {
+    FErro = "cannot open the test's own X display " + FTela;
+    return;
+  }
+  int evento = 0, erro = 0, maior = 0, menor = 0;
+  if (!XTestQueryExtension(FDisplay, &evento, &erro, &maior, &menor)) FErro = "the X server has no XTest";
+  if (gerenciador.empty() || !FErro.empty()) return;
+  FGerenciador = new TProcesso({gerenciador}, FTela);
+  if (!EsperarQue([this] { return GerenciadorPronto(); }, 15000))
+    FErro = "the window manager '" + gerenciador + "' did not start (is it installed? scripts/install-deps)";
+}
+
+TAreaDeTrabalho::~TAreaDeTrabalho() {
+  delete FGerenciador;
+  if (FDisplay) XCloseDisplay(FDisplay);
+  if (FServidor > 0) {
+    kill(FServidor, SIGTERM);
+    waitpid(FServidor, nullptr, 0);
+  }
+}
+
+// Xvfb picks a free display itself and writes its number once it accepts connections, so test
+// runs side by side never meet.
+void TAreaDeTrabalho::IniciarServidor() {
+  int tubo[2];
+  if (pipe(tubo) != 0) {
+    FErro = "pipe failed";
+    return;
+  }
+  FServidor = fork();
+  if (FServidor == 0) {
+    close(tubo[0]);
+    Executar({"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+  }
+  close(tubo[1]);
+  // The number comes in more than one write ("0", then "\n"); closing the pipe before the last
+  // would end the server.
+  std::string numero;
+  pollfd leitura{tubo[0], POLLIN, 0};
+  char c = 0;
+  while (numero.find('\n') == std::string::npos && poll(&leitura, 1, 20000) > 0 && read(tubo[0], &c, 1) == 1)
+    numero += c;
+  if (numero.find('\n') != std::string::npos)
+    FTela = ":" + std::to_string(std::atoi(numero.c_str()));
+  else
+    FErro = "Xvfb did not start (scripts/install-deps installs it)";
+  close(tubo[0]);
+}
+
+bool TAreaDeTrabalho::GerenciadorPronto() {
+  const Atom verificacao = XInternAtom(FDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom tipo = 0;
+  int formato = 0;
+  unsigned long itens = 0, resto = 0;
+  unsigned char* dados = nullptr;
+  const bool pronto = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), verificacao, 0, 1, False,
+                                         XA_WINDOW, &tipo, &formato, &itens, &resto, &dados) == Success &&
+                      itens == 1;
+  if (dados) XFree(dados);
+  return pronto;
+}
+
+std::string TAreaDeTrabalho::Nome(unsigned long janela) {
+  char* nome = nullptr;
+  std::string resultado;
+  if (XFetchName(FDisplay, janela, &nome) && nome) resultado = nome;
+  if (nome) XFree(nome);
+  return resultado;
+}
+
+unsigned long TAreaDeTrabalho::Janela(const std::string& nome) {
+  std::vector<Window> pendentes{DefaultRootWindow(FDisplay)};
+  while (!pendentes.empty()) {
+    const Window janela = pendentes.back();
+    pendentes.pop_back();
+    XWindowAttributes atributos{};
+    if (!XGetWindowAttributes(FDisplay, janela, &atributos) || atributos.map_state != IsViewable) continue;
+    if (Nome(janela).find(nome) != std::string::npos) return janela;
+    Window raiz = 0, pai = 0, *filhas = nullptr;
+    unsigned quantas = 0;
+    if (XQueryTree(FDisplay, janela, &raiz, &pai, &filhas, &quantas)) pendentes.insert(pendentes.end(), filhas, filhas + quantas);
+    if (filhas) XFree(filhas);
+  }
+  return 0;
+}
+
+unsigned long TAreaDeTrabalho::EsperarJanela(const std::string& nome, int ms) {
+  unsigned long janela = 0;
+  EsperarQue([&] { return (janela = Janela(nome)) != 0; }, ms);
+  return janela;
+}
+
+unsigned long TAreaDeTrabalho::Foco() {
+  Window foco = 0;
+  int volta = 0;
+  XGetInputFocus(FDisplay, &foco, &volta);
+  return foco;
+}
+
+bool TAreaDeTrabalho::Dentro(unsigned long janela, unsigned long ancestral) {
+  for (int nivel = 0; janela != 0 && nivel < 64; ++nivel) {
+    if (janela == ancestral) return true;
+    Window raiz = 0, pai = 0, *filhas = nullptr;
+    unsigned quantas = 0;
+    if (!XQueryTree(FDisplay, janela, &raiz, &pai, &filhas, &quantas)) return false;
+    if (filhas) XFree(filhas);
+    janela = pai;
+  }
+  return false;
+}
+
+void TAreaDeTrabalho::Sincronizar() {
+  XSync(FDisplay, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));  // lets the client read its event first
+}
+
+void TAreaDeTrabalho::Apertar(unsigned long janela, int x, int y, unsigned botao) {
+  int rx = 0, ry = 0;
+  Window filha = 0;
+  XTranslateCoordinates(FDisplay, janela, DefaultRootWindow(FDisplay), x, y, &rx, &ry, &filha);
+  XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), rx, ry, CurrentTime);
+  Sincronizar();
+  XTestFakeButtonEvent(FDisplay, botao, True, CurrentTime);
+  Sincronizar();
+  XTestFakeButtonEvent(FDisplay, botao, False, CurrentTime);
+  Sincronizar();
+}
+
+void TAreaDeTrabalho::Clicar(unsigned long janela, int x, int y) {
+  Apertar(janela, x, y, 1);
+}
+
+void TAreaDeTrabalho::Rodar(unsigned long janela, int x, int y, bool paraCima) {
+  Apertar(janela, x, y, paraCima ? 4 : 5);
+}
+
+void TAreaDeTrabalho::Tecla(const std::string& nome, bool ctrl, bool shift) {
+  const KeyCode tecla = XKeysymToKeycode(FDisplay, XStringToKeysym(nome.c_str()));
+  const KeyCode control = XKeysymToKeycode(FDisplay, XK_Control_L);
+  const KeyCode maiuscula = XKeysymToKeycode(FDisplay, XK_Shift_L);
+  if (ctrl) XTestFakeKeyEvent(FDisplay, control, True, CurrentTime);
+  if (shift) XTestFakeKeyEvent(FDisplay, maiuscula, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, tecla, True, CurrentTime);
+  XTestFakeKeyEvent(FDisplay, tecla, False, CurrentTime);
+  if (shift) XTestFakeKeyEvent(FDisplay, maiuscula, False, CurrentTime);
+  if (ctrl) XTestFakeKeyEvent(FDisplay, control, False, CurrentTime);
+  Sincronizar();
+}
+
+void TAreaDeTrabalho::Digitar(const std::string& texto) {
+  for (const char c : texto) {
+    const bool maiuscula = std::isupper(static_cast<unsigned char>(c));
+    const std::string nome = c == ' ' ? "space" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    Tecla(nome, false, maiuscula);
+  }
+}

@@ -1,0 +1,74 @@
+// A desktop of the tests' own: a private X server (Xvfb on a free display), a window manager on
+// it, and programs started on it. Input goes through the X server as a person's does (XTest,
+// what xdotool sends): nothing is handed to a widget.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct _XDisplay;
+
+// A program started on the desktop; ended (SIGTERM, then SIGKILL) when the object goes.
+class TProcesso {
+public:
+  TProcesso(const std::vector<std::string>& argumentos, const std::string& tela);
+  ~TProcesso();
+  TProcesso(const TProcesso&) = delete;
+  TProcesso& operator=(const TProcesso&) = delete;
+
+  pid_t Pid() const { return FPid; }
+  // Waits up to ms for the program to end; its exit code, or -1 while it still runs.
+  int Esperar(int ms);
+
+private:
+  pid_t FPid = -1;
+  int FCodigo = -1;
+};
+
+class TAreaDeTrabalho {
+public:
+  // gerenciador: the window manager's command ("openbox"); empty: none.
+  explicit TAreaDeTrabalho(const std::string& gerenciador);
+  ~TAreaDeTrabalho();
+  TAreaDeTrabalho(const TAreaDeTrabalho&) = delete;
+  TAreaDeTrabalho& operator=(const TAreaDeTrabalho&) = delete;
+
+  // Empty when the desktop is ready, else what failed.
+  const std::string& Erro() const { return FErro; }
+  const std::string& Tela() const { return FTela; }
+
+  // The first viewable window, in the whole tree, whose name (WM_NAME) contains nome; 0 if none.
+  unsigned long Janela(const std::string& nome);
+  // Waits up to ms for such a window.
+  unsigned long EsperarJanela(const std::string& nome, int ms = 15000);
+  std::string Nome(unsigned long janela);
+  // The window that holds the keyboard, and whether it lies inside janela (or is janela).
+  unsigned long Foco();
+  bool Dentro(unsigned long janela, unsigned long ancestral);
+
+  // A click of the left button at x, y of janela (negative: above or left of it).
+  void Clicar(unsigned long janela, int x, int y);
+  // One turn of the wheel with the pointer at x, y of janela.
+  void Rodar(unsigned long janela, int x, int y, bool paraCima);
+  // Types texto (letters, digits, spaces) key by key.
+  void Digitar(const std::string& texto);
+  // One key, by its name (as xdotool names them: "Tab", "F6", "s"), with Ctrl and Shift if asked.
+  void Tecla(const std::string& nome, bool ctrl = false, bool shift = false);
+
+private:
+  void IniciarServidor();
+  bool GerenciadorPronto();
+  void Sincronizar();
+  void Apertar(unsigned long janela, int x, int y, unsigned botao);
+
+  std::string FErro;
+  std::string FTela;
+  pid_t FServidor = -1;
+  _XDisplay* FDisplay = nullptr;
+  TProcesso* FGerenciador = nullptr;  // owned
+};
+
+// Polls pronto every 50 ms for up to ms; whether it came true.
+bool EsperarQue(const std::function<bool()>& pronto, int ms = 10000);

@@ -144,6 +144,6 @@ TEST_P(TecladoDaVisaoTest, CtrlQFromTheViewQuits) {
   EXPECT_EQ(FHost->Esperar(10000), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gerenciadores, TecladoDaVisaoTest, ::testing::Values("openbox"));
+INSTANTIATE_TEST_SUITE_P(Gerenciadores, TecladoDaVisaoTest, ::testing::Values("openbox", "fluxbox"));
 
 }  // namespace

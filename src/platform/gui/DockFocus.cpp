@@ -126,6 +126,13 @@ public:
                                                                  reinterpret_cast<const char*>(&evento))));
   }
 
+  // Hears when the window loses the keyboard.
+  void OuvirFoco(xcb_window_t janela) const {
+    const std::uint32_t mascara = XCB_EVENT_MASK_FOCUS_CHANGE;
+    xcb_change_window_attributes(FConexao, janela, XCB_CW_EVENT_MASK, &mascara);
+    xcb_flush(FConexao);
+  }
+
 private:
   explicit TConexaoFoco(xcb_connection_t* conexao, int tela) : FConexao(conexao) {
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conexao));
@@ -170,11 +177,16 @@ private:
   void LerEventos() {
     while (xcb_generic_event_t* evento = xcb_poll_for_event(FConexao)) {
       const bool pressao = EhPressao(evento);
+      const xcb_window_t saiu = (evento->response_type & 0x7f) == XCB_FOCUS_OUT
+                                    ? reinterpret_cast<const xcb_focus_out_event_t*>(evento)->event
+                                    : XCB_NONE;
       std::free(evento);
-      if (!pressao) continue;
       const std::vector<TDockFocus*> focos = FFocos;  // a handler may undock a form
-      for (TDockFocus* foco : focos)
-        if (std::find(FFocos.begin(), FFocos.end(), foco) != FFocos.end()) foco->PressedSomewhere();
+      for (TDockFocus* foco : focos) {
+        if (std::find(FFocos.begin(), FFocos.end(), foco) == FFocos.end()) continue;
+        if (pressao) foco->PressedSomewhere();
+        if (saiu != XCB_NONE) foco->KeyboardLeft(saiu);
+      }
     }
   }
 
@@ -222,6 +234,7 @@ TDockFocus::TDockFocus(TForm& form, KELDHandle host) : FForm(form), FHost(host),
   TConexaoFoco* conexao = TConexaoFoco::Abrir();
   FHostTopLevel = conexao ? conexao->TopoDe(host) : XCB_NONE;
   if (conexao) conexao->Registrar(this);
+  if (conexao && FormWindow()) conexao->OuvirFoco(FormWindow());
   if (FWindow) FWindow->installEventFilter(this);
 }
 
@@ -246,11 +259,27 @@ void TDockFocus::Take() {
   // A press is answered at once, so the current time cannot steal the keyboard from a later
   // choice of the user; the press's own time may precede the window manager's focus change
   // for that same press, and would then be ignored.
-  if (ConexaoFoco->DarFoco(FormWindow())) FPrevious = anterior;
+  if (!ConexaoFoco->DarFoco(FormWindow())) return;
+  FPrevious = anterior;
+  FTook = true;
 }
 
 void TDockFocus::GiveBack() {
-  if (!HasKeyboard()) return;
+  if (HasKeyboard() || KeyboardLost()) ReturnKeyboard();
+}
+
+// When the host hides or closes the window the form is docked in, the window system moves the
+// keyboard to the nearest window still shown, a window of the host's that takes no keys, or
+// drops it. A window chosen on purpose (the host's top-level window, another program's) is no loss.
+bool TDockFocus::KeyboardLost() const {
+  if (!ConexaoFoco || !FTook) return false;
+  const xcb_window_t foco = ConexaoFoco->Foco();
+  return foco == XCB_NONE || foco == XCB_INPUT_FOCUS_POINTER_ROOT ||
+         (foco != FHostTopLevel && foco != FPrevious && ConexaoFoco->Dentro(FHost, foco));
+}
+
+void TDockFocus::ReturnKeyboard() {
+  FTook = false;
   xcb_window_t alvo = FPrevious;
   if (!ConexaoFoco->Dentro(alvo, FHostTopLevel) || !ConexaoFoco->Visivel(alvo)) alvo = FHostTopLevel;
   if (ConexaoFoco->Visivel(alvo)) ConexaoFoco->DarFoco(alvo);
@@ -266,6 +295,11 @@ void TDockFocus::PressedSomewhere() {
   if (!HasKeyboard()) return;
   const xcb_window_t janela = ConexaoFoco->SobPonteiro();
   if (ConexaoFoco->Dentro(janela, FHostTopLevel) && !ConexaoFoco->Dentro(janela, FormWindow())) GiveBack();
+}
+
+// A lost keyboard goes back where it came from.
+void TDockFocus::KeyboardLeft(unsigned Window) {
+  if (Window == FormWindow() && KeyboardLost()) ReturnKeyboard();
 }
 
 bool TDockFocus::NativeEvent(const QByteArray& Type, void* Message) {

@@ -31,7 +31,8 @@ public:
   // Gives the form's native window the keyboard, remembering which window had it.
   void Take();
   // Gives the keyboard back to the window that had it before Take, or else to the host's
-  // top-level window. Does nothing while the form does not hold the keyboard.
+  // top-level window, also when the form's window lost it by being hidden. Does nothing when
+  // the keyboard is elsewhere by a choice of the user or the host.
   void GiveBack();
   // Tab left the form forward (past its last control) or backward: tells the host and gives
   // the keyboard back.
@@ -42,6 +43,8 @@ public:
 
   // A press anywhere on the screen (the watcher of presses reports every one).
   void PressedSomewhere();
+  // Window lost the keyboard.
+  void KeyboardLeft(unsigned Window);
 
 protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -49,11 +52,14 @@ protected:
 private:
   unsigned FormWindow() const;
   void Enter();
+  bool KeyboardLost() const;
+  void ReturnKeyboard();
 
   TForm& FForm;
   unsigned FHost;
   unsigned FHostTopLevel;  // the host's top-level window: where a press counts as the host's
   unsigned FPrevious = 0;  // the window that had the keyboard before the form took it
   QPointer<QWindow> FWindow;  // the form's native window, whose presses take the keyboard
+  bool FTook = false;  // the form took the keyboard and has not given it back
   int FEntry = -1;  // the control to enter once the form has the keyboard (an XEMBED detail)
 };

@@ -97,7 +97,8 @@ void THostJanela::CriarAcoes() {
   FAcaoSomenteLeitura = criar(QStringLiteral("Somente leitura"), "acaoSomenteLeitura", QKeySequence(Qt::CTRL | Qt::Key_R),
                               QStyle::SP_CustomBase);
   FAcaoSomenteLeitura->setCheckable(true);
-  FAcaoIrParaFicha = criar(QStringLiteral("Ir para a ficha"), "acaoIrParaFicha", QKeySequence(Qt::Key_F6), QStyle::SP_CustomBase);
+  FAcaoIrParaFicha =
+      criar(QStringLiteral("Ir para a ficha"), "acaoIrParaFicha", QKeySequence(Qt::Key_F6), QStyle::SP_CustomBase);
   FAcaoSair = criar(QStringLiteral("Sair"), "acaoSair", QKeySequence::Quit, QStyle::SP_DialogCloseButton);
 
   connect(FAcaoNovo, &QAction::triggered, this, [this] { Novo(); });

@@ -11,13 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <sys/wait.h>
 
 namespace {
 
-int IgnorarErroX(Display*, XErrorEvent*) { return 0; }  // a window may go while it is asked about
+int IgnorarErroX(Display*, XErrorEvent*) {
+  return 0;
+}  // a window may go while it is asked about
 
 [[noreturn]] void Executar(const std::vector<std::string>& argumentos) {
   std::vector<char*> argv;
@@ -65,12 +67,14 @@ TProcesso::~TProcesso() {
 
 int TProcesso::Esperar(int ms) {
   if (FCodigo >= 0 || FPid <= 0) return FCodigo;
-  EsperarQue([&] {
-    int estado = 0;
-    if (waitpid(FPid, &estado, WNOHANG) != FPid) return false;
-    FCodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
-    return true;
-  }, ms);
+  EsperarQue(
+      [&] {
+        int estado = 0;
+        if (waitpid(FPid, &estado, WNOHANG) != FPid) return false;
+        FCodigo = WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
+        return true;
+      },
+      ms);
   return FCodigo;
 }
 
@@ -134,8 +138,8 @@ bool TAreaDeTrabalho::GerenciadorPronto() {
   int formato = 0;
   unsigned long itens = 0, resto = 0;
   unsigned char* dados = nullptr;
-  const bool pronto = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), verificacao, 0, 1, False,
-                                         XA_WINDOW, &tipo, &formato, &itens, &resto, &dados) == Success &&
+  const bool pronto = XGetWindowProperty(FDisplay, DefaultRootWindow(FDisplay), verificacao, 0, 1, False, XA_WINDOW,
+                                         &tipo, &formato, &itens, &resto, &dados) == Success &&
                       itens == 1;
   if (dados) XFree(dados);
   return pronto;
@@ -159,7 +163,8 @@ unsigned long TAreaDeTrabalho::Janela(const std::string& nome) {
     if (Nome(janela).find(nome) != std::string::npos) return janela;
     Window raiz = 0, pai = 0, *filhas = nullptr;
     unsigned quantas = 0;
-    if (XQueryTree(FDisplay, janela, &raiz, &pai, &filhas, &quantas)) pendentes.insert(pendentes.end(), filhas, filhas + quantas);
+    if (XQueryTree(FDisplay, janela, &raiz, &pai, &filhas, &quantas))
+      pendentes.insert(pendentes.end(), filhas, filhas + quantas);
     if (filhas) XFree(filhas);
   }
   return 0;
@@ -231,7 +236,8 @@ void TAreaDeTrabalho::Tecla(const std::string& nome, bool ctrl, bool shift) {
 void TAreaDeTrabalho::Digitar(const std::string& texto) {
   for (const char c : texto) {
     const bool maiuscula = std::isupper(static_cast<unsigned char>(c));
-    const std::string nome = c == ' ' ? "space" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const std::string nome =
+        c == ' ' ? "space" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     Tecla(nome, false, maiuscula);
   }
 }

@@ -91,7 +91,8 @@ TEST_P(TecladoDaVisaoTest, APressOnTheHostTakesTheKeyboardBackAndF6HandsItToTheV
   ASSERT_TRUE(EsperarQue([&] { return TecladoNaVisao(); }));
   FMesa->Digitar("Ana");
   FMesa->Clicar(FVisao, AbaDoHostX, AbaDoHostY);
-  ASSERT_TRUE(EsperarQue([&] { return TecladoNoHost(); })) << "a press on the host's tab bar left the keyboard in the view";
+  ASSERT_TRUE(EsperarQue([&] { return TecladoNoHost(); }))
+      << "a press on the host's tab bar left the keyboard in the view";
   FMesa->Digitar("zz");  // to the host, not into the box
 
   FMesa->Tecla("F6");

@@ -61,7 +61,8 @@ public:
   xcb_atom_t AtomXEmbed() const { return FXEmbed; }
 
   xcb_window_t Foco() const {
-    TResposta<xcb_get_input_focus_reply_t> r(xcb_get_input_focus_reply(FConexao, xcb_get_input_focus(FConexao), nullptr));
+    TResposta<xcb_get_input_focus_reply_t> r(
+        xcb_get_input_focus_reply(FConexao, xcb_get_input_focus(FConexao), nullptr));
     return r ? r->focus : XCB_NONE;
   }
 
@@ -95,7 +96,8 @@ public:
   xcb_window_t SobPonteiro() const {
     xcb_window_t janela = FRaiz;
     for (int nivel = 0; nivel < 64; ++nivel) {
-      TResposta<xcb_query_pointer_reply_t> r(xcb_query_pointer_reply(FConexao, xcb_query_pointer(FConexao, janela), nullptr));
+      TResposta<xcb_query_pointer_reply_t> r(
+          xcb_query_pointer_reply(FConexao, xcb_query_pointer(FConexao, janela), nullptr));
       if (!r || r->child == XCB_NONE) break;
       janela = r->child;
     }
@@ -316,11 +318,8 @@ bool TDockFocus::NativeEvent(const QByteArray& Type, void* Message) {
       else
         Take();  // the entry waits for the form's window to have the keyboard
       return true;
-    case XEMBED_FOCUS_OUT:
-      GiveBack();
-      return true;
-    default:
-      return false;
+    case XEMBED_FOCUS_OUT: GiveBack(); return true;
+    default: return false;
   }
 }
 
@@ -337,6 +336,8 @@ bool TDockFocus::eventFilter(QObject* objeto, QEvent* evento) {
   if (objeto != FWindow) return false;
   if (evento->type() == QEvent::MouseButtonPress) Take();
   // Qt makes the form the active window only after the window's own focus event.
-  if (evento->type() == QEvent::FocusIn && FEntry >= 0) QMetaObject::invokeMethod(this, [this] { Enter(); }, Qt::QueuedConnection);
+  if (evento->type() == QEvent::FocusIn && FEntry >= 0)
+    QMetaObject::invokeMethod(
+        this, [this] { Enter(); }, Qt::QueuedConnection);
   return false;
 }

@@ -57,9 +57,9 @@ private:
 
   TForm& FForm;
   unsigned FHost;
-  unsigned FHostTopLevel;  // the host's top-level window: where a press counts as the host's
-  unsigned FPrevious = 0;  // the window that had the keyboard before the form took it
+  unsigned FHostTopLevel;     // the host's top-level window: where a press counts as the host's
+  unsigned FPrevious = 0;     // the window that had the keyboard before the form took it
   QPointer<QWindow> FWindow;  // the form's native window, whose presses take the keyboard
-  bool FTook = false;  // the form took the keyboard and has not given it back
-  int FEntry = -1;  // the control to enter once the form has the keyboard (an XEMBED detail)
+  bool FTook = false;         // the form took the keyboard and has not given it back
+  int FEntry = -1;            // the control to enter once the form has the keyboard (an XEMBED detail)
 };

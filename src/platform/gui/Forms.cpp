@@ -1,6 +1,5 @@
 #include "platform/gui/Forms.h"
 
-#include "platform/gui/DockFocus.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/NativeWindow.h"
 
@@ -283,7 +282,10 @@ void TForm::SetParentWindow(KELDHandle Handle) {
     FHostWindow.swap(anfitriao);  // the old stand-in goes only now that the form has left it
     FParentWindow = Handle;
     FDockFocus.reset();
-    if (Handle) FDockFocus = std::make_unique<TDockFocus>(*this, Handle);
+    if (Handle) {
+      FDockFocus = std::make_unique<TDockFocus>(*this, Handle);
+      windowHandle()->installEventFilter(this);  // its presses and its focus, for the keyboard
+    }
   }
   FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry());
   if (visivel) show();
@@ -365,7 +367,7 @@ bool TForm::focusNextPrevChild(bool next) {
 }
 
 bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  if (FDockFocus && FDockFocus->NativeEvent(eventType, message)) return true;
+  if (FDockFocus && eventType == "xcb_generic_event_t" && FDockFocus->NativeEvent(message)) return true;
   return TControl::nativeEvent(eventType, message, result);
 }
 
@@ -378,6 +380,18 @@ bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) {
 // Every wheel event that reaches the form, from the content, the scroll bars or the form
 // itself, goes to DoMouseWheel; the scroll area never scrolls by itself.
 bool TForm::eventFilter(QObject* objeto, QEvent* evento) {
+  if (FDockFocus && objeto == windowHandle()) {
+    if (evento->type() == QEvent::MouseButtonPress) FDockFocus->Take();
+    // Qt makes the form the active window only after its window's own focus event.
+    if (evento->type() == QEvent::FocusIn && FDockFocus->EntryPending())
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (FDockFocus) FDockFocus->Enter();
+          },
+          Qt::QueuedConnection);
+    return false;
+  }
   if (evento->type() == QEvent::Wheel) {
     HandleWheel(static_cast<QWheelEvent*>(evento));
     return true;

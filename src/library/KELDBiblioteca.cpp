@@ -18,8 +18,9 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
   static const std::vector<TPassoBiblioteca> passos = {
       {"KELDModuloDLL", &IniciarKELDModuloDLL, &FinalizarKELDModuloDLL},
       {"KELDPluginFicha", &IniciarKELDPluginFicha, &FinalizarKELDPluginFicha},
-      // Views make the Qt application on demand; it goes once every view and sheet is gone.
-      {"Forms", nullptr, &FinalizeForms},
+      // The message box first, so that a sheet loaded before any view reports on screen; views
+      // make the Qt application on demand, and it goes once every view and sheet is gone.
+      {"Forms", &InitializeForms, &FinalizeForms},
       {"Imaging", &RegisterImageFormats, &UnregisterImageFormats},
       {"KELDURLGetter", &IniciarKELDURLGetter, &FinalizarKELDURLGetter},
       {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},

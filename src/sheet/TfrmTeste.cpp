@@ -89,15 +89,16 @@ void TfrmTeste::CriarPopupMenu() {
   FPopupMenu1->Add(FURLdaFOTO1);
 }
 
-// What uic leaves to the form: component names, font sizes in pixels, the info background, and
-// the data sources of the dots and the portrait (the boxes resolve their own once loaded).
+// What uic leaves to the form: component names, font sizes in pixels (also of the pages, which
+// are plain widgets), the info background, and the data sources of the dots and the portrait
+// (the boxes resolve their own once loaded).
 void TfrmTeste::AplicarPropriedades() {
   AplicarTamanhoFonte(this);
   for (QWidget* widget : findChildren<QWidget*>()) {
+    AplicarTamanhoFonte(widget);
     auto* controle = dynamic_cast<TControl*>(widget);
     if (!controle) continue;
     if (controle->Name().isEmpty()) controle->SetName(controle->objectName());
-    AplicarTamanhoFonte(controle);
     AplicarCor(controle);
     const QString fonte = controle->property("dataSource").toString();
     if (fonte.isEmpty()) continue;

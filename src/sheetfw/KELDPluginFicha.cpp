@@ -370,8 +370,7 @@ void KELD_STDCALL TKELDFicha::LiberarVisao() {
 void KELD_STDCALL TKELDFicha::SetTamanhoMaximo(KELDInteger MaxWidth, KELDInteger MaxHeight) {
   TFrmBaseVisaoFicha* visao = GetVisao(0, false);
   if (!visao) return;
-  visao->Constraints().SetMaxWidth(MaxWidth);
-  visao->Constraints().SetMaxHeight(MaxHeight);
+  visao->Constraints().SetMaxSize(MaxWidth, MaxHeight);  // a refused height leaves the width too
 }
 
 // ---- TPluginFicha ------------------------------------------------------------------------

@@ -53,7 +53,12 @@ TEST_F(AcoplarFicha, TheMaximumSizeActsOnlyOnADockedViewAndAtOnce) {
   EXPECT_EQ(Geometria(JanelaDaVisao()), QRect(0, 0, 300, AreaDeTrabalho().height()));
   FVisao->SetTamanhoMaximo(0, 0);
   EXPECT_EQ(Geometria(JanelaDaVisao()), QRect(QPoint(0, 0), AreaDeTrabalho()));
-  EXPECT_THROW(FVisao->SetTamanhoMaximo(-1, 0), Exception);
+  // A refused value applies nothing: neither maximum, nor a narrower view.
+  for (const auto& [largura, altura] : {std::pair{-1, 0}, {200, -1}}) {
+    EXPECT_THROW(FVisao->SetTamanhoMaximo(largura, altura), Exception);
+    EXPECT_EQ(Geometria(JanelaDaVisao()), QRect(QPoint(0, 0), AreaDeTrabalho()));
+    EXPECT_EQ(FFicha->Visao()->Constraints().MaxWidth(), 0);
+  }
 }
 
 TEST_F(AcoplarFicha, AWindowThatNamesNothingIsRefusedAndTheViewStaysUsable) {

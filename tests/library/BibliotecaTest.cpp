@@ -47,9 +47,9 @@ TEST(StartUpSequence, ShutDownWhileTheHostHoldsTheModuleDoesNotThrow) {
 TEST(StartUpSequence, TheFirstFormMakesTheQtApplicationAndShutDownFreesIt) {
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
   IniciarBiblioteca();
+  EXPECT_FALSE(MessageBoxHookIsDefault());  // the on-screen message box, before any view
   auto* form = new TForm(nullptr);
   EXPECT_NE(qobject_cast<QApplication*>(QCoreApplication::instance()), nullptr);
-  EXPECT_FALSE(MessageBoxHookIsDefault());  // the Qt message box took over
   form->Free();
   FinalizarBiblioteca();
   EXPECT_EQ(QCoreApplication::instance(), nullptr);

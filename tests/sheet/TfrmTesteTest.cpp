@@ -120,6 +120,61 @@ TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
   EXPECT_EQ(f.Caixa(0, QStringLiteral("Nome"))->font().pixelSize(), 24);
 }
 
+// Every control has its layout size from the start, also on the pages not shown yet: the editor
+// inside a box fills it, and page 2 has its own font.
+TEST(TfrmTeste, ControlsOnPagesNotYetShownHaveTheirLayoutSize) {
+  TFichaComVisao f;
+  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia"))->LineEditor()->size(), QSize(379, 30));
+  EXPECT_EQ(f.Caixa(2, QStringLiteral("Equipamento 1"))->LineEditor()->size(), QSize(971, 30));
+  EXPECT_EQ(f.Controle<TDBMemo>(2, QStringLiteral("História"))->MemoEditor()->size(), QSize(477, 177));
+  EXPECT_EQ(f.Pagina(1)->font().pixelSize(), 21);
+  EXPECT_EQ(f.Pagina(1)->font().family(), QStringLiteral("Tahoma"));
+}
+
+// The pointer Qt shows over a point of a page: the cursor of the widget there, or of the nearest
+// parent that has one of its own.
+Qt::CursorShape PonteiroDe(QWidget* w) {
+  while (!w->testAttribute(Qt::WA_SetCursor) && !w->isWindow()) w = w->parentWidget();
+  return w->cursor().shape();
+}
+
+Qt::CursorShape PonteiroEm(QWidget* pagina, QPoint ponto) {
+  QWidget* w = pagina->childAt(ponto);
+  return PonteiroDe(w ? w : pagina);
+}
+
+TEST(TfrmTeste, ThePointerIsTheLayoutsOverEachKindOfControl) {
+  TFichaComVisao f;
+  struct TCaso {
+    int Pagina;
+    QPoint Ponto;
+    Qt::CursorShape Esperado;
+    const char* Onde;
+  };
+  const TCaso casos[] = {
+      {0, {119 + 20, 74 + 10}, Qt::PointingHandCursor, "the box \"Nome\""},
+      {1, {10 + 20, 150 + 10}, Qt::PointingHandCursor, "the box \"Magia\""},
+      {0, {5, 5}, Qt::ArrowCursor, "the background picture"},
+      {0, {700, 100}, Qt::PointingHandCursor, "the portrait"},
+      {0, {400, 297 + 27}, Qt::PointingHandCursor, "a dot row"},
+      {0, {704 + 20, 830 + 20}, Qt::IBeamCursor, "the text of the memo \"Progressão\""},
+      {0, {704 + 282 - 4, 830 + 50}, Qt::ArrowCursor, "the memo's scroll bar"},
+  };
+  for (const TCaso& caso : casos) {
+    f.MostrarPagina(caso.Pagina);
+    EXPECT_EQ(PonteiroEm(f.Pagina(caso.Pagina), caso.Ponto), caso.Esperado) << caso.Onde;
+  }
+  // The dot of page 2 lies under the picture and the last LB box: its own pointer is the arrow.
+  auto* oculta = f.Pagina(1)->findChild<TKDBBolinhaBooleana*>();
+  ASSERT_NE(oculta, nullptr);
+  EXPECT_EQ(PonteiroDe(oculta), Qt::ArrowCursor);
+  // A box that turns read-only keeps its pointer.
+  TDBEdit* nome = f.Caixa(0, QStringLiteral("Nome"));
+  nome->SetReadOnly(true);
+  f.MostrarPagina(0);
+  EXPECT_EQ(PonteiroEm(f.Pagina(0), {119 + 20, 74 + 10}), Qt::PointingHandCursor);
+}
+
 TEST(TfrmTeste, BackgroundPicturesAreDecodedOnceAndShared) {
   TFichaComVisao a;
   TFichaComVisao b;

@@ -1,7 +1,10 @@
 #include "FichaFixture.h"
 
+#include "common/ModalDialogs.h"
 #include "data/KELDStreamUtils.h"
+#include "platform/gui/Forms.h"
 
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -126,6 +129,29 @@ TEST(Persistencia, AFieldThatRefusesItsValueIsReportedAndLoadingGoesOn) {
                                "Carregando field Idade: Could not convert variant of type (String) into type (Integer)"});
   EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Ana"));
   EXPECT_TRUE(f->Idade->IsNull());
+}
+
+// Loading comes before docking (a host opens the file, then shows it): the message box must not
+// wait for the first view.
+TEST(Persistencia, ARefusedValueIsShownInAMessageBoxAlsoBeforeAnyView) {
+  const auto bytes = Bytes(
+      "0C000000 436169786164655465787 46F 02000000 05000000 4964616465 0001 04000000 4E6F6D65 0001"
+      "01000000 01 06000000 7472696E7461 01 03000000 416E61 00000000");
+  const TMessageBoxHookGuard padrao{{}};  // as in a host: no hook of the tests' own
+  struct TFinalizar {
+    ~TFinalizar() { FinalizeForms(); }
+  } finalizar;
+  InitializeForms();  // the library's start-up
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  QString mostrado;
+  QuandoModalAbrir([&](QWidget* modal) {
+    if (auto* caixa = qobject_cast<QMessageBox*>(modal)) mostrado = caixa->text();
+    modal->close();
+  });
+  ficha->CarregarFicha(Stream(bytes).get());
+  EXPECT_EQ(mostrado, QStringLiteral("Carregando field Idade: Could not convert variant of type (String) into type (Integer)"));
+  EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Ana"));
 }
 
 // Damaged sheets: the error names the block and the offset, nothing is read past the end, the

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-namespace {
-
-void MostrarNoTerminal(const QString& Text, TMsgDlgType) {
+void ShowMessageOnConsole(const QString& Text, TMsgDlgType) {
   std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
 }
 
+namespace {
+
 TMessageBoxHook& HookAtual() {
-  static TMessageBoxHook hook = &MostrarNoTerminal;
+  static TMessageBoxHook hook = &ShowMessageOnConsole;
   return hook;
 }
 
@@ -17,14 +17,14 @@ TMessageBoxHook& HookAtual() {
 
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
   TMessageBoxHook anterior = std::move(HookAtual());
-  HookAtual() = hook ? std::move(hook) : TMessageBoxHook(&MostrarNoTerminal);
+  HookAtual() = hook ? std::move(hook) : TMessageBoxHook(&ShowMessageOnConsole);
   return anterior;
 }
 
 bool MessageBoxHookIsDefault() {
   using TFuncao = void (*)(const QString&, TMsgDlgType);
   const TFuncao* alvo = HookAtual().target<TFuncao>();
-  return alvo && *alvo == &MostrarNoTerminal;
+  return alvo && *alvo == &ShowMessageOnConsole;
 }
 
 void ShowMessageBox(const QString& Text, TMsgDlgType Type) {

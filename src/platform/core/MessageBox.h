@@ -16,6 +16,8 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
 void ShowMessageBox(const QString& Text, TMsgDlgType Type = TMsgDlgType::mtError);
 // True while no hook has replaced the default one.
 bool MessageBoxHookIsDefault();
+// The default hook: writes Text to standard error.
+void ShowMessageOnConsole(const QString& Text, TMsgDlgType Type);
 
 // Installs a hook for the lifetime of the guard and puts the previous one back.
 class TMessageBoxHookGuard {

@@ -110,7 +110,6 @@ void TPageControl::setTabText(int indice, const QString& titulo) {
     FTabs->setTabText(indice, titulo);
 }
 
-void TPageControl::resizeEvent(QResizeEvent* evento) {
+void TPageControl::Resize() {
   FTabs->setGeometry(rect());
-  TControl::resizeEvent(evento);
 }

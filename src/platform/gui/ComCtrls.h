@@ -63,7 +63,7 @@ public:
   QTabWidget* Tabs() const { return FTabs; }
 
 protected:
-  void resizeEvent(QResizeEvent* evento) override;
+  void Resize() override;
 
 private:
   friend class TTabSheet;

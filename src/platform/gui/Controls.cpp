@@ -7,8 +7,12 @@
 #include <QDynamicPropertyChangeEvent>
 #include <utility>
 
+// A control shows its own pointer, the arrow unless it says otherwise, not its parent's: over a
+// page of a hand-pointer page control, a picture still shows the arrow.
 TControl::TControl(TComponent* AOwner, QWidget* AParent)
-    : QWidget(ParentFor(AParent)), TComponent(AOwner) {}
+    : QWidget(ParentFor(AParent)), TComponent(AOwner) {
+  setCursor(Qt::ArrowCursor);
+}
 
 TControl::~TControl() {
   // Owned components may be widgets of ours: free them while this is still a whole control.
@@ -29,6 +33,12 @@ void TControl::SetParent(QWidget* AParent) {
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   setGeometry(ALeft, ATop, AWidth, AHeight);
+  Resize();
+}
+
+void TControl::resizeEvent(QResizeEvent* evento) {
+  QWidget::resizeEvent(evento);
+  Resize();
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
@@ -46,6 +56,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::Loaded() {
   TComponent::Loaded();
   ResolvePopupMenu();
+  Resize();
 }
 
 bool TControl::event(QEvent* evento) {

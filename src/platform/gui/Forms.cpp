@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
 #include <vector>
@@ -109,6 +110,16 @@ void TSizeConstraints::SetMaxHeight(int valor) {
   ValidarDimensao(valor);
   FMaxHeight = valor;
   if (valor > 0 && valor < FMinHeight) FMinHeight = valor;
+  Changed();
+}
+
+void TSizeConstraints::SetMaxSize(int largura, int altura) {
+  ValidarDimensao(largura);
+  ValidarDimensao(altura);
+  FMaxWidth = largura;
+  FMaxHeight = altura;
+  if (largura > 0 && largura < FMinWidth) FMinWidth = largura;
+  if (altura > 0 && altura < FMinHeight) FMinHeight = altura;
   Changed();
 }
 
@@ -431,6 +442,12 @@ bool HookQtInstalado = false;
 
 }  // namespace
 
+void InitializeForms() {
+  if (!MessageBoxHookIsDefault()) return;
+  SetMessageBoxHook(&ShowScreenMessageBox);
+  HookQtInstalado = true;
+}
+
 void EnsureApplication() {
   QCoreApplication* atual = QCoreApplication::instance();
   if (!atual) {
@@ -439,10 +456,7 @@ void EnsureApplication() {
     throw EInvalidOperation(
         QStringLiteral("O programa anfitrião usa Qt sem janelas; a visão precisa de uma QApplication"));
   }
-  if (MessageBoxHookIsDefault()) {
-    SetMessageBoxHook(&ShowQtMessageBox);
-    HookQtInstalado = true;
-  }
+  InitializeForms();
 }
 
 void FinalizeForms() {
@@ -470,6 +484,14 @@ void ShowQtMessageBox(const QString& Text, TMsgDlgType Type) {
   QMessageBox caixa(aparencia.Icone, QString::fromUtf8(aparencia.Titulo), Text, QMessageBox::Ok);
   caixa.setDefaultButton(QMessageBox::Ok);
   caixa.exec();
+}
+
+void ShowScreenMessageBox(const QString& Text, TMsgDlgType Type) {
+  auto* aplicacao = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (aplicacao && aplicacao->thread() == QThread::currentThread())
+    ShowQtMessageBox(Text, Type);
+  else
+    ShowMessageOnConsole(Text, Type);
 }
 
 void HandleException(const std::exception& erro) {

@@ -47,6 +47,8 @@ public:
   int MinHeight() const { return FMinHeight; }
   void SetMaxWidth(int valor);
   void SetMaxHeight(int valor);
+  // Both maxima at once, with one OnChange; a negative one refuses both, changing nothing.
+  void SetMaxSize(int largura, int altura);
   void SetMinWidth(int valor);
   void SetMinHeight(int valor);
 
@@ -161,8 +163,11 @@ private:
   std::unique_ptr<TDockFocus> FDockFocus;  // the keyboard while docked
 };
 
-// Creates the process's Qt application when the host runs none, and installs the Qt message
-// box unless a hook of someone else's is in place. Every form calls it before it is built.
+// Installs the on-screen message box (ShowScreenMessageBox) unless a hook of someone else's is in
+// place: the library's start-up, so that messages reach the user before any view exists.
+void InitializeForms();
+// Creates the process's Qt application when the host runs none, and installs the on-screen
+// message box as InitializeForms does. Every form calls it before it is built.
 // Raises EInvalidOperation when the host runs a Qt application without widgets.
 void EnsureApplication();
 // Frees the Qt application if EnsureApplication made it, and puts the default message box
@@ -170,6 +175,9 @@ void EnsureApplication();
 void FinalizeForms();
 // The Qt message box: an icon for the kind of message and one OK button, modal.
 void ShowQtMessageBox(const QString& Text, TMsgDlgType Type);
+// The Qt message box whenever the process has a Qt application with widgets (the host's own or
+// the one the first view made), called on its thread; standard error otherwise.
+void ShowScreenMessageBox(const QString& Text, TMsgDlgType Type);
 // Reports an error that stops an event handler: silent refusals (EAbort) stay silent, every
 // other error goes to the message box.
 void HandleException(const std::exception& erro);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <limits>
 
 namespace {
@@ -121,7 +122,21 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine)
   }
   setFocusProxy(EditorWidget());
   setFocusPolicy(Qt::StrongFocus);
+  setCursor(Qt::IBeamCursor);  // an edit box's own pointer; a layout may give it another
+  UseBoxCursor();
   SetMaxLength(0);
+}
+
+// The editor shows the box's pointer, not the I-beam Qt gives it on its own (and again whenever
+// it turns read-only); a memo's scroll bars show the arrow.
+void TCustomEdit::UseBoxCursor() {
+  if (FMemo) {
+    FMemo->viewport()->unsetCursor();
+    FMemo->verticalScrollBar()->setCursor(Qt::ArrowCursor);
+    FMemo->horizontalScrollBar()->setCursor(Qt::ArrowCursor);
+  } else {
+    FLinha->unsetCursor();
+  }
 }
 
 TCustomEdit::~TCustomEdit() {
@@ -162,6 +177,7 @@ void TCustomEdit::SetReadOnly(bool valor) {
     FMemo->setReadOnly(valor);
   else
     FLinha->setReadOnly(valor);
+  UseBoxCursor();
 }
 
 void TCustomEdit::SetColor(const QColor& cor) {
@@ -189,9 +205,8 @@ void TCustomEdit::Change() {
   OnChange(this);
 }
 
-void TCustomEdit::resizeEvent(QResizeEvent* evento) {
+void TCustomEdit::Resize() {
   EditorWidget()->setGeometry(rect());
-  TControl::resizeEvent(evento);
 }
 
 QWidget* TCustomEdit::EditorWidget() const {

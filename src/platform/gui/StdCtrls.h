@@ -63,7 +63,8 @@ protected:
   virtual void DoEnter() {}
   virtual void DoExit() {}
 
-  void resizeEvent(QResizeEvent* evento) override;
+  // The editor fills the box.
+  void Resize() override;
 
 private:
   template <class QBase>
@@ -71,6 +72,7 @@ private:
 
   QWidget* EditorWidget() const;
   void EditorChanged();
+  void UseBoxCursor();
 
 
   QLineEdit* FLinha = nullptr;       // child widgets: Qt frees them with the control

@@ -150,7 +150,8 @@ TEST(Persistencia, ARefusedValueIsShownInAMessageBoxAlsoBeforeAnyView) {
     modal->close();
   });
   ficha->CarregarFicha(Stream(bytes).get());
-  EXPECT_EQ(mostrado, QStringLiteral("Carregando field Idade: Could not convert variant of type (String) into type (Integer)"));
+  EXPECT_EQ(mostrado,
+            QStringLiteral("Carregando field Idade: Could not convert variant of type (String) into type (Integer)"));
   EXPECT_EQ(f->Nome->AsString(), QStringLiteral("Ana"));
 }
 

@@ -9,8 +9,7 @@
 
 // A control shows its own pointer, the arrow unless it says otherwise, not its parent's: over a
 // page of a hand-pointer page control, a picture still shows the arrow.
-TControl::TControl(TComponent* AOwner, QWidget* AParent)
-    : QWidget(ParentFor(AParent)), TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner, QWidget* AParent) : QWidget(ParentFor(AParent)), TComponent(AOwner) {
   setCursor(Qt::ArrowCursor);
 }
 

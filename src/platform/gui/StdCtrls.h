@@ -74,7 +74,6 @@ private:
   void EditorChanged();
   void UseBoxCursor();
 
-
   QLineEdit* FLinha = nullptr;       // child widgets: Qt frees them with the control
   QPlainTextEdit* FMemo = nullptr;
   int FMaxLength = 0;

@@ -110,6 +110,6 @@ void TPageControl::setTabText(int indice, const QString& titulo) {
     FTabs->setTabText(indice, titulo);
 }
 
-void TPageControl::Resize() {
+void TPageControl::UpdateInnerBounds() {
   FTabs->setGeometry(rect());
 }

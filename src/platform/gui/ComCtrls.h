@@ -63,7 +63,7 @@ public:
   QTabWidget* Tabs() const { return FTabs; }
 
 protected:
-  void Resize() override;
+  void UpdateInnerBounds() override;
 
 private:
   friend class TTabSheet;

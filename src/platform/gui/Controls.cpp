@@ -32,12 +32,12 @@ void TControl::SetParent(QWidget* AParent) {
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   setGeometry(ALeft, ATop, AWidth, AHeight);
-  Resize();
+  UpdateInnerBounds();
 }
 
 void TControl::resizeEvent(QResizeEvent* evento) {
   QWidget::resizeEvent(evento);
-  Resize();
+  UpdateInnerBounds();
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
@@ -55,7 +55,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::Loaded() {
   TComponent::Loaded();
   ResolvePopupMenu();
-  Resize();
+  UpdateInnerBounds();
 }
 
 bool TControl::event(QEvent* evento) {

@@ -73,7 +73,7 @@ protected:
   // Lays out the widgets inside the control for its current size. Runs on every resize, on
   // SetBounds and once the control is loaded: Qt tells a hidden control of no resize until it is
   // first shown, and the controls of a page not yet shown have their size from the start.
-  virtual void Resize() {}
+  virtual void UpdateInnerBounds() {}
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;

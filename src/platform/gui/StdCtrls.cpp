@@ -205,7 +205,7 @@ void TCustomEdit::Change() {
   OnChange(this);
 }
 
-void TCustomEdit::Resize() {
+void TCustomEdit::UpdateInnerBounds() {
   EditorWidget()->setGeometry(rect());
 }
 

@@ -64,7 +64,7 @@ protected:
   virtual void DoExit() {}
 
   // The editor fills the box.
-  void Resize() override;
+  void UpdateInnerBounds() override;
 
 private:
   template <class QBase>

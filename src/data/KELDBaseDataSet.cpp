@@ -15,7 +15,7 @@ constexpr std::int32_t kInsercao = -3;
 constexpr std::int32_t kEdicao = -4;
 
 // A record index, or one of the codes above: nothing else is ever stored in a buffer.
-bool ReferenciaConhecida(std::int32_t Ref) {
+[[maybe_unused]] bool ReferenciaConhecida(std::int32_t Ref) {
   return Ref >= kEdicao;
 }
 

@@ -74,9 +74,17 @@ public:
 
   using TDataSet::GetFieldData;
   using TDataSet::SetFieldData;
+  // False while closed, without a current record, for a null value and for a blob without a
+  // stream; a null Buffer only asks whether there is a value.
   bool GetFieldData(TField* Field, void* Buffer) override;
+  // Writes into the record the state addresses (the edit buffer while editing or inserting),
+  // then tells the data sources of the field's change; without a record nothing happens.
   void SetFieldData(TField* Field, const void* Buffer) override;
+  // Null while closed or without an active record; otherwise a stream the caller owns, over the
+  // record's memory stream (made for bmWrite and bmReadWrite, emptied for bmWrite), valid while
+  // the record keeps that stream.
   std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+  // Copies the active record's reference into Buffer; false when there is no active record.
   bool GetCurrentRecord(TRecordBuffer Buffer) override;
   // True for any bookmark that is not empty; whether its record still exists is not checked.
   bool BookmarkValid(const TBookmark& Bookmark) override;
@@ -88,6 +96,7 @@ public:
   int RegistroAtual() const { return FRegistroAtual; }
   int TamanhoBuffer() const { return FTamanhoBuffer; }
   int CapacidadeBuffer() const { return static_cast<int>(FBuffer.size()); }
+  // Any slot of the array, stored or spare; std::out_of_range past its capacity.
   const TBufferRecord& Registro(int Indice) const { return FBuffer.at(static_cast<std::size_t>(Indice)); }
   int RegistrosInseridos() const { return FRegistrosInseridos; }
   // The memory one stored record takes besides the text and blob contents it holds: its value
@@ -134,16 +143,19 @@ protected:
   virtual void LiberarBlobs(TBufferRecord& Registro);
   // Backing-source hook: fills Registro (reset, RecNo preset) with the next record, or false.
   virtual bool ObterProximoRegistro(TBufferRecord& Registro);
+  // How many physical values a record holds; the base holds none.
   virtual int GetCountCamposFisicos();
   // The record a reference addresses, or null; references past the count are fetched from
   // the backing source first.
   virtual TBufferRecord* ObterBufferRecord(int Ref);
-  // Copies values, and blob contents into streams of Destino's own; no Origem resets Destino.
+  // Copies values, and blob contents into streams of Destino's own (Destino's other streams are
+  // freed); no Origem resets Destino, and Origem == &Destino changes nothing.
   virtual void CopiarBufferRecord(const TBufferRecord* Origem, TBufferRecord& Destino);
   // The edit buffer over the record being edited.
   virtual void GravarEdicao();
   // The insert buffer as a new record at the end, where the cursor then stands.
   virtual void GravarInsercao();
+  // Refresh hook: reads Registro again from a backing source; the base has none.
   virtual void AtualizarBufferRecord(TBufferRecord& Registro);
   // Stores the record (and its streams) at the end, growing the array by half plus one.
   virtual void AdicionarBufferRecord(TBufferRecord&& Registro);

@@ -24,7 +24,8 @@ public:
   // Cancels a pending edit or insert, whichever value is set. Survives close and reopen.
   void SetSomenteLeitura(bool Value);
 
-  // Calls the owner's NotificarAlteracaoDataSet when the owner implements the interface.
+  // Calls the owner's NotificarAlteracaoDataSet when the owner implements the interface, holding
+  // a reference on the owner for the call; what the owner raises reaches the caller.
   virtual void NotificarOwnerDatasets();
   // Closes and opens again.
   virtual void AbrirNormal();

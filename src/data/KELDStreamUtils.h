@@ -41,7 +41,8 @@ private:
 };
 
 // Reads a host stream from its position to the end it had when the reader was made. The host
-// stream's own position runs ahead of Posicao by what the buffer holds.
+// stream's own position runs ahead of Posicao by what the buffer holds. Stream is not owned: it
+// must outlive the reader, and nothing else may move it while the reader lives.
 class TLeitorStream {
 public:
   explicit TLeitorStream(IKELDStream* Stream);
@@ -102,7 +103,8 @@ private:
 
 // Writes at a host stream's position. What the buffer holds reaches the host at Descarregar,
 // before any larger write, and when the writer goes (also when an error ends the save, so the
-// host holds every byte written before it).
+// host holds every byte written before it). A write that succeeds ends with Descarregar: the
+// writer's own last flush cannot report a failure. Stream is not owned and must outlive it.
 class TEscritorStream {
 public:
   explicit TEscritorStream(IKELDStream* Stream) : FStream(Stream) {}
@@ -122,6 +124,8 @@ public:
   void EscreverByte(std::uint8_t Valor) { Escrever(Valor); }
   void EscreverString(const QByteArray& S) { EscreverString(S.constData(), S.size()); }
   void EscreverString(const char* Texto, qsizetype Tamanho);
+  // Hands what the buffer holds to the host; what the host raises reaches the caller, and the
+  // bytes are not handed again.
   void Descarregar();
 
 private:

@@ -91,6 +91,7 @@ private:
 // one is detached from its worker, which then reports nothing more about it.
 class TKELDDownloadJob : public TObject {
 public:
+  // HandleNotificar, the window that hears the reports, must outlive the job.
   TKELDDownloadJob(const QString& URL, const QString& Usuario, const QString& Senha, HWND HandleNotificar);
   ~TKELDDownloadJob() override;
 
@@ -123,9 +124,13 @@ public:
 
 protected:
   void Execute() override;
+  // The current job's transfer, on this thread; false when it failed or the job was detached.
   virtual bool Baixar();
+  // Serves the current job to its end (a failure is reported, not raised), then unlinks it.
   virtual void ProcessarJob();
   virtual void NotificarErro();
+  // Sends the stored file's path and waits until the requester has handled it; nothing for a
+  // detached job.
   virtual void EnviarArquivo();
   // Posts to the requester while the worker has a job; a detached worker reports nothing.
   void Notificar(unsigned Msg, WPARAM WParam, LPARAM LParam);

@@ -55,12 +55,13 @@ public:
   TInnerUrlPicture();
   ~TInnerUrlPicture() override;
 
-  // Renditions.
+  // Frees every rendition, whatever its count; the controls' announcements are forgotten.
   virtual void LimparDesejados();
   // The URL, set once after creation: starts the download at once.
   virtual void SetURL(const QString& Value);
   const QString& URL() const { return FURL; }
-  // Drops the download in progress, if any.
+  // Drops the download in progress, if any, and then tells the subscribers (which may free
+  // this object).
   virtual void CancelarDownload();
   // Tells every subscriber, first to last, with this object as sender.
   virtual void NotificarMudanca();
@@ -79,6 +80,7 @@ public:
   virtual void AdicionarReferencia();
   // May free this object: nothing may touch it after the call.
   virtual void RemoverReferencia();
+  // Subscribes Evento, also a second time; the picture holds no reference on its object.
   virtual void AddOnChange(const TNotifyEvent& Evento);
   // Removes the last subscription equal to Evento; nothing when there is none.
   virtual void RemoveOnChange(const TNotifyEvent& Evento);
@@ -86,7 +88,11 @@ public:
   // in parentheses; or nothing.
   virtual void DesenharEm(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
                           bool BoaQualidade);
+  // Counts one more holder of the rendition with that key, making it (prepared at once when a
+  // picture is loaded) for the first.
   virtual void AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  // Counts one holder less; the last frees the rendition. A key without a rendition changes
+  // nothing.
   virtual void RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
 
   TPicture* Picture() const { return FPicture.get(); }
@@ -178,7 +184,11 @@ public:
   void SetOnPictureLoadedChange(const TNotifyEvent& Evento) { FOnPictureLoadedChange = Evento; }
 
 protected:
+  // Leaves the current inner picture (withdrawing the announced size; its last holder frees it)
+  // and joins Inner (null: none), then raises the change events.
   virtual void SetInner(TInnerUrlPicture* Inner);
+  // OnChange, then OnPictureLoadedChange when the picture shown is another one; stops if
+  // OnChange freed this object.
   virtual void InnerChange(TObject* Sender);
 
 private:

@@ -47,19 +47,39 @@ public:
   KELDInteger KELD_STDCALL _Release() override;
   KELDInteger RefCount() const { return FRefCount.load(); }
 
+  // Tells the host's controller, when one is set, that the sheet changed.
   void NotificarAlteracaoDataSet(TDataSet* DataSet) override;
 
+  // Frees the view, if any; the field is cleared first.
   virtual void DestruirVisao();
+  // The class of the sheet's view; the base has none, and then no view is ever built.
   virtual TFrmBaseVisaoFichaClass GetClasseVisao();
+  // The view the sheet owns. With Criar and no view yet, builds one of GetClasseVisao for
+  // AcoplarEm, during which the sheet's class name (without its T) resolves to this sheet in
+  // the view's stored description; null without a view class, or without Criar and no view.
   virtual TFrmBaseVisaoFicha* GetVisao(KELDHandle AcoplarEm, bool Criar);
 
+  // Clears the sheet, then reads the stream from its start to its end. Damage raises
+  // EFichaDanificada naming the block, the field and the offset; what was read before it stays
+  // loaded (a record cut short is dropped). Values a field refuses are skipped and shown
+  // together in one message box. Read-only mode and the controls are put back on every path.
   void KELD_STDCALL CarregarFicha(IKELDStream* Stream) override;
+  // Posts pending edits and writes one block per open dataset at the stream's position. An
+  // error of the host's stream ends the save; the stream then holds the bytes written before it.
   void KELD_STDCALL SalvarFicha(IKELDStream* Stream) override;
+  // Every dataset takes the mode (a pending edit or insert is cancelled), then
+  // OnSetSomenteLeitura fires.
   void KELD_STDCALL SetFichaSomenteLeitura(bool Value) override;
+  // Cancels pending edits and empties every open dataset, read-only or not.
   void KELD_STDCALL LimparFicha() override;
+  // Builds the view if needed and docks it into the host window AcoplarEm; a sheet without a
+  // view class does nothing. A window that cannot take the view raises EInvalidOperation; the
+  // view is kept.
   void KELD_STDCALL AcoplarVisao(KELDHandle AcoplarEm) override;
   void KELD_STDCALL LiberarVisao() override;
+  // Keeps a counted reference on Controller (null lets go of the one held).
   void KELD_STDCALL SetFichaVisaoController(IKELDFichaVisaoController* Controller) override;
+  // Caps the size of the view that exists now; without a view it is not remembered.
   void KELD_STDCALL SetTamanhoMaximo(KELDInteger MaxWidth, KELDInteger MaxHeight) override;
 
   IKELDFichaVisaoController* FichaVisaoController() const { return FFichaVisaoController.get(); }
@@ -106,6 +126,7 @@ public:
   ~TRecusasDeCarga();
   TRecusasDeCarga(const TRecusasDeCarga&) = delete;
   TRecusasDeCarga& operator=(const TRecusasDeCarga&) = delete;
+  // Counts the refusal; only the first kMostradas messages are kept.
   void Recusar(const QString& Mensagem);
   // One box for every refusal so far, if there was any; afterwards there is none.
   void Mostrar();
@@ -123,20 +144,26 @@ void SalvarDataSet(TKELDDataSet* DataSet, TEscritorFicha& Escritor);
 // One kind of sheet, offered to the host while the module is active.
 class TPluginFicha : public TInterfacedImpl<IKELDPluginFicha> {
 public:
+  // Joins ListaPluginsFicha and registers its activation callback with the module, when either
+  // exists (a module already active registers the plug-in with the host at once).
   TPluginFicha(const QString& NomePlugin, const QString& DescricaoPlugin, const QString& IDPlugin,
                TKELDFichaClass ClasseFicha);
+  // Withdraws the plug-in from the host if the module is active, then leaves the list.
   ~TPluginFicha() override;
 
   const char* KELD_STDCALL GetNomePlugin() override { return FKELDNomePlugin.constData(); }
   const char* KELD_STDCALL GetDescricaoPlugin() override { return FKELDDescricaoPlugin.constData(); }
   const char* KELD_STDCALL GetIDPlugin() override { return FKELDIDPlugin.constData(); }
+  // Writes into *Ficha a new sheet of FichaClass holding the caller's one reference; null
+  // without a class. What the sheet's construction raises reaches the caller.
   void KELD_STDCALL CriarFicha(IKELDFicha** Ficha) override;
   // While the descriptor is being destroyed the count no longer moves, so a host that takes
   // and drops a reference while the plug-in is withdrawn cannot free it a second time.
   KELDInteger KELD_STDCALL _AddRef() override;
   KELDInteger KELD_STDCALL _Release() override;
 
-  // The module's activation callback: registers or withdraws the plug-in with the host.
+  // The module's activation callback: registers or withdraws the plug-in with the host's plug-in
+  // registry; nothing when the module has no central or the central no registry.
   void NotificarModulo(bool Ativar);
 
   const QByteArray& KELDNomePlugin() const { return FKELDNomePlugin; }

@@ -6,6 +6,8 @@
 #include "HostJanela.h"
 #include "HostSessao.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <X11/Xlib.h>
@@ -84,6 +86,16 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
 
 THostAplicacao::THostAplicacao(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("keld-host"));
+  setOrganizationName(QStringLiteral("keld-host"));
+  InstalarTraducaoDoQt();
+}
+
+// Debian ships Qt's translations apart (qt6-translations-l10n); without them, or for a language
+// Qt has none for, Qt's texts stay in English and our own in Portuguese.
+void THostAplicacao::InstalarTraducaoDoQt() {
+  const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (FTraducaoDoQt.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), pasta))
+    installTranslator(&FTraducaoDoQt);
 }
 
 bool THostAplicacao::notify(QObject* receptor, QEvent* evento) {

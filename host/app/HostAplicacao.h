@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 #include <string>
 
 class THostDialogos;
@@ -14,8 +15,10 @@ struct TOpcoesJanela {
   int Pagina = 0;   // the page (1 = first) to show in the screenshot; 0: the view as it opens
 };
 
-// The application object of the window mode. An exception that escapes an event handler (the
-// module's own widgets included) is reported instead of ending the process.
+// The application object of the window mode. Qt's own texts (file dialogs, the buttons of
+// message boxes, the edit boxes' context menus, the module's widgets included) follow the
+// system's language when Qt has a translation for it. An exception that escapes an event
+// handler is reported instead of ending the process.
 class THostAplicacao : public QApplication {
   Q_OBJECT
 
@@ -27,7 +30,9 @@ public:
 
 private:
   void MostrarErroDeEvento(const QString& mensagem);
+  void InstalarTraducaoDoQt();
 
+  QTranslator FTraducaoDoQt;
   THostDialogos* FDialogos = nullptr;
   bool FErroPendente = false;  // one box at a time; further errors meanwhile go to standard error
 };

@@ -1,16 +1,14 @@
 // keld-ficha: a command-line tool for saved sheets (keld-ficha --help lists its commands).
 //   keld-ficha dump FICHA         the sheet as JSON on standard output
-//   keld-ficha build JSON SAIDA   the bytes of a dumped sheet (dump then build is byte for byte)
+//   keld-ficha build [--strict] JSON SAIDA   the bytes of a dumped sheet (dump then build is byte
+//                                 for byte); warns of names the Marwen Glade sheet lacks, or
+//                                 with --strict refuses them
 //   keld-ficha check FICHA        validates; exit 1 with the dataset, field and offset
 // Exit codes: 0 done, 1 a damaged sheet or a file that could not be read or written, 2 usage.
-#include "FormatoFicha.h"
+#include "ArquivoFicha.h"
+#include "EsquemaFicha.h"
 #include "HostArquivos.h"
 
-#include "data/KELDStreamUtils.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QString>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -26,89 +24,86 @@ constexpr int SaidaFalha = 1;
 constexpr int SaidaUso = 2;
 const char* const Padrao = "-";
 
+// A command's files, and the options it was given.
+struct TChamada {
+  TArgumentos Arquivos;
+  bool Estrito = false;  // --strict
+};
+
 struct TComando {
   const char* Nome;
   const char* Argumentos;
   std::size_t Quantos;
+  bool AceitaEstrito;
   const char* Ajuda;
-  int (*Executar)(const TArgumentos&);
+  int (*Executar)(const TChamada&);
 };
 
-// What a file held that was no sheet or no sheet's JSON; the message names the file once.
-class EConteudoInvalido : public std::runtime_error {
-public:
-  EConteudoInvalido(const std::string& caminho, const char* motivo)
-      : std::runtime_error((caminho == Padrao ? std::string("entrada padrão") : '"' + caminho + '"') + ": " + motivo) {}
-};
-
-QByteArray Ler(const std::string& caminho) {
-  return QByteArray::fromStdString(LerArquivoInteiro(caminho));
+std::string NomeDoArquivo(const std::string& caminho) {
+  return caminho == Padrao ? std::string("entrada padrão") : '"' + caminho + '"';
 }
 
-std::vector<TBlocoSalvo> LerFichaDe(const std::string& caminho) {
-  const QByteArray bytes = Ler(caminho);
-  try {
-    return LerFicha(bytes);
-  } catch (const EFichaDanificada& e) {
-    throw EConteudoInvalido(caminho, e.what());
-  }
-}
-
-// A relative portrait address is taken from the JSON file's folder; from standard input, from
-// the current folder.
-QString PastaDoJson(const std::string& caminho) {
-  if (caminho == Padrao) return QDir::currentPath();
-  return QFileInfo(QString::fromLocal8Bit(caminho)).absolutePath();
-}
-
-int Dump(const TArgumentos& args) {
-  const QByteArray json = EscreverJson(LerFichaDe(args[0]));
-  GravarArquivoInteiro(Padrao, std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+int Dump(const TChamada& c) {
+  GravarArquivoJson(LerArquivoFicha(c.Arquivos[0]), Padrao);
   return 0;
 }
 
-int Build(const TArgumentos& args) {
-  const QByteArray texto = Ler(args[0]);
-  QByteArray bytes;
-  try {
-    bytes = EscreverFicha(LerJson(texto, PastaDoJson(args[0])));
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception& e) {  // the JSON's own faults, also a conversion's
-    throw EConteudoInvalido(args[0], e.what());
-  }
-  GravarArquivoInteiro(args[1], std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+// Names the sheet does not have are warnings, or with --strict the reason nothing is written.
+void VerificarNomes(const std::vector<TBlocoSalvo>& blocos, const TChamada& c) {
+  const std::vector<std::string> fora = NomesForaDaFicha(blocos);
+  const std::string arquivo = NomeDoArquivo(c.Arquivos[0]);
+  for (const std::string& frase : fora)
+    std::fprintf(stderr, "keld-ficha: %s%s: %s\n", c.Estrito ? "" : "aviso: ", arquivo.c_str(), frase.c_str());
+  if (fora.empty()) return;
+  if (c.Estrito)
+    throw EConteudoInvalido(c.Arquivos[0], "com --strict, nada é gravado enquanto houver nomes que a ficha não tem");
+  std::fprintf(stderr, "keld-ficha: aviso: %s: a ficha descarta o que esses nomes guardam ao ser aberta\n",
+               arquivo.c_str());
+}
+
+int Build(const TChamada& c) {
+  const std::vector<TBlocoSalvo> blocos = LerArquivoJson(c.Arquivos[0]);
+  VerificarNomes(blocos, c);
+  const QByteArray bytes = EscreverFicha(blocos);
+  GravarArquivoInteiro(c.Arquivos[1], std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   return 0;
 }
 
-int Check(const TArgumentos& args) {
-  const auto blocos = LerFichaDe(args[0]);
+int Check(const TChamada& c) {
+  const auto blocos = LerArquivoFicha(c.Arquivos[0]);
   std::size_t registros = 0;
   for (const auto& b : blocos) registros += b.Registros.size();
   std::printf("%s: ok, %zu conjunto(s) de dados, %zu registro(s)\n",
-              args[0] == Padrao ? "entrada padrão" : args[0].c_str(), blocos.size(), registros);
+              c.Arquivos[0] == Padrao ? "entrada padrão" : c.Arquivos[0].c_str(), blocos.size(), registros);
   return 0;
 }
 
 const TComando Comandos[] = {
-    {"dump", "FICHA", 1,
+    {"dump", "FICHA", 1, false,
      "Mostra a ficha salva em FICHA como JSON na saída padrão: cada conjunto de dados com seus campos\n"
      "(nome e tipo), seus registros e o número do registro atual. O formato está em\n"
      "docs/formato-json.md; o que o JSON não guarda com exatidão sai como bytes, de modo que\n"
      "dump seguido de build refaz o arquivo byte a byte.\n",
      Dump},
-    {"build", "JSON SAIDA", 2,
+    {"build", "JSON SAIDA", 2, true,
      "Grava em SAIDA a ficha descrita pelo JSON (o formato de dump). SAIDA só é substituído depois de\n"
      "gravado inteiro: uma falha deixa o arquivo anterior como estava. Um endereço de foto (\"Foto\")\n"
      "que é um caminho, e não uma URL, vira a URL file:// do arquivo, e um caminho relativo parte da\n"
-     "pasta do arquivo JSON (da pasta atual, se o JSON vem da entrada padrão).\n",
+     "pasta do arquivo JSON (da pasta atual, se o JSON vem da entrada padrão).\n"
+     "Um conjunto de dados ou campo que a ficha Marwen Glade não tem é avisado (a ficha descarta o que\n"
+     "ele guarda ao ser aberta); com --strict é um erro, e nada é gravado.\n",
      Build},
-    {"check", "FICHA", 1,
+    {"check", "FICHA", 1, false,
      "Verifica se a ficha salva em FICHA pode ser lida inteira. Mostra quantos conjuntos de dados e\n"
      "registros ela tem; se estiver danificada, sai com o código 1 e diz o bloco, o campo e o byte\n"
      "em que o dano começa.\n",
      Check},
 };
+
+// "build [--strict] JSON SAIDA": how the command is written.
+std::string Sintaxe(const TComando& c) {
+  return std::string(c.Nome) + (c.AceitaEstrito ? " [--strict] " : " ") + c.Argumentos;
+}
 
 const TComando* AcharComando(const std::string& nome) {
   for (const TComando& c : Comandos)
@@ -118,7 +113,7 @@ const TComando* AcharComando(const std::string& nome) {
 
 void Uso(std::FILE* saida) {
   std::fputs("uso: keld-ficha COMANDO [--help] ARGUMENTOS...\n", saida);
-  for (const TComando& c : Comandos) std::fprintf(saida, "     keld-ficha %s %s\n", c.Nome, c.Argumentos);
+  for (const TComando& c : Comandos) std::fprintf(saida, "     keld-ficha %s\n", Sintaxe(c).c_str());
   std::fputs("     keld-ficha --help | --version | help COMANDO\n", saida);
 }
 
@@ -128,7 +123,9 @@ int AjudaGeral() {
   std::puts(
       "\ncomandos:\n"
       "  dump FICHA         a ficha em JSON na saída padrão\n"
-      "  build JSON SAIDA   a ficha descrita pelo JSON, gravada em SAIDA\n"
+      "  build [--strict] JSON SAIDA\n"
+      "                     a ficha descrita pelo JSON, gravada em SAIDA; --strict recusa nomes\n"
+      "                     de conjuntos de dados e campos que a ficha Marwen Glade não tem\n"
       "  check FICHA        verifica a ficha e diz onde ela está danificada\n"
       "\n"
       "\"-\" no lugar de um arquivo é a entrada padrão (FICHA, JSON) ou a saída padrão (SAIDA).\n"
@@ -138,7 +135,7 @@ int AjudaGeral() {
 }
 
 int AjudaDoComando(const TComando& c) {
-  std::printf("uso: keld-ficha %s %s\n\n%s", c.Nome, c.Argumentos, c.Ajuda);
+  std::printf("uso: keld-ficha %s\n\n%s", Sintaxe(c).c_str(), c.Ajuda);
   std::puts("\"-\" no lugar de um arquivo é a entrada ou a saída padrão.");
   return 0;
 }
@@ -146,7 +143,7 @@ int AjudaDoComando(const TComando& c) {
 int ErroDeUso(const std::string& mensagem, const TComando* comando) {
   std::fprintf(stderr, "keld-ficha: %s\n", mensagem.c_str());
   if (comando)
-    std::fprintf(stderr, "uso: keld-ficha %s %s\n", comando->Nome, comando->Argumentos);
+    std::fprintf(stderr, "uso: keld-ficha %s\n", Sintaxe(*comando).c_str());
   else
     Uso(stderr);
   return SaidaUso;
@@ -168,22 +165,24 @@ int RelatarErro() {
 
 // The arguments after the command; "--" ends the options, "-" is a file (standard input/output).
 int ExecutarComando(const TComando& comando, const TArgumentos& resto) {
-  TArgumentos arquivos;
+  TChamada chamada;
   bool opcoes = true;
   for (const std::string& a : resto) {
     if (opcoes && a == "--") {
       opcoes = false;
     } else if (opcoes && (a == "--help" || a == "-h")) {
       return AjudaDoComando(comando);
+    } else if (opcoes && a == "--strict" && comando.AceitaEstrito) {
+      chamada.Estrito = true;
     } else if (opcoes && a.size() > 1 && a[0] == '-') {
       return ErroDeUso("opção desconhecida: \"" + a + "\"", &comando);
     } else {
-      arquivos.push_back(a);
+      chamada.Arquivos.push_back(a);
     }
   }
-  if (arquivos.size() != comando.Quantos)
+  if (chamada.Arquivos.size() != comando.Quantos)
     return ErroDeUso(std::string(comando.Nome) + " precisa de " + comando.Argumentos, &comando);
-  return comando.Executar(arquivos);
+  return comando.Executar(chamada);
 }
 
 int Executar(const TArgumentos& args) {

@@ -22,10 +22,13 @@ namespace {
 class TLeitorDeBlocos : public TVisitanteFicha {
 public:
   std::vector<TBlocoSalvo> Blocos;
+  int BlocosInteiros = 0;
+  int Registros = 0;
 
   void IniciarBloco(const QByteArray& Nome) override {
     Blocos.emplace_back();
     Blocos.back().Nome = Nome;
+    FBlocoAberto = true;
   }
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
     for (const TDescritorCampo& campo : Campos) Blocos.back().Campos.emplace_back(campo.Nome, campo.Tipo);
@@ -38,9 +41,34 @@ public:
   void Valor(std::size_t, TValorLido& Valor) override {
     Blocos.back().Registros.back().push_back({Valor.Presenca(), Valor.Bruto()});
   }
+  void TerminarRegistro() override { ++Registros; }
   void AbandonarRegistro() override { Blocos.back().Registros.pop_back(); }
-  void TerminarBloco(std::int32_t NumeroRegistro) override { Blocos.back().NumeroRegistro = NumeroRegistro; }
+  void TerminarBloco(std::int32_t NumeroRegistro) override {
+    Blocos.back().NumeroRegistro = NumeroRegistro;
+    FBlocoAberto = false;
+    ++BlocosInteiros;
+  }
+  // A block that damage cut short stands on its first record, if it kept one.
+  void FecharBlocoCortado() {
+    if (!FBlocoAberto) return;
+    TBlocoSalvo& bloco = Blocos.back();
+    bloco.NumeroRegistro = bloco.Registros.empty() ? kNumeroSemRegistros : 0;
+    FBlocoAberto = false;
+  }
+
+private:
+  bool FBlocoAberto = false;
 };
+
+void LerBlocos(const QByteArray& bytes, TLeitorDeBlocos& leitor) {
+  auto stream = TRef<THostMemoryStream>::Emprestado(
+      new THostMemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end())));
+  LerFicha(stream.get(), leitor);
+}
+
+bool MesmoNome(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 QString Hex(const QByteArray& b) {
   return QString::fromLatin1(b.toHex());
@@ -88,7 +116,7 @@ QJsonValue Tipado(std::uint16_t tag, const QByteArray& p) {
 }
 
 [[noreturn]] void Recusar(const QString& esperado, std::uint16_t tag) {
-  throw std::runtime_error(QStringLiteral("o tipo %1 espera %2").arg(tag).arg(esperado).toStdString());
+  throw std::runtime_error(QStringLiteral("o tipo %1 pede %2").arg(tag).arg(esperado).toStdString());
 }
 
 // The payload bytes of a typed JSON value; a value of another kind than its tag's is refused
@@ -142,8 +170,7 @@ bool EhCaminhoLocal(const QString& endereco) {
 }
 
 bool EhCampoDaFoto(const QString& bloco, const QString& campo) {
-  return bloco.compare(QLatin1String("CaixadeTexto"), Qt::CaseInsensitive) == 0 &&
-         campo.compare(QLatin1String("Foto"), Qt::CaseInsensitive) == 0;
+  return MesmoNome(bloco, "CaixadeTexto") && MesmoNome(campo, "Foto");
 }
 
 // A typed value where it holds the bytes exactly and building it again would not change them;
@@ -210,31 +237,139 @@ void VerificarVersao(const QJsonObject& json) {
                                  .toStdString());
 }
 
-TValorSalvo ValorDeJson(std::uint16_t tag, const QJsonValue& v) {
+// A value as JSON text, for messages: "trinta", 2.5, true.
+QString Mostrar(const QJsonValue& v) {
+  const QByteArray lista = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+  return QString::fromUtf8(lista.mid(1, lista.size() - 2));
+}
+
+// "conjunto de dados "CaixadeTexto", registro 2, campo "Idade"": where a fault of the JSON lies;
+// records are counted from 1, as a reader counts them.
+QString Local(const QString& bloco, qsizetype registro = -1, const QString& campo = QString()) {
+  QString local = QStringLiteral("conjunto de dados \"%1\"").arg(bloco);
+  if (registro >= 0) local += QStringLiteral(", registro %1").arg(registro + 1);
+  if (!campo.isNull()) local += QStringLiteral(", campo \"%1\"").arg(campo);
+  return local;
+}
+
+[[noreturn]] void FalharEm(const QString& local, const QString& motivo) {
+  throw std::runtime_error((local + QStringLiteral(": ") + motivo).toStdString());
+}
+
+TValorSalvo ValorExato(std::uint16_t tag, const QJsonObject& objeto) {
   TValorSalvo valor;
-  if (v.isNull()) return valor;
-  const QJsonObject objeto = v.toObject();
-  if (v.isObject() && objeto.contains(QStringLiteral("bytes"))) {
-    valor.Presenca = static_cast<std::uint8_t>(objeto.value(QStringLiteral("presence")).toInt(1));
-    valor.Payload = QByteArray::fromHex(objeto.value(QStringLiteral("bytes")).toString().toLatin1());
-  } else {
-    valor.Presenca = 1;
-    valor.Payload = PayloadDe(tag, v);
-  }
+  const QJsonValue presenca = objeto.value(QStringLiteral("presence"));
+  const QString hex = objeto.value(QStringLiteral("bytes")).toString();
+  static const QRegularExpression Hexadecimal(QStringLiteral("^([0-9A-Fa-f]{2})*$"));
+  if (!presenca.isUndefined() && (!presenca.isDouble() || presenca.toInt(-1) < 1 || presenca.toInt(-1) > 255))
+    throw std::runtime_error("\"presence\" deve ser um número de 1 a 255 (um valor vazio é null)");
+  if (!objeto.value(QStringLiteral("bytes")).isString() || !Hexadecimal.match(hex).hasMatch())
+    throw std::runtime_error("\"bytes\" deve ser um texto de dígitos hexadecimais, dois por byte");
+  valor.Presenca = static_cast<std::uint8_t>(presenca.toInt(1));
+  valor.Payload = QByteArray::fromHex(hex.toLatin1());
   const int tamanho = TamanhoPayload(tag);
-  if (valor.Presenca == 0 || (tamanho >= 0 && valor.Payload.size() != tamanho))
-    throw std::runtime_error("os bytes de um valor não correspondem ao seu tipo");
+  if (tamanho >= 0 && valor.Payload.size() != tamanho)
+    throw std::runtime_error(QStringLiteral("o tipo %1 tem %2 byte(s), não %3")
+                                 .arg(tag)
+                                 .arg(tamanho)
+                                 .arg(valor.Payload.size())
+                                 .toStdString());
   return valor;
+}
+
+TValorSalvo ValorDeJson(std::uint16_t tag, const QJsonValue& v) {
+  if (v.isNull()) return TValorSalvo();
+  if (v.isObject() && v.toObject().contains(QStringLiteral("bytes"))) return ValorExato(tag, v.toObject());
+  try {
+    return TValorSalvo{1, PayloadDe(tag, v)};
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(
+        QStringLiteral("%1 não serve: %2").arg(Mostrar(v), QString::fromUtf8(e.what())).toStdString());
+  }
+}
+
+// A JSON array under chave of objeto; absent, an empty one.
+QJsonArray Lista(const QJsonObject& objeto, const char* chave, const QString& local) {
+  const QJsonValue valor = objeto.value(QLatin1String(chave));
+  if (!valor.isUndefined() && !valor.isArray())
+    FalharEm(local, QStringLiteral("\"%1\" deve ser uma lista [...]").arg(chave));
+  return valor.toArray();
+}
+
+QString NomeDe(const QJsonValue& objeto, const QString& local) {
+  const QJsonValue nome = objeto.toObject().value(QStringLiteral("name"));
+  if (!objeto.isObject() || !nome.isString()) FalharEm(local, QStringLiteral("falta o nome (\"name\") em texto"));
+  return nome.toString();
+}
+
+void CamposDeJson(const QJsonObject& obj, TBlocoSalvo& bloco, const QString& nomeBloco) {
+  const QJsonArray campos = Lista(obj, "fields", Local(nomeBloco));
+  for (qsizetype i = 0; i < campos.size(); ++i) {
+    const QString nome = NomeDe(campos[i], Local(nomeBloco) + QStringLiteral(", campo %1").arg(i + 1));
+    const QJsonValue tag = campos[i].toObject().value(QStringLiteral("tag"));
+    if (!tag.isDouble() || tag.toDouble() != std::floor(tag.toDouble()) || tag.toDouble() < 0 ||
+        tag.toDouble() > 0xFFFF)
+      FalharEm(Local(nomeBloco, -1, nome), QStringLiteral("\"tag\" deve ser um número inteiro de 0 a 65535, não %1")
+                                               .arg(tag.isUndefined() ? QStringLiteral("nada") : Mostrar(tag)));
+    bloco.Campos.emplace_back(ParaAnsi(nome), static_cast<std::uint16_t>(tag.toInt()));
+  }
+}
+
+void RegistrosDeJson(const QJsonObject& obj, TBlocoSalvo& bloco, const QString& nomeBloco) {
+  const QJsonArray registros = Lista(obj, "records", Local(nomeBloco));
+  for (qsizetype r = 0; r < registros.size(); ++r) {
+    const QJsonArray valores = registros[r].toArray();
+    if (!registros[r].isArray() || static_cast<std::size_t>(valores.size()) != bloco.Campos.size())
+      FalharEm(Local(nomeBloco, r), QStringLiteral("um registro é uma lista de um valor para cada campo (%1), não %2")
+                                        .arg(bloco.Campos.size())
+                                        .arg(Mostrar(registros[r])));
+    std::vector<TValorSalvo> registro;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+      const auto& [nome, tag] = bloco.Campos[static_cast<std::size_t>(i)];
+      try {
+        registro.push_back(ValorDeJson(tag, valores[i]));
+      } catch (const std::runtime_error& e) {
+        FalharEm(Local(nomeBloco, r, DeAnsi(nome)), QString::fromUtf8(e.what()));
+      }
+    }
+    bloco.Registros.push_back(std::move(registro));
+  }
 }
 
 }  // namespace
 
 std::vector<TBlocoSalvo> LerFicha(const QByteArray& Bytes) {
-  auto stream = TRef<THostMemoryStream>::Emprestado(
-      new THostMemoryStream(std::vector<unsigned char>(Bytes.begin(), Bytes.end())));
   TLeitorDeBlocos leitor;
-  LerFicha(stream.get(), leitor);
+  LerBlocos(Bytes, leitor);
   return std::move(leitor.Blocos);
+}
+
+TLeituraFicha LerFichaAteODano(const QByteArray& Bytes) {
+  TLeitorDeBlocos leitor;
+  TLeituraFicha leitura;
+  try {
+    LerBlocos(Bytes, leitor);
+  } catch (const EFichaDanificada& e) {
+    leitura.Dano = TDanoFicha{e.Posicao(), e.Bloco(), e.Campo(), e.Message()};
+    leitor.FecharBlocoCortado();
+  }
+  leitura.Blocos = std::move(leitor.Blocos);
+  leitura.BlocosInteiros = leitor.BlocosInteiros;
+  leitura.Registros = leitor.Registros;
+  return leitura;
+}
+
+QString NomeDoPersonagem(const std::vector<TBlocoSalvo>& Blocos) {
+  for (const TBlocoSalvo& bloco : Blocos) {
+    if (!MesmoNome(DeAnsi(bloco.Nome), "CaixadeTexto") || bloco.Registros.empty()) continue;
+    for (std::size_t i = 0; i < bloco.Campos.size(); ++i) {
+      const auto& [nome, tag] = bloco.Campos[i];
+      const TValorSalvo& valor = bloco.Registros.front()[i];
+      if (MesmoNome(DeAnsi(nome), "Nome") && valor.Presenca != 0 && TamanhoPayload(tag) < 0)
+        return DeAnsi(valor.Payload).trimmed();
+    }
+  }
+  return QString();
 }
 
 QByteArray EscreverFicha(const std::vector<TBlocoSalvo>& Blocos) {
@@ -285,26 +420,15 @@ QJsonObject ParaJson(const std::vector<TBlocoSalvo>& Blocos) {
 std::vector<TBlocoSalvo> DeJson(const QJsonObject& Json) {
   VerificarVersao(Json);
   if (!Json.value(QStringLiteral("datasets")).isArray()) throw std::runtime_error("falta a lista \"datasets\"");
+  const QJsonArray datasets = Json.value(QStringLiteral("datasets")).toArray();
   std::vector<TBlocoSalvo> blocos;
-  for (const QJsonValue& d : Json.value(QStringLiteral("datasets")).toArray()) {
-    const QJsonObject obj = d.toObject();
+  for (qsizetype d = 0; d < datasets.size(); ++d) {
+    const QString nome = NomeDe(datasets[d], QStringLiteral("conjunto de dados %1 de \"datasets\"").arg(d + 1));
+    const QJsonObject obj = datasets[d].toObject();
     TBlocoSalvo bloco;
-    bloco.Nome = ParaAnsi(obj.value(QStringLiteral("name")).toString());
-    for (const QJsonValue& c : obj.value(QStringLiteral("fields")).toArray()) {
-      const int tag = c.toObject().value(QStringLiteral("tag")).toInt(-1);
-      if (tag < 0 || tag > 0xFFFF) throw std::runtime_error("um campo não tem um \"tag\" válido");
-      bloco.Campos.emplace_back(ParaAnsi(c.toObject().value(QStringLiteral("name")).toString()),
-                                static_cast<std::uint16_t>(tag));
-    }
-    for (const QJsonValue& r : obj.value(QStringLiteral("records")).toArray()) {
-      const QJsonArray valores = r.toArray();
-      if (static_cast<std::size_t>(valores.size()) != bloco.Campos.size())
-        throw std::runtime_error("um registro não tem um valor para cada campo");
-      std::vector<TValorSalvo> registro;
-      for (qsizetype i = 0; i < valores.size(); ++i)
-        registro.push_back(ValorDeJson(bloco.Campos[static_cast<std::size_t>(i)].second, valores[i]));
-      bloco.Registros.push_back(std::move(registro));
-    }
+    bloco.Nome = ParaAnsi(nome);
+    CamposDeJson(obj, bloco, nome);
+    RegistrosDeJson(obj, bloco, nome);
     bloco.NumeroRegistro = obj.value(QStringLiteral("recno")).toInt(-1);
     blocos.push_back(std::move(bloco));
   }

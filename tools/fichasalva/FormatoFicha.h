@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct TValorSalvo {
@@ -24,6 +25,33 @@ struct TBlocoSalvo {
 std::vector<TBlocoSalvo> LerFicha(const QByteArray& Bytes);
 QByteArray EscreverFicha(const std::vector<TBlocoSalvo>& Blocos);
 
+// Where the damage of a saved sheet starts, as EFichaDanificada tells it.
+struct TDanoFicha {
+  std::int64_t Posicao = 0;  // the byte offset
+  QString Bloco;             // the dataset block, or empty when the damage is in a block's name
+  QString Campo;             // the field, or empty outside a record
+  QString Mensagem;          // the reader's whole message
+};
+
+// The blocks of a saved sheet up to its first damage. A block cut short keeps its descriptors
+// and the records read whole before the damage, and stands on its first record, so that
+// EscreverFicha(Blocos) is a sound sheet of what could be read.
+struct TLeituraFicha {
+  std::vector<TBlocoSalvo> Blocos;
+  std::optional<TDanoFicha> Dano;
+  int BlocosInteiros = 0;
+  int Registros = 0;  // records read whole, in every block
+
+  // Whether the bytes hold anything of a sheet: a block read whole or a record. An empty file,
+  // a picture or a text is damaged before that.
+  bool TemConteudo() const { return BlocosInteiros > 0 || Registros > 0; }
+};
+TLeituraFicha LerFichaAteODano(const QByteArray& Bytes);
+
+// The character's name: "Nome" of the first record of "CaixadeTexto" (letter case ignored, as
+// the sheet does), without surrounding blanks; empty when the sheet has none.
+QString NomeDoPersonagem(const std::vector<TBlocoSalvo>& Blocos);
+
 // The version of the JSON form (docs/formato-json.md) that ParaJson writes as "format".
 constexpr int VersaoFormatoJson = 1;
 
@@ -34,7 +62,8 @@ constexpr int VersaoFormatoJson = 1;
 // gives the same bytes.
 QJsonObject ParaJson(const std::vector<TBlocoSalvo>& Blocos);
 // Reads the form ParaJson writes, also without "format"; raises std::runtime_error (Portuguese)
-// naming what is wrong, and for a "format" newer than VersaoFormatoJson.
+// naming what is wrong and where (dataset, record from 1, field, and the value given), and for
+// a "format" newer than VersaoFormatoJson.
 std::vector<TBlocoSalvo> DeJson(const QJsonObject& Json);
 
 // The portrait's address ("Foto" of "CaixadeTexto", letter case ignored as the sheet does) given

@@ -1,6 +1,7 @@
 #include "sheet/TfrmTeste.h"
 
 #include "controls/KELDDBControls.h"
+#include "data/KELDDataSet.h"
 #include "platform/db/DataLinks.h"
 #include "platform/db/Fields.h"
 #include "platform/gui/ComCtrls.h"
@@ -8,8 +9,11 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
+#include "platform/net/KELDTransferenciaURL.h"
 
 #include "ui_TfrmTeste.h"
+
+#include <algorithm>
 
 // The background pictures are embedded in this static library; the resource system needs to be
 // told of them once, outside any namespace.
@@ -25,6 +29,13 @@ namespace {
 
 const QString NomeFoto = QStringLiteral("Foto");
 constexpr int TamanhoMaximoEndereco = 255;
+
+// Every kind of picture the picture container reads, then any file.
+QString FiltroImagens() {
+  QStringList padroes;
+  for (const QString& extensao : TPicture::FileFormats()) padroes << QStringLiteral("*.") + extensao;
+  return QStringLiteral("Imagens|%1|Todos os arquivos|*").arg(padroes.join(u';'));
+}
 
 void AplicarTamanhoFonte(QWidget* controle) {
   const QVariant tamanho = controle->property("fontPixelSize");
@@ -79,14 +90,25 @@ TDataSource* TfrmTeste::CriarFonte(const QString& Nome, const QString& DataSet) 
   return fonte;
 }
 
+TMenuItem* TfrmTeste::CriarItem(const QString& Nome, const QString& Caption, void (TfrmTeste::*AoClicar)(TObject*)) {
+  auto* item = new TMenuItem(this);
+  item->SetName(Nome);
+  item->SetCaption(Caption);
+  item->OnClick = TNotifyEvent(this, AoClicar);
+  FPopupMenu1->Add(item);
+  return item;
+}
+
 void TfrmTeste::CriarPopupMenu() {
   FPopupMenu1 = new TPopupMenu(this);
   FPopupMenu1->SetName(QStringLiteral("PopupMenu1"));
-  FURLdaFOTO1 = new TMenuItem(this);
-  FURLdaFOTO1->SetName(QStringLiteral("URLdaFOTO1"));
-  FURLdaFOTO1->SetCaption(QStringLiteral("Endereço da foto"));
-  FURLdaFOTO1->OnClick = TNotifyEvent(this, &TfrmTeste::URLdaFOTO1Click);
-  FPopupMenu1->Add(FURLdaFOTO1);
+  FPopupMenu1->OnPopup = TNotifyEvent(this, &TfrmTeste::PopupMenu1Popup);
+  FURLdaFOTO1 =
+      CriarItem(QStringLiteral("URLdaFOTO1"), QStringLiteral("Endereço da foto"), &TfrmTeste::URLdaFOTO1Click);
+  FEscolherImagem1 = CriarItem(QStringLiteral("EscolherImagem1"), QStringLiteral("Escolher imagem..."),
+                               &TfrmTeste::EscolherImagem1Click);
+  FRemoverFoto1 =
+      CriarItem(QStringLiteral("RemoverFoto1"), QStringLiteral("Remover foto"), &TfrmTeste::RemoverFoto1Click);
 }
 
 // What uic leaves to the form: component names, font sizes in pixels (also of the pages, which
@@ -108,14 +130,57 @@ void TfrmTeste::AplicarPropriedades() {
   }
 }
 
-void TfrmTeste::URLdaFOTO1Click(TObject*) {
+bool TfrmTeste::FotoEditavel() const {
+  const TDataSet* dataSet = FCaixadeTexto->DataSet();
+  const auto* ficha = dynamic_cast<const TKELDDataSet*>(dataSet);
+  return dataSet && !(ficha && ficha->SomenteLeitura());
+}
+
+void TfrmTeste::PopupMenu1Popup(TObject*) {
+  const bool editavel = FotoEditavel();
+  TDataSet* dataSet = FCaixadeTexto->DataSet();
+  const bool temFoto = editavel && dataSet->Active() && !dataSet->FieldByName(NomeFoto)->AsString().isEmpty();
+  FURLdaFOTO1->SetEnabled(editavel);
+  FEscolherImagem1->SetEnabled(editavel);
+  FRemoverFoto1->SetEnabled(temFoto);
+}
+
+TField* TfrmTeste::EditarFoto() {
   TDataSet* dataSet = FCaixadeTexto->DataSet();
   WMVScroll(SB_TOP);
-  if (!dataSet) return;
+  if (!dataSet) return nullptr;
   if (dataSet->State() != dsEdit && dataSet->State() != dsInsert) dataSet->Edit();
-  QString endereco;
-  if (!InputQuery(QStringLiteral("URL da Foto"), QStringLiteral("Insira o Endereço da foto"), endereco,
-                  TamanhoMaximoEndereco))
-    return;
-  dataSet->FieldByName(NomeFoto)->SetAsString(endereco);
+  return dataSet->FieldByName(NomeFoto);
+}
+
+// The dialog comes before the edit, so that a cancelled choice leaves the sheet unchanged. An
+// address longer than the field would be cut, and a cut address names another file: it is
+// refused instead, and "Foto" keeps what it had.
+void TfrmTeste::EscolherImagem1Click(TObject*) {
+  WMVScroll(SB_TOP);
+  if (!FotoEditavel()) return;
+  QString arquivo = ArquivoDoEndereco(FCaixadeTexto->DataSet()->FieldByName(NomeFoto)->AsString());
+  if (!PromptForFileName(arquivo, FiltroImagens(), QStringLiteral("Escolher imagem"))) return;
+  const QString endereco = EnderecoDeArquivo(arquivo);
+  TField* foto = EditarFoto();
+  if (endereco.size() > foto->Size())
+    throw Exception(QStringLiteral("O endereço da imagem escolhida tem mais de %1 caracteres: escolha um arquivo "
+                                   "com um caminho mais curto.")
+                        .arg(foto->Size()));
+  foto->SetAsString(endereco);
+}
+
+void TfrmTeste::RemoverFoto1Click(TObject*) {
+  if (TField* foto = EditarFoto()) foto->SetAsString(QString());
+}
+
+// An address longer than the dialog's usual limit is shown whole, so that OK without a change
+// keeps it whole.
+void TfrmTeste::URLdaFOTO1Click(TObject*) {
+  TField* foto = EditarFoto();
+  if (!foto) return;
+  QString endereco = foto->AsString();
+  const int limite = std::max<int>(TamanhoMaximoEndereco, static_cast<int>(endereco.size()));
+  if (!InputQuery(QStringLiteral("URL da Foto"), QStringLiteral("Insira o Endereço da foto"), endereco, limite)) return;
+  foto->SetAsString(endereco);
 }

@@ -1,12 +1,16 @@
 #include "platform/gui/Dialogs.h"
 
+#include "common/ImpressaoQt.h"
 #include "common/ModalDialogs.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -53,6 +57,41 @@ TEST(InputQuery, CancelLeavesTheValueAsItWas) {
   QString valor = QStringLiteral("início");
   EXPECT_FALSE(InputQuery(QStringLiteral("T"), QStringLiteral("P"), valor));
   EXPECT_EQ(valor, QStringLiteral("início"));
+}
+
+// The filter's description|patterns pairs become the dialog's choices; the dialog opens in the
+// folder of the name it is given, with that file selected.
+TEST(PromptForFileName, OffersTheFilterAndReturnsTheChosenFile) {
+  QTemporaryDir pasta;
+  const QString atual = pasta.filePath(QStringLiteral("atual.png"));
+  const QString outro = pasta.filePath(QStringLiteral("outro.jpg"));
+  for (const QString& nome : {atual, outro}) {
+    QFile arquivo(nome);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+  }
+  auto visto = std::make_shared<TDialogoVisto>();
+  auto filtros = std::make_shared<QStringList>();
+  auto selecionados = std::make_shared<QStringList>();
+  QuandoModalAbrir([=](QWidget* modal) {
+    auto* dialogo = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialogo, nullptr);
+    visto->Titulo = dialogo->windowTitle();
+    *filtros = dialogo->nameFilters();
+    *selecionados = dialogo->selectedFiles();
+    dialogo->selectFile(outro);  // as a click on it does
+    QTest::keyClick(dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+  });
+  QString arquivo = atual;
+  ASSERT_TRUE(PromptForFileName(arquivo, QStringLiteral("Imagens|*.png;*.jpg|Todos os arquivos|*"),
+                                QStringLiteral("Escolher imagem")));
+  EXPECT_EQ(visto->Titulo, QStringLiteral("Escolher imagem"));
+  EXPECT_EQ(*filtros, (QStringList{"Imagens (*.png *.jpg)", "Todos os arquivos (*)"}));
+  EXPECT_EQ(*selecionados, QStringList{atual});
+  EXPECT_EQ(arquivo, outro);
+
+  QuandoModalAbrir([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+  EXPECT_FALSE(PromptForFileName(arquivo));
+  EXPECT_EQ(arquivo, outro);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -247,6 +248,31 @@ TEST_F(TransferenciaURL, FetchesLocalFilesByAddressOrByAPlainAbsolutePath) {
     EXPECT_TRUE(ouvinte->Arquivo.endsWith(u".png"));
   }
   EXPECT_EQ(porCaminho.Arquivo, porEndereco.Arquivo) << "one stored copy for both spellings";
+}
+
+// A file's address is plain ASCII whatever its name holds (it lives in the sheet's narrow
+// strings), and names the same file again, for the transfer and for ArquivoDoEndereco.
+TEST_F(TransferenciaURL, TheAddressOfAFileNamesItAgain) {
+  for (const char* nome : {"simples.png", "com espaço.png", "n.º 1 #2 ?x=y 100%.png", "日本.png"}) {
+    SCOPED_TRACE(nome);
+    const QString caminho = FPasta.filePath(QString::fromUtf8(nome));
+    QFile arquivo(caminho);
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(nome);
+    arquivo.close();
+    const QString endereco = EnderecoDeArquivo(caminho);
+    EXPECT_TRUE(endereco.startsWith(u"file:///")) << endereco.toStdString();
+    EXPECT_TRUE(std::all_of(endereco.begin(), endereco.end(), [](QChar c) {
+      return c.unicode() > u' ' && c.unicode() < 0x7F;
+    })) << endereco.toStdString();
+    EXPECT_EQ(ArquivoDoEndereco(endereco), caminho);
+    TOuvinteGravador ouvinte;
+    ASSERT_TRUE(Baixar(endereco, ouvinte));
+    EXPECT_EQ(ouvinte.Conteudo, QByteArray(nome));
+  }
+  EXPECT_EQ(ArquivoDoEndereco(QStringLiteral("  /tmp/r.png")), QStringLiteral("/tmp/r.png"));
+  for (const char* outro : {"http://127.0.0.1/r.png", "file://outra-maquina/r.png", "r.png", ""})
+    EXPECT_TRUE(ArquivoDoEndereco(QString::fromUtf8(outro)).isEmpty()) << outro;
 }
 
 // Limits small enough for a test to reach each of them in a moment.

@@ -7,7 +7,19 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 
+#include "HostStreams.h"
+#include "common/ImagensTeste.h"
+#include "common/LacoEventos.h"
+#include "platform/core/MessageBox.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QUrl>
 
 namespace {
 
@@ -230,27 +242,38 @@ TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
   }
 }
 
-class TEnderecoDaFoto : public ::testing::Test {
+class TMenuDaFoto : public ::testing::Test {
 protected:
   void SetUp() override {
     F.Visao->VertScrollBar()->setValue(F.Visao->VertScrollBar()->maximum());
     ASSERT_GT(F.Rolagem(), 0);
   }
-  // Chooses "Endereço da foto" and answers the dialog with `acao` (if one opens).
-  bool Escolher(std::function<void(QLineEdit*)> acao) {
+  // Chooses the item and answers its dialog with `acao` (if one opens).
+  bool Escolher(TMenuItem* item, std::function<void(QWidget*)> acao) {
     auto abriu = std::make_shared<bool>(false);
     QuandoModalAbrir([abriu, acao](QWidget* modal) {
       *abriu = true;
-      acao(modal->findChild<QLineEdit*>());
+      acao(modal);
     }, 300);
-    F.Visao->URLdaFOTO1()->Action()->trigger();
+    item->Action()->trigger();
     QTest::qWait(350);  // long enough for a dialog that should not open to be noticed
     return *abriu;
   }
+  bool Escolher(std::function<void(QLineEdit*)> acao) {
+    return Escolher(F.Visao->URLdaFOTO1(), [acao](QWidget* modal) { acao(modal->findChild<QLineEdit*>()); });
+  }
   QVariant Foto() { return Valor(F.DataSet(0), QStringLiteral("Foto")); }
+  void GravarFoto(const QString& endereco) {
+    F.DataSet(0)->Edit();
+    F.DataSet(0)->FieldByName(QStringLiteral("Foto"))->SetAsString(endereco);
+    F.DataSet(0)->Post();
+  }
+  TKDBUrlImage* Retrato() { return F.Visao->findChild<TKDBUrlImage*>(); }
 
   TFichaComVisao F;
 };
+
+using TEnderecoDaFoto = TMenuDaFoto;
 
 TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
   EXPECT_EQ(F.Visao->URLdaFOTO1()->Caption(), QStringLiteral("Endereço da foto"));
@@ -258,7 +281,7 @@ TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
   int comMenu = 0;
   for (auto* c : F.Visao->findChildren<TControl*>()) comMenu += c->PopupMenu() != nullptr;
   EXPECT_EQ(comMenu, 1);
-  EXPECT_EQ(F.Visao->findChild<TKDBUrlImage*>()->PopupMenu(), F.Visao->PopupMenu1()) << "only the portrait opens it";
+  EXPECT_EQ(Retrato()->PopupMenu(), F.Visao->PopupMenu1()) << "only the portrait opens it";
   auto rolagemNoDialogo = std::make_shared<int>(-1);
   const bool abriu = Escolher([this, rolagemNoDialogo](QLineEdit* caixa) {
     *rolagemNoDialogo = F.Rolagem();
@@ -271,10 +294,29 @@ TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
   EXPECT_EQ(F.DataSet(0)->State(), dsInsert) << "the address is not posted";
 }
 
+// The current address is shown selected, so typing replaces it; one longer than 255 characters
+// is shown whole, and OK keeps it whole.
+TEST_F(TEnderecoDaFoto, StartsWithTheCurrentAddressSelected) {
+  const QString longo = QStringLiteral("http://127.0.0.1/") + QString(500, QLatin1Char('l')) + QStringLiteral(".png");
+  for (const QString& atual : {QStringLiteral("file:///retrato.png"), longo}) {
+    GravarFoto(atual);
+    auto visto = std::make_shared<QString>();
+    ASSERT_TRUE(Escolher([visto](QLineEdit* caixa) {
+      *visto = caixa->selectedText();
+      QTest::keyClick(caixa, Qt::Key_Return);
+    }));
+    EXPECT_EQ(*visto, atual);
+    EXPECT_EQ(Foto(), QVariant(atual));
+  }
+  ASSERT_TRUE(Escolher([](QLineEdit* caixa) {
+    QTest::keyClicks(caixa, QStringLiteral("http://127.0.0.1/outro.png"));
+    QTest::keyClick(caixa, Qt::Key_Return);
+  }));
+  EXPECT_EQ(Foto(), QVariant(QStringLiteral("http://127.0.0.1/outro.png")));
+}
+
 TEST_F(TEnderecoDaFoto, CancelLeavesTheAddressAsItWas) {
-  F.DataSet(0)->Edit();
-  F.DataSet(0)->FieldByName(QStringLiteral("Foto"))->SetAsString(QStringLiteral("file:///retrato.png"));
-  F.DataSet(0)->Post();
+  GravarFoto(QStringLiteral("file:///retrato.png"));
   ASSERT_TRUE(Escolher([](QLineEdit* caixa) {
     QTest::keyClicks(caixa, QStringLiteral("x"));
     QTest::keyClick(caixa, Qt::Key_Escape);
@@ -288,6 +330,126 @@ TEST_F(TEnderecoDaFoto, IsRefusedSilentlyOnAReadOnlySheetAfterScrolling) {
   EXPECT_EQ(F.Rolagem(), 0);
   EXPECT_EQ(F.DataSet(0)->State(), dsBrowse);
   EXPECT_EQ(F.DataSet(0)->RecordCount(), 0);
+}
+
+// Picks Arquivo in the file dialog, as a user who types its name and presses Enter does.
+std::function<void(QWidget*)> EscolherArquivo(const QString& Arquivo) {
+  return [Arquivo](QWidget* modal) {
+    auto* dialogo = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialogo, nullptr);
+    auto* nome = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nome, nullptr);
+    nome->setText(Arquivo);
+    QTest::keyClick(nome, Qt::Key_Return);
+  };
+}
+
+// The chosen file's address is percent-encoded, so a name with blanks, '#' and accents survives
+// the sheet's narrow strings; the portrait shows the file, and the dialog opens next time in its
+// folder with it selected.
+TEST_F(TMenuDaFoto, ChoosingAPictureFileShowsIt) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("retrato #1 de Aelin Ção.png"));
+  ASSERT_TRUE(ImagemSolida(40, 30, 0x2050C0).save(arquivo, "png"));
+  EXPECT_EQ(F.Visao->EscolherImagem1()->Caption(), QStringLiteral("Escolher imagem..."));
+  ASSERT_TRUE(Escolher(F.Visao->EscolherImagem1(), [](QWidget* modal) { modal->close(); }));
+  EXPECT_EQ(F.DataSet(0)->State(), dsBrowse) << "a cancelled choice changes nothing";
+  EXPECT_EQ(F.DataSet(0)->RecordCount(), 0);
+
+  auto filtros = std::make_shared<QStringList>();
+  ASSERT_TRUE(Escolher(F.Visao->EscolherImagem1(), [arquivo, filtros](QWidget* modal) {
+    *filtros = qobject_cast<QFileDialog*>(modal)->nameFilters();
+    EscolherArquivo(arquivo)(modal);
+  }));
+  ASSERT_FALSE(filtros->isEmpty());
+  EXPECT_TRUE(filtros->front().startsWith(u"Imagens (") && filtros->front().contains(u"*.png") &&
+              filtros->front().contains(u"*.jpg"))
+      << filtros->front().toStdString();
+  EXPECT_EQ(F.Rolagem(), 0);
+  const QString endereco = Foto().toString();
+  EXPECT_TRUE(endereco.startsWith(u"file:///")) << endereco.toStdString();
+  EXPECT_FALSE(endereco.contains(u' ') || endereco.contains(u'#') || endereco.contains(u'\u00C7'));
+  EXPECT_EQ(QUrl(endereco).toLocalFile(), arquivo);
+  ASSERT_TRUE(ProcessarAte([this] { return Retrato()->Picture() != nullptr; }));
+  EXPECT_EQ(Retrato()->Picture()->Bitmap()->Image().pixel(5, 5) & 0xFFFFFF, 0x2050C0u);
+
+  auto pastaAberta = std::make_shared<QString>();
+  ASSERT_TRUE(Escolher(F.Visao->EscolherImagem1(), [pastaAberta](QWidget* modal) {
+    *pastaAberta = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+    modal->close();
+  }));
+  EXPECT_EQ(*pastaAberta, QDir(pasta.path()).absolutePath());
+  EXPECT_EQ(Foto().toString(), endereco);
+}
+
+// An address the field could hold only cut is refused with a message, and "Foto" keeps its own.
+TEST_F(TMenuDaFoto, AFileWhoseAddressIsLongerThanTheFieldIsRefused) {
+  QTemporaryDir raiz;
+  QString pasta = raiz.path();
+  while (pasta.size() < 650) pasta += QStringLiteral("/") + QString(60, QLatin1Char('p'));
+  ASSERT_TRUE(QDir().mkpath(pasta));
+  const QString arquivo = pasta + QStringLiteral("/r.png");
+  ASSERT_TRUE(ImagemSolida(4, 4, 0x2050C0).save(arquivo, "png"));
+  GravarFoto(QStringLiteral("file:///antes.png"));
+  QStringList mensagens;
+  TMessageBoxHookGuard gravador([&](const QString& texto, TMsgDlgType) { mensagens << texto; });
+  ASSERT_TRUE(Escolher(F.Visao->EscolherImagem1(), EscolherArquivo(arquivo)));
+  ASSERT_EQ(mensagens.size(), 1);
+  EXPECT_TRUE(mensagens.front().contains(u"mais de 600 caracteres")) << mensagens.front().toStdString();
+  EXPECT_EQ(Foto(), QVariant(QStringLiteral("file:///antes.png")));
+}
+
+// Removing the portrait empties "Foto" and the portrait; the sheet saves the empty address.
+TEST_F(TMenuDaFoto, RemovingThePortraitSavesAnEmptyFoto) {
+  QTemporaryDir pasta;
+  const QString arquivo = pasta.filePath(QStringLiteral("r.png"));
+  ASSERT_TRUE(ImagemSolida(8, 8, 0x2050C0).save(arquivo, "png"));
+  GravarFoto(QUrl::fromLocalFile(arquivo).toString());
+  ASSERT_TRUE(ProcessarAte([this] { return Retrato()->Picture() != nullptr; }));
+  EXPECT_EQ(F.Visao->RemoverFoto1()->Caption(), QStringLiteral("Remover foto"));
+  EXPECT_FALSE(Escolher(F.Visao->RemoverFoto1(), [](QWidget* modal) { modal->close(); })) << "asks nothing";
+  EXPECT_EQ(F.Rolagem(), 0);
+  EXPECT_TRUE(Foto().toString().isEmpty());
+  EXPECT_EQ(Retrato()->Picture(), nullptr);
+  QApplication::processEvents();
+
+  auto fluxo = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+  F.Ficha->SalvarFicha(fluxo.get());
+  TFichaDoHost<TficTeste> relida;
+  relida.F->CarregarFicha(fluxo.get());
+  ASSERT_EQ(relida.F->CaixadeTexto()->RecordCount(), 1);
+  EXPECT_TRUE(relida.F->CaixadeTexto()->FieldByName(QStringLiteral("Foto"))->AsString().isEmpty());
+}
+
+// The menu as it opens on a right click of the portrait: nothing can be chosen on a read-only
+// sheet, and there is nothing to remove without an address.
+TEST_F(TMenuDaFoto, ItemsAreDisabledOnAReadOnlySheet) {
+  struct TCaso {
+    bool SomenteLeitura;
+    const char* Foto;
+    bool Endereco, Escolher, Remover;
+  };
+  const TCaso casos[] = {
+      {false, "", true, true, false},
+      {false, "file:///retrato.png", true, true, true},
+      {true, "file:///retrato.png", false, false, false},
+      {true, "", false, false, false},
+  };
+  for (const TCaso& c : casos) {
+    SCOPED_TRACE(std::string(c.SomenteLeitura ? "read-only, " : "editable, ") + "Foto \"" + c.Foto + "\"");
+    F.Ficha->SetFichaSomenteLeitura(false);
+    GravarFoto(QString::fromUtf8(c.Foto));
+    F.Ficha->SetFichaSomenteLeitura(c.SomenteLeitura);
+    F.Visao->VertScrollBar()->setValue(0);
+    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(20, 20), Retrato()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(Retrato(), &clique);
+    QMenu* menu = F.Visao->PopupMenu1()->Menu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(F.Visao->URLdaFOTO1()->Action()->isEnabled(), c.Endereco);
+    EXPECT_EQ(F.Visao->EscolherImagem1()->Action()->isEnabled(), c.Escolher);
+    EXPECT_EQ(F.Visao->RemoverFoto1()->Action()->isEnabled(), c.Remover);
+    menu->hide();
+  }
 }
 
 }  // namespace

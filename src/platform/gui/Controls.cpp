@@ -96,9 +96,13 @@ void TControl::contextMenuEvent(QContextMenuEvent* evento) {
     QWidget::contextMenuEvent(evento);
     return;
   }
-  FPopupMenu->SetPopupComponent(this);
-  FPopupMenu->Popup(evento->globalPos().x(), evento->globalPos().y());
   evento->accept();
+  FPopupMenu->SetPopupComponent(this);
+  try {
+    FPopupMenu->Popup(evento->globalPos().x(), evento->globalPos().y());
+  } catch (const std::exception& erro) {
+    HandleException(erro);  // from the menu's OnPopup
+  }
 }
 
 QWidget* TControl::ParentFor(QWidget* AParent) {

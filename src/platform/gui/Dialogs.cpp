@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,24 +16,42 @@
 
 namespace {
 
-// Centres itself on the primary screen once shown, when its final size is known.
-class TDialogoCentrado : public QDialog {
+// Centres the dialog it watches on the primary screen once shown, when its final size is known.
+class TCentrarAoMostrar : public QObject {
+public:
+  explicit TCentrarAoMostrar(QWidget* Dialogo) : QObject(Dialogo) { Dialogo->installEventFilter(this); }
+
 protected:
-  void showEvent(QShowEvent* evento) override {
-    QDialog::showEvent(evento);
+  bool eventFilter(QObject* Objeto, QEvent* Evento) override {
+    auto* dialogo = static_cast<QWidget*>(Objeto);
     QScreen* tela = QGuiApplication::primaryScreen();
-    if (!tela) return;
-    QRect moldura = frameGeometry();
-    moldura.moveCenter(tela->availableGeometry().center());
-    move(moldura.topLeft());
+    if (Evento->type() == QEvent::Show && tela) {
+      QRect moldura = dialogo->frameGeometry();
+      moldura.moveCenter(tela->availableGeometry().center());
+      dialogo->move(moldura.topLeft());
+    }
+    return false;
   }
 };
+
+// "Imagens|*.png;*.jpg|Todos|*" as Qt's name filters: "Imagens (*.png *.jpg)", "Todos (*)".
+QStringList FiltrosDeNome(const QString& Filtro) {
+  const QStringList partes = Filtro.split(u'|');
+  QStringList filtros;
+  for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+    QString padroes = partes[i + 1];
+    padroes.replace(u';', u' ');
+    filtros << QStringLiteral("%1 (%2)").arg(partes[i], padroes.simplified());
+  }
+  return filtros;
+}
 
 }  // namespace
 
 bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value, int MaxLength) {
   EnsureApplication();
-  TDialogoCentrado dialogo;
+  QDialog dialogo;
+  new TCentrarAoMostrar(&dialogo);
   dialogo.setObjectName(QStringLiteral("InputQuery"));
   dialogo.setWindowTitle(ACaption);
   auto* layout = new QVBoxLayout(&dialogo);
@@ -51,5 +71,25 @@ bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value,
   dialogo.setMinimumWidth(300);
   if (dialogo.exec() != QDialog::Accepted) return false;
   Value = caixa->text();
+  return true;
+}
+
+bool PromptForFileName(QString& AFileName, const QString& AFilter, const QString& ATitle, const QString& AInitialDir) {
+  EnsureApplication();
+  QFileDialog dialogo;
+  new TCentrarAoMostrar(&dialogo);
+  dialogo.setObjectName(QStringLiteral("PromptForFileName"));
+  dialogo.setWindowTitle(ATitle);
+  dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+  dialogo.setFileMode(QFileDialog::ExistingFile);
+  if (!AFilter.isEmpty()) dialogo.setNameFilters(FiltrosDeNome(AFilter));
+  const QFileInfo atual(AFileName);
+  if (!AInitialDir.isEmpty())
+    dialogo.setDirectory(AInitialDir);
+  else if (!AFileName.isEmpty())
+    dialogo.setDirectory(atual.absolutePath());
+  if (atual.isFile()) dialogo.selectFile(atual.absoluteFilePath());
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return false;
+  AFileName = dialogo.selectedFiles().constFirst();
   return true;
 }

@@ -31,6 +31,14 @@ void TMenuItem::SetCaption(const QString& valor) {
   FAction->setText(valor);
 }
 
+bool TMenuItem::Enabled() const {
+  return FAction->isEnabled();
+}
+
+void TMenuItem::SetEnabled(bool valor) {
+  FAction->setEnabled(valor);
+}
+
 void TMenuItem::Click() {
   OnClick(this);
 }
@@ -59,7 +67,12 @@ void TPopupMenu::Remove(TMenuItem* item) {
 }
 
 void TPopupMenu::Popup(int X, int Y) {
+  DoPopup(this);
   FMenu->popup(QPoint(X, Y));
+}
+
+void TPopupMenu::DoPopup(TObject* Sender) {
+  OnPopup(Sender);
 }
 
 void TPopupMenu::SetPopupComponent(TControl* controle) {

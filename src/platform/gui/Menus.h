@@ -21,6 +21,9 @@ public:
 
   QString Caption() const;
   void SetCaption(const QString& valor);
+  // A disabled item is shown greyed and cannot be chosen.
+  bool Enabled() const;
+  void SetEnabled(bool valor);
 
   TNotifyEvent OnClick;
   // Fires OnClick with the item as sender, as a choice of the item in its menu does.
@@ -47,9 +50,12 @@ public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int indice) const { return FItems.at(static_cast<std::size_t>(indice)); }
 
-  // Opens the menu at screen position X, Y and returns at once; a chosen item fires its
-  // OnClick from the host's event loop.
+  // Fires OnPopup, then opens the menu at screen position X, Y and returns at once; a chosen
+  // item fires its OnClick from the host's event loop.
   virtual void Popup(int X, int Y);
+  // Raised with the menu as sender just before it opens: the place to enable or disable items
+  // for the state of the moment.
+  TNotifyEvent OnPopup;
   // The control whose right click opened the menu last, or null.
   TControl* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TControl* controle);
@@ -58,6 +64,7 @@ public:
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  virtual void DoPopup(TObject* Sender);
 
 private:
   std::unique_ptr<QMenu> FMenu;

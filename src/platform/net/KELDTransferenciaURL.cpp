@@ -280,6 +280,15 @@ bool CurlIniciado = false;  // guarded by TravaCurl
 
 }  // namespace
 
+QString EnderecoDeArquivo(const QString& Caminho) {
+  return QUrl::fromLocalFile(Caminho).toString(QUrl::FullyEncoded);
+}
+
+QString ArquivoDoEndereco(const QString& Endereco) {
+  const std::optional<QUrl> url = EnderecoAceito(Endereco);
+  return url && url->isLocalFile() ? CaminhoLocal(*url) : QString();
+}
+
 void IniciarTransferenciasURL() {
   std::lock_guard trava(TravaCurl);
   if (!CurlIniciado) CurlIniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;

@@ -34,6 +34,14 @@ protected:
   ~IKELDOuvinteTransferencia() = default;
 };
 
+// The file: address of a local file's absolute path, every byte outside the unreserved characters
+// percent-encoded (so the address survives any narrow character set); the transfer reads it back
+// as that path.
+QString EnderecoDeArquivo(const QString& Caminho);
+// The local path that an address the transfer accepts stands for (a file: address of this machine,
+// or a plain absolute path); empty for any other text.
+QString ArquivoDoEndereco(const QString& Endereco);
+
 // libcurl's process-wide state: made before the first transfer, released when no transfer can
 // run any more (a later start-up makes it again).
 void IniciarTransferenciasURL();

@@ -1,10 +1,13 @@
-// Two helpers for work that must happen on every path: a guard that runs an action when its
-// scope ends, and a collector that runs a series of steps to the end even when some fail and
-// raises the first failure afterwards. Plain C++, no platform types.
+// Helpers for work that must happen on every path: a guard that runs an action when its scope
+// ends, a collector that runs a series of steps to the end even when some fail and raises the
+// first failure afterwards, and the walk that tells every listener of a list that way. Plain
+// C++, no platform types.
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 // Runs Acao when the scope ends, on every path, unless Soltar was called first. Acao must not
 // throw: it runs from a destructor, possibly while an exception propagates.
@@ -50,3 +53,16 @@ public:
 private:
   std::exception_ptr FErro;
 };
+
+// Calls Acao for every listener of Lista as it was at the call, skipping one that a call before
+// it took off Lista; every one is called even when an earlier one fails, and the first failure
+// is raised afterwards.
+template <class T, class F>
+void NotificarCadaUm(const std::vector<T*>& Lista, F Acao) {
+  TPrimeiroErro erros;
+  const std::vector<T*> copia = Lista;
+  for (T* ouvinte : copia) {
+    if (std::find(Lista.begin(), Lista.end(), ouvinte) != Lista.end()) erros.Executar([&] { Acao(ouvinte); });
+  }
+  erros.RelancarPrimeiro();
+}

@@ -686,13 +686,7 @@ void TDataSet::CalculateFieldsOfActive() {
 // Tells every data source; one that fails does not keep the others from hearing the event,
 // and the first failure is raised once all have heard it.
 void TDataSet::NotificarFontes(TDataEvent Event, std::intptr_t Info) {
-  TPrimeiroErro erros;
-  const auto fontes = FDataSources;
-  for (TDataSource* fonte : fontes) {
-    if (std::find(FDataSources.begin(), FDataSources.end(), fonte) == FDataSources.end()) continue;
-    erros.Executar([&] { fonte->DataEvent(Event, Info); });
-  }
-  erros.RelancarPrimeiro();
+  NotificarCadaUm(FDataSources, [&](TDataSource* fonte) { fonte->DataEvent(Event, Info); });
 }
 
 // ---- fields and data sources ---------------------------------------------------------------

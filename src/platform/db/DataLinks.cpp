@@ -95,13 +95,7 @@ void TDataSource::DataEvent(TDataEvent Event, std::intptr_t Info) {
 // Every link hears the event even when an earlier one fails; the first failure is raised
 // once all have heard it.
 void TDataSource::NotifyDataLinks(TDataEvent Event, std::intptr_t Info) {
-  TPrimeiroErro erros;
-  const auto links = FDataLinks;
-  for (TDataLink* link : links) {
-    if (std::find(FDataLinks.begin(), FDataLinks.end(), link) == FDataLinks.end()) continue;
-    erros.Executar([&] { link->DataEvent(Event, Info); });
-  }
-  erros.RelancarPrimeiro();
+  NotificarCadaUm(FDataLinks, [&](TDataLink* link) { link->DataEvent(Event, Info); });
 }
 
 // ---- TDataLink ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QXmlStreamReader>
 #include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +65,36 @@ TEST(FundosDaVisao, AreOpaqueLosslessTiffsOfThePagesSize) {
       for (int x = 0; x < fundo.width(); ++x) translucidos += qAlpha(fundo.pixel(x, y)) != 255;
     }
     EXPECT_EQ(translucidos, 0);
+  }
+}
+
+// Each page also comes at twice the resolution: read with the pixel ratio of its name, it is the
+// same page, so that halved it is the picture of 1x but for the finer edges of its drawing.
+TEST(FundosDaVisao, EachPageComesAlsoAtTwiceTheResolution) {
+  for (int pagina = 1; pagina <= 3; ++pagina) {
+    SCOPED_TRACE(pagina);
+    QImageReader leitor(Fonte + QStringLiteral("fundos/pagina%1@2x.tif").arg(pagina));
+    const QImage fundo = leitor.read();
+    ASSERT_FALSE(fundo.isNull()) << leitor.errorString().toStdString();
+    EXPECT_EQ(fundo.size(), QSize(2 * 997, 2 * 1040));
+    EXPECT_EQ(fundo.devicePixelRatio(), 2.0);
+    const QImage metade =
+        fundo.convertToFormat(QImage::Format_RGB32).scaled(997, 1040, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage simples = Fundo(pagina - 1).convertToFormat(QImage::Format_RGB32);
+    qint64 diferenca = 0;
+    int distantes = 0;
+    for (int y = 0; y < 1040; ++y) {
+      for (int x = 0; x < 997; ++x) {
+        const QRgb a = metade.pixel(x, y);
+        const QRgb b = simples.pixel(x, y);
+        const int d =
+            std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        diferenca += d;
+        distantes += d > 96;
+      }
+    }
+    EXPECT_LT(double(diferenca) / (997 * 1040), 4.0);
+    EXPECT_LT(distantes, 997 * 1040 / 200);
   }
 }
 

@@ -146,12 +146,14 @@ void DesenharArvore(QPainter& p) {
 }  // namespace
 
 void DesenharIlustracao(QPainter& pintor, TIlustracao ilustracao, const QRect& area) {
-  QImage camada(area.size(), QImage::Format_ARGB32_Premultiplied);
+  const qreal escala = pintor.device()->devicePixelRatio();
+  QImage camada(area.size() * escala, QImage::Format_ARGB32_Premultiplied);  // at the page's resolution
+  camada.setDevicePixelRatio(escala);
   camada.fill(Qt::transparent);
   {
     QPainter p(&camada);
     p.setRenderHint(QPainter::Antialiasing);
-    CentrarEm(p, camada.rect());
+    CentrarEm(p, QRect(QPoint(), area.size()));
     UsarTinta(p);
     switch (ilustracao) {
       case TIlustracao::Escudo: DesenharEscudo(p); break;

@@ -58,7 +58,7 @@ private:
 };
 
 void TPintor::PintarPapel() {
-  FPintor.fillRect(FImagem.rect(), Papel);
+  FPintor.fillRect(QRect(0, 0, LarguraFundo, AlturaFundo), Papel);
   FPintor.setBrush(Qt::NoBrush);
   FPintor.setPen(QPen(Moldura, 2));
   FPintor.drawRect(QRectF(3, 3, LarguraFundo - 6, AlturaFundo - 6));
@@ -155,10 +155,11 @@ void TPintor::PintarCaixa(const TCaixaFundo& caixa) {
 
 QColor CorDoPapel() { return Papel; }
 
-QImage PintarFundo(const TDisposicaoFundo& disposicao, const TDecoracaoPagina& decoracao) {
-  QImage imagem(LarguraFundo, AlturaFundo, QImage::Format_ARGB32);
-  imagem.setDotsPerMeterX(PontosPorMetro);
-  imagem.setDotsPerMeterY(PontosPorMetro);
+QImage PintarFundo(const TDisposicaoFundo& disposicao, const TDecoracaoPagina& decoracao, int escala) {
+  QImage imagem(LarguraFundo * escala, AlturaFundo * escala, QImage::Format_ARGB32);
+  imagem.setDotsPerMeterX(PontosPorMetro * escala);
+  imagem.setDotsPerMeterY(PontosPorMetro * escala);
+  imagem.setDevicePixelRatio(escala);
   {
     TPintor pintor(imagem);
     pintor.PintarPapel();
@@ -169,6 +170,11 @@ QImage PintarFundo(const TDisposicaoFundo& disposicao, const TDecoracaoPagina& d
     for (const auto& caixa : disposicao.Caixas) pintor.PintarCaixa(caixa);
   }
   return imagem;
+}
+
+QString NomeDoFundo(int pagina, int escala) {
+  return escala == 1 ? QStringLiteral("pagina%1.tif").arg(pagina + 1)
+                     : QStringLiteral("pagina%1@%2x.tif").arg(pagina + 1).arg(escala);
 }
 
 void SalvarFundoTiff(const QImage& fundo, const QString& caminho) {

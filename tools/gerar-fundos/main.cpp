@@ -1,6 +1,7 @@
 // gerar-fundos: paints the view's three background pictures from its layout.
 //   gerar-fundos [LAYOUT.ui [DIRECTORY]]
-// Without arguments it reads src/sheet/TfrmTeste.ui and rewrites src/sheet/fundos/pagina1..3.tif.
+// Without arguments it reads src/sheet/TfrmTeste.ui and rewrites src/sheet/fundos/pagina1..3.tif
+// and, at twice the resolution, pagina1..3@2x.tif.
 #include "DisposicaoFundo.h"
 #include "LegendasFundo.h"
 #include "LeitorLayout.h"
@@ -21,10 +22,12 @@ int GerarFundos(const QString& layoutUi, const QString& diretorio) {
   }
   for (int pagina = 0; pagina < layout.Paginas.size(); ++pagina) {
     const auto& decoracao = DecoracaoDaPagina(pagina);
-    const QImage fundo = PintarFundo(DisporFundo(layout, pagina, decoracao), decoracao);
-    const QString caminho = QDir(diretorio).filePath(QStringLiteral("pagina%1.tif").arg(pagina + 1));
-    SalvarFundoTiff(fundo, caminho);
-    std::printf("%s\n", qPrintable(caminho));
+    const TDisposicaoFundo disposicao = DisporFundo(layout, pagina, decoracao);
+    for (const int escala : {1, 2}) {
+      const QString caminho = QDir(diretorio).filePath(NomeDoFundo(pagina, escala));
+      SalvarFundoTiff(PintarFundo(disposicao, decoracao, escala), caminho);
+      std::printf("%s\n", qPrintable(caminho));
+    }
   }
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "pictures/KELDColorScheme.h"
 #include "platform/db/Fields.h"
 #include "platform/gui/GraphicControls.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -27,7 +28,7 @@ namespace {
 
 std::unique_ptr<TBitmap> Foto() {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(ImagemAleatoria(4000, 3000, 1));
+  AssignQImage(*bitmap, ImagemAleatoria(4000, 3000, 1));
   return bitmap;
 }
 
@@ -37,14 +38,14 @@ TBitmap& FotoGrande() {
 }
 
 void CopiaDosBytes(benchmark::State& state) {
-  const QImage& origem = FotoGrande().Image();
-  std::vector<uchar> destino(std::size_t(origem.sizeInBytes()));
+  const TPixelView origem = FotoGrande().Pixels();
+  std::vector<uchar> destino(std::size_t(origem.Stride) * std::size_t(origem.Height) * 4);
   for (auto _ : state) {
-    std::memcpy(destino.data(), origem.constBits(), destino.size());
+    std::memcpy(destino.data(), origem.Bits, destino.size());
     benchmark::DoNotOptimize(destino.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * origem.sizeInBytes());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(destino.size()));
 }
 
 void Reduzir(benchmark::State& state) {
@@ -52,7 +53,7 @@ void Reduzir(benchmark::State& state) {
   TBitmap destino(344, 247);
   for (auto _ : state) {
     DesenharAltaQualidade(destino.Canvas(), Rect(0, 0, 344, 247), &origem);
-    benchmark::DoNotOptimize(destino.Image().constBits());
+    benchmark::DoNotOptimize(destino.Pixels().Bits);
   }
 }
 

@@ -74,7 +74,8 @@ public:
 
 qint64 BytesDoGrafico(const TGraphic* Grafico) {
   const auto* bitmap = dynamic_cast<const TBitmap*>(Grafico);
-  return bitmap ? bitmap->Image().sizeInBytes() : 0;
+  const TPixelView pixels = bitmap ? bitmap->Pixels() : TPixelView{};
+  return qint64(pixels.Stride) * pixels.Height * 4;
 }
 
 struct TMemoria {
@@ -157,11 +158,11 @@ TURLPicture& FrenteCarregada() {
   return *frente;
 }
 
-const QImage* Rendicao() {
+const TBitmap* Rendicao() {
   const TInnerUrlPicture* inner = FrenteCarregada().Inner();
   const TInnerDesejadoPicture* desejado = inner ? inner->PicturesDesejados().front() : nullptr;
   const auto* bitmap = desejado ? dynamic_cast<const TBitmap*>(desejado->Picture()->Graphic()) : nullptr;
-  return bitmap ? &bitmap->Image() : nullptr;
+  return bitmap && !bitmap->Empty() ? bitmap : nullptr;
 }
 
 void PintarRendicao(benchmark::State& state) {
@@ -172,20 +173,21 @@ void PintarRendicao(benchmark::State& state) {
     frente.DesenharEm(alvo.Canvas(), Rect(0, 0, kLargura, kAltura), false, true, false, true);
     benchmark::ClobberMemory();
   }
-  benchmark::DoNotOptimize(alvo.Image().constBits());
+  benchmark::DoNotOptimize(alvo.Pixels().Bits);
 }
 
 void CopiarPixels(benchmark::State& state) {
-  const QImage* origem = Rendicao();
-  if (!origem) return state.SkipWithError("no rendition");
-  std::vector<uchar> destino(std::size_t(origem->sizeInBytes()));
+  const TBitmap* rendicao = Rendicao();
+  if (!rendicao) return state.SkipWithError("no rendition");
+  const TPixelView origem = rendicao->Pixels();
+  std::vector<uchar> destino(std::size_t(origem.Stride) * std::size_t(origem.Height) * 4);
   for (auto _ : state) {
-    std::memcpy(destino.data(), origem->constBits(), destino.size());
+    std::memcpy(destino.data(), origem.Bits, destino.size());
     benchmark::DoNotOptimize(destino.data());
     benchmark::ClobberMemory();
   }
-  state.counters["width"] = origem->width();
-  state.counters["height"] = origem->height();
+  state.counters["width"] = origem.Width;
+  state.counters["height"] = origem.Height;
 }
 
 // Prints, after the usual table, every figure as a ratio to its baseline.

@@ -6,6 +6,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/db/DataLinks.h"
 #include "platform/db/Fields.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -98,8 +99,8 @@ TEST(TKDBBolinhaNumerica, EachDotIsTheCanvasCircleInItsBox) {
   cheia.Canvas()->Ellipse(0, 0, 20, 20);
   vazia.Canvas()->Brush()->SetStyle(TBrushStyle::bsClear);
   vazia.Canvas()->Ellipse(0, 0, 20, 20);
-  EXPECT_EQ(imagem.copy(2, 17, 20, 20), cheia.Image());
-  EXPECT_EQ(imagem.copy(26, 17, 20, 20), vazia.Image());
+  EXPECT_EQ(imagem.copy(2, 17, 20, 20), BitmapToQImage(cheia));
+  EXPECT_EQ(imagem.copy(26, 17, 20, 20), BitmapToQImage(vazia));
 }
 
 TEST(TKDBBolinhaNumerica, ClickZonesOfARowOfFive) {
@@ -307,7 +308,7 @@ TEST(TKDBBolinhaBooleana, A30x22DotIsAnOvalFillingItsRectangle) {
   esperado.Canvas()->Brush()->SetColor(clBlack);
   esperado.Canvas()->Ellipse(0, 0, 30, 22);
   const QImage cheia = Renderizar(bolinha);
-  EXPECT_EQ(cheia, esperado.Image());
+  EXPECT_EQ(cheia, BitmapToQImage(esperado));
   EXPECT_EQ(Tinta(cheia, 0, 30), Rect(0, 0, 30, 22));
   EXPECT_EQ(Rgb(cheia, 0, 0), Magenta);
   EXPECT_EQ(Rgb(cheia, 0, 11), Preto);

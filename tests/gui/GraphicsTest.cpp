@@ -1,6 +1,7 @@
 #include "common/ImagensTeste.h"
 #include "common/PixelArt.h"
 #include "platform/gui/Graphics.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -34,7 +35,7 @@ void Estilos(TCanvas* Canvas, bool Caneta, bool Pincel) {
 // Source pictures whose every pixel differs from its neighbours.
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura, unsigned Semente) {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(ImagemAleatoria(Largura, Altura, Semente));
+  AssignQImage(*bitmap, ImagemAleatoria(Largura, Altura, Semente));
   return bitmap;
 }
 
@@ -43,10 +44,10 @@ int Canal(QRgb Cor, int Indice) {
 }
 
 // The columns and rows of Imagem that differ from Cor.
-TRect Pintado(const QImage& Imagem, QRgb Cor) {
-  TRect r(Imagem.width(), Imagem.height(), 0, 0);
-  for (int y = 0; y < Imagem.height(); ++y)
-    for (int x = 0; x < Imagem.width(); ++x)
+TRect Pintado(const TPixelView& Imagem, QRgb Cor) {
+  TRect r(Imagem.Width, Imagem.Height, 0, 0);
+  for (int y = 0; y < Imagem.Height; ++y)
+    for (int x = 0; x < Imagem.Width; ++x)
       if (Rgb(Imagem, x, y) != Cor) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
                                              std::max(r.Bottom, y + 1));
   return r;
@@ -71,7 +72,7 @@ TEST(TCanvas, RectangleFollowsThePlatformPixelRules) {
     auto bitmap = Tela(8, 6);
     Estilos(bitmap->Canvas(), caso.Caneta, caso.Pincel);
     bitmap->Canvas()->Rectangle(1, 1, 6, 5);
-    EXPECT_EQ(Arte(bitmap->Image(), Legenda), Arte(caso.Esperado)) << caso.Nome;
+    EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte(caso.Esperado)) << caso.Nome;
   }
 }
 
@@ -80,7 +81,7 @@ TEST(TCanvas, RectangleWithInvertedCornersDrawsTheSameRectangle) {
   direto->Canvas()->Rectangle(1, 1, 6, 5);
   auto invertido = Tela(8, 6);
   invertido->Canvas()->Rectangle(6, 5, 1, 1);
-  EXPECT_EQ(Arte(invertido->Image(), Legenda), Arte(direto->Image(), Legenda));
+  EXPECT_EQ(Arte(invertido->Pixels(), Legenda), Arte(direto->Pixels(), Legenda));
 }
 
 TEST(TCanvas, FillRectExcludesTheRightAndBottomEdges) {
@@ -102,15 +103,15 @@ TEST(TCanvas, FillRectExcludesTheRightAndBottomEdges) {
     auto bitmap = Tela(6, 4);
     Estilos(bitmap->Canvas(), true, caso.Pincel);
     bitmap->Canvas()->FillRect(caso.R);
-    EXPECT_EQ(Arte(bitmap->Image(), Legenda), Arte(caso.Esperado))
+    EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte(caso.Esperado))
         << caso.R.Left << "," << caso.R.Top << "," << caso.R.Right << "," << caso.R.Bottom;
   }
 }
 
 // Properties every ellipse drawn into the whole of a W x H bitmap must have.
-void ConferirElipse(const QImage& Imagem, const char* Caso) {
-  const int w = Imagem.width();
-  const int h = Imagem.height();
+void ConferirElipse(const TPixelView& Imagem, const char* Caso) {
+  const int w = Imagem.Width;
+  const int h = Imagem.Height;
   SCOPED_TRACE(Caso);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -136,39 +137,39 @@ TEST(TCanvas, EllipseFillsItsBoundingBoxSymmetrically) {
   for (auto [w, h] : {std::pair{30, 22}, {20, 20}, {21, 9}, {5, 4}}) {
     auto bitmap = Tela(w, h);
     bitmap->Canvas()->Ellipse(0, 0, w, h);
-    ConferirElipse(bitmap->Image(), (std::to_string(w) + "x" + std::to_string(h)).c_str());
+    ConferirElipse(bitmap->Pixels(), (std::to_string(w) + "x" + std::to_string(h)).c_str());
   }
 }
 
 TEST(TCanvas, EllipseOfASmallBox) {
   auto bitmap = Tela(7, 7);
   bitmap->Canvas()->Ellipse(1, 1, 6, 6);
-  EXPECT_EQ(Arte(bitmap->Image(), Legenda),
+  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda),
             Arte({".......", "..RRR..", ".RBBBR.", ".RBBBR.", ".RBBBR.", "..RRR..", "......."}));
   auto semCaneta = Tela(7, 7);
   Estilos(semCaneta->Canvas(), false, true);
   semCaneta->Canvas()->Ellipse(1, 1, 6, 6);  // one pixel narrower and shorter, like Rectangle
-  EXPECT_EQ(Arte(semCaneta->Image(), Legenda),
+  EXPECT_EQ(Arte(semCaneta->Pixels(), Legenda),
             Arte({".......", "..BB...", ".BBBB..", ".BBBB..", "..BB...", ".......", "......."}));
 }
 
 TEST(TCanvas, ShapesLargerThanTheSurfaceCostOnlyWhatShows) {
   auto bitmap = Tela(10, 10);
   bitmap->Canvas()->Ellipse(-50000, -50000, 50000, 50000);
-  EXPECT_EQ(Pintado(bitmap->Image(), 0x0000FF), Rect(10, 10, 0, 0)) << "all of it is the interior";
+  EXPECT_EQ(Pintado(bitmap->Pixels(), 0x0000FF), Rect(10, 10, 0, 0)) << "all of it is the interior";
 
   auto cortada = Tela(8, 6);
   cortada->Canvas()->Ellipse(-3, 0, 7, 6);
   auto inteira = Tela(11, 6);
   inteira->Canvas()->Ellipse(0, 0, 10, 6);
-  EXPECT_EQ(cortada->Image(), inteira->Image().copy(3, 0, 8, 6));
+  EXPECT_EQ(BitmapToQImage(*cortada), BitmapToQImage(*inteira).copy(3, 0, 8, 6));
 
   TBitmap xadrez(2, 2);
   xadrez.Canvas()->Brush()->SetColor(clRed);
   xadrez.Canvas()->FillRect(Rect(1, 1, 2, 2));
   auto esticada = Tela(10, 10);
   esticada->Canvas()->StretchDraw(Rect(-1000000, -1000000, 1000000, 1000000), &xadrez);
-  EXPECT_EQ(Pintado(esticada->Image(), 0xFF0000), Rect(10, 10, 0, 0)) << "the lower-right source pixel";
+  EXPECT_EQ(Pintado(esticada->Pixels(), 0xFF0000), Rect(10, 10, 0, 0)) << "the lower-right source pixel";
 }
 
 TEST(TCanvas, DrawCopiesAGraphicUnscaled) {
@@ -178,15 +179,15 @@ TEST(TCanvas, DrawCopiesAGraphicUnscaled) {
   auto bitmap = Tela(5, 4);
   bitmap->Canvas()->Draw(2, 1, &figura);
   bitmap->Canvas()->Draw(0, 0, nullptr);
-  EXPECT_EQ(Arte(bitmap->Image(), Legenda), Arte({".....", "..RW.", "..RW.", "....."}));
+  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte({".....", "..RW.", "..RW.", "....."}));
 }
 
 TEST(TCanvas, StretchDrawPicksWholeSourcePixelsWithoutAveraging) {
   auto origem = Aleatoria(400, 300, 7);
   TBitmap destino(100, 75);
   destino.Canvas()->StretchDraw(Rect(0, 0, 100, 75), origem.get());
-  const QImage& o = origem->Image();
-  const QImage& d = destino.Image();
+  const TPixelView o = origem->Pixels();
+  const TPixelView d = destino.Pixels();
   for (int y = 0; y < 75; ++y)
     for (int x = 0; x < 100; ++x) ASSERT_EQ(Rgb(d, x, y), Rgb(o, 4 * x + 2, 4 * y + 2)) << x << "," << y;
   EXPECT_EQ(destino.Canvas()->StretchMode(), COLORONCOLOR);
@@ -199,7 +200,7 @@ TEST(TCanvas, StretchDrawEnlargesByRepeatingRowsAndColumns) {
   auto bitmap = Tela(7, 3);
   SetStretchBltMode(bitmap->Canvas(), HALFTONE);  // StretchDraw does not average whatever the mode
   bitmap->Canvas()->StretchDraw(Rect(1, 1, 6, 3), &figura);
-  EXPECT_EQ(Arte(bitmap->Image(), Legenda), Arte({".......", ".RRWWW.", ".RRWWW."}));
+  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte({".......", ".RRWWW.", ".RRWWW."}));
 }
 
 TEST(StretchBlt, HalftoneAveragesTheCoveredSourceArea) {
@@ -208,8 +209,8 @@ TEST(StretchBlt, HalftoneAveragesTheCoveredSourceArea) {
   TBitmap destino(344, 247);
   ASSERT_EQ(SetStretchBltMode(destino.Canvas(), HALFTONE), COLORONCOLOR);
   ASSERT_TRUE(StretchBlt(destino.Canvas(), 0, 0, 344, 247, origem->Canvas(), 0, 0, 1000, 750, SRCCOPY));
-  const QImage& o = origem->Image();
-  const QImage& d = destino.Image();
+  const TPixelView o = origem->Pixels();
+  const TPixelView d = destino.Pixels();
   const double sx = 1000.0 / 344, sy = 750.0 / 247;
   for (int y = 0; y < 247; ++y)
     for (int x = 0; x < 344; ++x) {
@@ -218,13 +219,12 @@ TEST(StretchBlt, HalftoneAveragesTheCoveredSourceArea) {
         for (int i = int(x * sx); i < std::ceil((x + 1) * sx); ++i) {
           const double peso = (std::min((x + 1) * sx, i + 1.0) - std::max(x * sx, double(i))) *
                               (std::min((y + 1) * sy, j + 1.0) - std::max(y * sy, double(j)));
-          for (int c = 0; c < 3; ++c) soma[c] += peso * Canal(o.pixel(i, j), c);
+          for (int c = 0; c < 3; ++c) soma[c] += peso * Canal(Rgb(o, i, j), c);
         }
-      // The average is truncated, with weights in fixed point: never above it, less than 1.5 below.
+      // Rounded to nearest; the first pass keeps 8 bits more, which may move it by 1/256.
       for (int c = 0; c < 3; ++c) {
         const double media = soma[c] / (sx * sy);
-        ASSERT_LE(Canal(d.pixel(x, y), c), media + 0.5) << x << "," << y << " channel " << c;
-        ASSERT_GT(Canal(d.pixel(x, y), c), media - 1.5) << x << "," << y << " channel " << c;
+        ASSERT_NEAR(Canal(Rgb(d, x, y), c), media, 0.5 + 1.0 / 256) << x << "," << y << " channel " << c;
       }
     }
 }
@@ -238,7 +238,7 @@ TEST(StretchBlt, HalftoneEnlargementInterpolatesSmoothly) {
   ASSERT_TRUE(StretchBlt(destino.Canvas(), 0, 0, 16, 1, origem.Canvas(), 0, 0, 2, 1, SRCCOPY));
   int anterior = -1, intermediarios = 0;
   for (int x = 0; x < 16; ++x) {
-    const int v = Canal(destino.Image().pixel(x, 0), 1);
+    const int v = Canal(Rgb(destino.Pixels(), x, 0), 1);
     EXPECT_GE(v, anterior) << x;
     anterior = v;
     intermediarios += v > 0 && v < 255;
@@ -249,13 +249,13 @@ TEST(StretchBlt, HalftoneEnlargementInterpolatesSmoothly) {
 TEST(StretchBlt, RefusesWhatItCannotCopy) {
   auto origem = Aleatoria(4, 4, 1);
   auto destino = Tela(4, 4);
-  const QImage antes = destino->Image();
+  const QImage antes = BitmapToQImage(*destino).copy();
   TCanvas semSuperficie;
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, 4, 4, origem->Canvas(), 1, 1, 4, 4, SRCCOPY));  // outside
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, -4, 4, origem->Canvas(), 0, 0, 4, 4, SRCCOPY));
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, 4, 4, &semSuperficie, 0, 0, 4, 4, SRCCOPY));
   EXPECT_FALSE(BitBlt(destino->Canvas(), 0, 0, 4, 4, origem->Canvas(), 0, 0, 0x00EE0086 /* SRCPAINT */));
-  EXPECT_EQ(destino->Image(), antes);
+  EXPECT_EQ(BitmapToQImage(*destino), antes);
   EXPECT_EQ(SetStretchBltMode(destino->Canvas(), 2 /* WHITEONBLACK */), 0);
 }
 
@@ -263,8 +263,8 @@ TEST(BitBlt, CopiesABlockUnscaled) {
   auto origem = Aleatoria(6, 5, 9);
   auto destino = Tela(6, 5);
   ASSERT_TRUE(BitBlt(destino->Canvas(), 1, 2, 3, 2, origem->Canvas(), 2, 1, SRCCOPY));
-  const QImage& o = origem->Image();
-  const QImage& d = destino->Image();
+  const TPixelView o = origem->Pixels();
+  const TPixelView d = destino->Pixels();
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 6; ++x) {
       const bool dentro = x >= 1 && x < 4 && y >= 2 && y < 4;
@@ -274,9 +274,9 @@ TEST(BitBlt, CopiesABlockUnscaled) {
 
 TEST(BitBlt, OntoItsOwnBitmapReadsThePixelsAsTheyWere) {
   auto bitmap = Aleatoria(6, 1, 5);
-  const QImage antes = bitmap->Image().copy();
+  const QImage antes = BitmapToQImage(*bitmap).copy();
   ASSERT_TRUE(BitBlt(bitmap->Canvas(), 1, 0, 5, 1, bitmap->Canvas(), 0, 0, SRCCOPY));
-  for (int x = 1; x < 6; ++x) EXPECT_EQ(Rgb(bitmap->Image(), x, 0), Rgb(antes, x - 1, 0)) << x;
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(Rgb(bitmap->Pixels(), x, 0), Rgb(antes, x - 1, 0)) << x;
 }
 
 TEST(DrawTextW, MeasuringBreaksAtBlanksAndOnlySetsTheHeight) {
@@ -298,7 +298,7 @@ TEST(DrawTextW, MeasuringBreaksAtBlanksAndOnlySetsTheHeight) {
   TRect minusculo(0, 0, 5, 0);
   EXPECT_EQ(DrawTextW(canvas, QStringLiteral("Carregando"), minusculo, DT_CALCRECT | DT_WORDBREAK), linha);
   EXPECT_EQ(minusculo.Width(), canvas->TextWidth(QStringLiteral("Carregando")));
-  EXPECT_EQ(Arte(bitmap.Image(), {{0xFFFFFF, '.'}}).find('?'), std::string::npos) << "measuring drew";
+  EXPECT_EQ(Arte(bitmap.Pixels(), {{0xFFFFFF, '.'}}).find('?'), std::string::npos) << "measuring drew";
 }
 
 TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {
@@ -314,10 +314,10 @@ TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {
 
   // The white behind the characters is exactly the line's extent, centred, from the top.
   const int x0 = (120 - larguraTexto) / 2;
-  EXPECT_EQ(Pintado(bitmap->Image(), Fundo), Rect(x0, 10, x0 + larguraTexto, 10 + linha));
+  EXPECT_EQ(Pintado(bitmap->Pixels(), Fundo), Rect(x0, 10, x0 + larguraTexto, 10 + linha));
   int escuros = 0;
   for (int y = 10; y < 10 + linha; ++y)
-    for (int x = x0; x < x0 + larguraTexto; ++x) escuros += qGray(bitmap->Image().pixel(x, y)) < 64;
+    for (int x = x0; x < x0 + larguraTexto; ++x) escuros += qGray(BitmapToQImage(*bitmap).pixel(x, y)) < 64;
   EXPECT_GT(escuros, 20) << "no text in the text colour";
 
   // With a clear brush only the glyphs are drawn.
@@ -327,8 +327,7 @@ TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {
   TRect r2(0, 10, 120, 60);
   DrawTextW(semFundo->Canvas(), texto, r2, DT_WORDBREAK | DT_CENTER);
   for (int y = 10; y < 10 + linha; ++y)
-    for (int x = x0; x < x0 + larguraTexto; ++x)
-      ASSERT_NE(Rgb(semFundo->Image(), x, y), 0xFFFFFFu) << x << "," << y;
+    for (int x = x0; x < x0 + larguraTexto; ++x) ASSERT_NE(Rgb(semFundo->Pixels(), x, y), 0xFFFFFFu) << x << "," << y;
 }
 
 TEST(DrawTextW, TextColourFollowsTheFontUntilSetAndAgainAfterAFontChange) {
@@ -410,30 +409,37 @@ TEST(TBitmap, NewPixelsAreWhiteAndResizingKeepsTheRest) {
   bitmap.SetHeight(2);
   ASSERT_EQ(bitmap.Width(), 3);
   ASSERT_EQ(bitmap.Height(), 2);
-  EXPECT_EQ(Arte(bitmap.Image(), Legenda), Arte({"WWW", "WWW"}));
+  EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"WWW", "WWW"}));
   bitmap.Canvas()->Brush()->SetColor(clRed);
   bitmap.Canvas()->FillRect(Rect(0, 0, 3, 2));
   bitmap.SetSize(4, 3);
-  EXPECT_EQ(Arte(bitmap.Image(), Legenda), Arte({"RRRW", "RRRW", "WWWW"}));
+  EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"RRRW", "RRRW", "WWWW"}));
+  // Pixels the system cannot give are an error, not an empty bitmap of that size.
+  EXPECT_THROW(bitmap.SetSize(200000000, 2), EOutOfResources);
+  EXPECT_EQ(bitmap.Width(), 4);
+  EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"RRRW", "RRRW", "WWWW"}));
 }
 
 TEST(TBitmap, CopiesAreIndependentAndTransparencyBecomesWhite) {
   auto original = Aleatoria(3, 3, 2);
-  const QImage antes = original->Image().copy();
+  const QImage antes = BitmapToQImage(*original).copy();
   auto copia = original->Clone();
   auto* bitmap = dynamic_cast<TBitmap*>(copia.get());
   ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->PixelStorage(), original->PixelStorage()) << "a copy shares the pixels";
   bitmap->Canvas()->Brush()->SetColor(clBlack);
   bitmap->Canvas()->FillRect(Rect(0, 0, 3, 3));
-  EXPECT_EQ(original->Image(), antes);
+  EXPECT_NE(bitmap->PixelStorage(), original->PixelStorage()) << "until it draws";
+  EXPECT_EQ(BitmapToQImage(*original), antes);
+  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte({"KKK", "KKK", "KKK"}));
 
   QImage transparente(2, 1, QImage::Format_ARGB32);
   transparente.setPixel(0, 0, 0x00000000);
   transparente.setPixel(1, 0, 0xFFFF0000);
   TBitmap opaco;
-  opaco.SetImage(transparente);
-  EXPECT_EQ(Arte(opaco.Image(), Legenda), Arte({"WR"}));
-  EXPECT_EQ(opaco.Image().format(), QImage::Format_RGB32);
+  AssignQImage(opaco, transparente);
+  EXPECT_EQ(Arte(opaco.Pixels(), Legenda), Arte({"WR"}));
+  EXPECT_EQ(BitmapToQImage(opaco).format(), QImage::Format_RGB32);
 }
 
 // A picture kind of the tests' own: reads any file, 7 x 3 pixels, red.
@@ -476,7 +482,7 @@ TEST(TPicture, LoadsByExtensionAndHoldsCopies) {
 
   auto bitmap = Tela(8, 4);
   bitmap->Canvas()->Draw(1, 1, picture.Graphic());
-  EXPECT_EQ(Arte(bitmap->Image(), Legenda), Arte({"........", ".RRRRRRR", ".RRRRRRR", ".RRRRRRR"}));
+  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte({"........", ".RRRRRRR", ".RRRRRRR", ".RRRRRRR"}));
 
   TBitmap fonte(2, 2);
   picture.SetGraphic(&fonte);
@@ -491,14 +497,14 @@ TEST(TPicture, ReadsBitmapFilesAndRefusesDamagedOnes) {
   QTemporaryDir pasta;
   auto original = Aleatoria(5, 4, 11);
   const QString bom = pasta.filePath(QStringLiteral("figura.BMP"));
-  ASSERT_TRUE(original->Image().save(bom, "BMP"));
+  ASSERT_TRUE(BitmapToQImage(*original).save(bom, "BMP"));
   TPicture picture;
   picture.LoadFromFile(bom);
   ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
-  EXPECT_EQ(picture.Bitmap()->Image(), original->Image());
+  EXPECT_EQ(BitmapToQImage(*picture.Bitmap()), BitmapToQImage(*original));
 
   const QString ruim = pasta.filePath(QStringLiteral("ruim.bmp"));
-  ASSERT_TRUE(original->Image().save(ruim, "PNG"));  // a file that lies about its kind
+  ASSERT_TRUE(BitmapToQImage(*original).save(ruim, "PNG"));  // a file that lies about its kind
   EXPECT_THROW(picture.LoadFromFile(ruim), EInvalidGraphic);
   EXPECT_EQ(picture.Width(), 5);
 }

@@ -1,6 +1,7 @@
 #include "common/ImagensTeste.h"
 #include "common/PixelArt.h"
 #include "pictures/KELDColorScheme.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +30,16 @@ TEST(ColorScheme, StartUpFillsTheCurrentSchemeWithACopyOfTheDefaults) {
 
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura) {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(ImagemAleatoria(Largura, Altura, 42));
+  AssignQImage(*bitmap, ImagemAleatoria(Largura, Altura, 42));
   return bitmap;
 }
 
-int MediaDoBloco(const QImage& Origem, int X, int Y, int Canal) {
+// Rounded to nearest.
+int MediaDoBloco(const TPixelView& Origem, int X, int Y, int Canal) {
   int soma = 0;
   for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) soma += int(Origem.pixel(4 * X + i, 4 * Y + j) >> (8 * Canal) & 0xFF);
-  return soma / 16;
+    for (int i = 0; i < 4; ++i) soma += int(Rgb(Origem, 4 * X + i, 4 * Y + j) >> (8 * Canal) & 0xFF);
+  return (soma + 8) / 16;
 }
 
 TEST(DesenharAltaQualidade, EveryPixelIsTheAverageOfItsSourceBlock) {
@@ -45,8 +47,8 @@ TEST(DesenharAltaQualidade, EveryPixelIsTheAverageOfItsSourceBlock) {
   TBitmap destino(110, 80);
   DesenharAltaQualidade(destino.Canvas(), Rect(5, 3, 105, 78), origem.get());
 
-  const QImage& o = origem->Image();
-  const QImage& d = destino.Image();
+  const TPixelView o = origem->Pixels();
+  const TPixelView d = destino.Pixels();
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 110; ++x) {
       const bool dentro = x >= 5 && x < 105 && y >= 3 && y < 78;
@@ -55,7 +57,7 @@ TEST(DesenharAltaQualidade, EveryPixelIsTheAverageOfItsSourceBlock) {
         continue;
       }
       for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(int(d.pixel(x, y) >> (8 * c) & 0xFF), MediaDoBloco(o, x - 5, y - 3, c))
+        ASSERT_EQ(int(Rgb(d, x, y) >> (8 * c) & 0xFF), MediaDoBloco(o, x - 5, y - 3, c))
             << x << "," << y << " channel " << c;
     }
   EXPECT_EQ(destino.Canvas()->StretchMode(), HALFTONE);
@@ -66,7 +68,7 @@ TEST(DesenharAltaQualidade, EveryPixelIsTheAverageOfItsSourceBlock) {
   comum.Canvas()->StretchDraw(Rect(0, 0, 100, 75), origem.get());
   int iguaisAMedia = 0;
   for (int y = 0; y < 75; ++y)
-    for (int x = 0; x < 100; ++x) iguaisAMedia += Rgb(comum.Image(), x, y) == Rgb(d, x + 5, y + 3);
+    for (int x = 0; x < 100; ++x) iguaisAMedia += Rgb(comum.Pixels(), x, y) == Rgb(d, x + 5, y + 3);
   EXPECT_LT(iguaisAMedia, 10);
 }
 

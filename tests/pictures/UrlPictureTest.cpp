@@ -8,6 +8,7 @@
 #include "common/ServidorHTTPLocal.h"
 #include "pictures/KELDUrlPicture.h"
 #include "platform/gui/Imaging.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ QImage Desenhar(TURLPicture& Frente, int Largura, int Altura, const TRect& Regia
   alvo.Canvas()->Brush()->SetColor(kFundo);
   alvo.Canvas()->FillRect(Rect(0, 0, Largura, Altura));
   Frente.DesenharEm(alvo.Canvas(), Regiao, Stretch, Center, Proporcional, BoaQualidade);
-  return alvo.Image().copy();
+  return BitmapToQImage(alvo).copy();
 }
 
 bool SoFundo(const QImage& Imagem) {
@@ -455,7 +456,7 @@ TEST(ProgressoAlemDoAnunciado, FillRunsPastTheOutlineButStaysInsideTheRegion) {
     alvo.Canvas()->Brush()->SetColor(kFundo);
     alvo.Canvas()->FillRect(Rect(0, 0, 230, 60));
     inner->DesenharEm(alvo.Canvas(), Rect(0, 0, 200, 60), false, true, false, true);
-    const QImage& imagem = alvo.Image();
+    const QImage imagem = BitmapToQImage(alvo);
     EXPECT_EQ(CaixaDaCor(imagem, kVerde, 0), QRect(26, 21, 200 - 26, 18)) << posicao << "/" << maximo;
     EXPECT_EQ(ContarCor(imagem, kFundo, QRect(200, 0, 30, 60)), 30 * 60);
   }
@@ -558,8 +559,8 @@ TEST_F(FotosURL, EveryFormatDecodesIntoAnOpaqueBitmap) {
     ASSERT_NE(bitmap, nullptr) << caso.Caminho;
     EXPECT_EQ(bitmap->Width(), 32);
     EXPECT_EQ(bitmap->Height(), 24);
-    EXPECT_EQ(bitmap->Image().format(), QImage::Format_RGB32);
-    EXPECT_EQ(CaixaDaCor(bitmap->Image(), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24)) << caso.Caminho;
+    EXPECT_EQ(BitmapToQImage(*bitmap).format(), QImage::Format_RGB32);
+    EXPECT_EQ(CaixaDaCor(BitmapToQImage(*bitmap), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24)) << caso.Caminho;
   }
 }
 
@@ -609,7 +610,7 @@ TEST_F(FotosURL, TheLeadingBytesChooseTheDecoderBeforeTheNameOrTheServersType) {
     f.SetURL(Servir(caso.Caminho, caso.Corpo, resposta));
     ASSERT_TRUE(EsperarFim(f)) << caso.Caminho;
     ASSERT_TRUE(f.PictureLoaded()) << caso.Caminho << ": " << f.Inner()->TextoStatus().toStdString();
-    EXPECT_EQ(CaixaDaCor(f.Picture()->Bitmap()->Image(), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24))
+    EXPECT_EQ(CaixaDaCor(BitmapToQImage(*f.Picture()->Bitmap()), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24))
         << caso.Caminho;
   }
 }
@@ -618,7 +619,7 @@ TEST_F(FotosURL, AnAnimatedGifShowsItsFirstFrame) {
   TURLPicture f;
   f.SetURL(Servir("/animado.gif", GifAnimado(20, 10, {kAzul, kVermelho, kVerde})));
   ASSERT_TRUE(EsperarCarregada(f));
-  const QImage& imagem = f.Picture()->Bitmap()->Image();
+  const QImage imagem = BitmapToQImage(*f.Picture()->Bitmap());
   EXPECT_EQ(imagem.size(), QSize(20, 10));
   EXPECT_EQ(CaixaDaCor(imagem, kAzul, 0), QRect(0, 0, 20, 10));
 }
@@ -645,7 +646,7 @@ TEST_F(FotosURL, PhotosAreTurnedAsTheirExifOrientationSays) {
     f.SetURL(Servir(QByteArray("/foto-") + QByteArray::number(caso.Orientacao) + ".jpg",
                     ComOrientacaoExif(jpeg, caso.Orientacao)));
     ASSERT_TRUE(EsperarCarregada(f)) << caso.Orientacao;
-    const QImage& imagem = f.Picture()->Bitmap()->Image();
+    const QImage imagem = BitmapToQImage(*f.Picture()->Bitmap());
     EXPECT_EQ(imagem.size(), caso.Tamanho) << caso.Orientacao;
     EXPECT_TRUE(CorPerto(imagem.pixel(caso.Vermelho.center()), kVermelho, 12)) << caso.Orientacao;
     EXPECT_TRUE(CorPerto(imagem.pixel(imagem.rect().center() * 2 - caso.Vermelho.center()), kAzul, 12))
@@ -663,7 +664,7 @@ TEST_F(FotosURL, APictureAboveTheDecodeLimitIsShownAtAReducedSizeThatFits) {
   f.SetURL(Servir("/foto-grande.jpg", Codificar(foto, "jpeg")));
   foto = QImage();
   ASSERT_TRUE(EsperarCarregada(f)) << f.Inner()->TextoStatus().toStdString();
-  const QImage& imagem = f.Picture()->Bitmap()->Image();
+  const QImage imagem = BitmapToQImage(*f.Picture()->Bitmap());
   EXPECT_EQ(imagem.size(), QSize(4000, 2500));
   EXPECT_TRUE(CorPerto(imagem.pixel(990, 1250), kVermelho, 12));
   EXPECT_TRUE(CorPerto(imagem.pixel(1010, 1250), kAzul, 12));

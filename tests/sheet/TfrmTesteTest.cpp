@@ -371,7 +371,7 @@ TEST_F(TMenuDaFoto, ChoosingAPictureFileShowsIt) {
   EXPECT_FALSE(endereco.contains(u' ') || endereco.contains(u'#') || endereco.contains(u'\u00C7'));
   EXPECT_EQ(QUrl(endereco).toLocalFile(), arquivo);
   ASSERT_TRUE(ProcessarAte([this] { return Retrato()->Picture() != nullptr; }));
-  EXPECT_EQ(Retrato()->Picture()->Bitmap()->Image().pixel(5, 5) & 0xFFFFFF, 0x2050C0u);
+  EXPECT_EQ(Retrato()->Picture()->Bitmap()->Pixels().Row(5)[5] & 0xFFFFFF, 0x2050C0u);
 
   auto pastaAberta = std::make_shared<QString>();
   ASSERT_TRUE(Escolher(F.Visao->EscolherImagem1(), [pastaAberta](QWidget* modal) {

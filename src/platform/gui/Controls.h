@@ -5,6 +5,7 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/SysUtils.h"
+#include "platform/qt/gui/GraphicsQt.h"  // colours of the widgets these controls still are
 
 #include <QByteArray>
 #include <QRect>

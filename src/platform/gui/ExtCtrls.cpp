@@ -1,5 +1,7 @@
 #include "platform/gui/ExtCtrls.h"
 
+#include "platform/qt/gui/GraphicsQt.h"
+
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -27,11 +29,12 @@ bool Embutida(const QString& Caminho) {
   throw EInvalidOperation(QStringLiteral("Não foi possível ler a figura '%1': %2").arg(Caminho, Leitor.errorString()));
 }
 
+// In the format the canvas reads, so that painting converts nothing.
 QImage Decodificar(const QString& Caminho) {
   QImageReader leitor(Caminho);
   QImage figura = leitor.read();
   if (figura.isNull()) RecusarFigura(Caminho, leitor);
-  return figura;
+  return ToPixelFormat(figura);
 }
 
 // The shared picture of a resource, decoded now if it is not yet.
@@ -105,12 +108,15 @@ void TImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
 
 void TImage::SetPicture(const QImage& valor) {
   FPendente.clear();
-  FPicture = valor;
+  FPicture = valor.isNull() ? valor : ToPixelFormat(valor);
   update();
 }
 
 void TImage::paintEvent(QPaintEvent* evento) {
   if (!Revelar() || FPicture.isNull()) return;
   QPainter pintor(this);
-  pintor.drawImage(QPoint(0, 0), FPicture);
+  TQtCanvasPeer superficie(pintor);
+  TCanvas canvas;  // goes before the surface it borrows
+  canvas.SetPeer(&superficie);
+  canvas.DrawPixels(Bounds(0, 0, FPicture.width(), FPicture.height()), QImageView(FPicture));
 }

@@ -1,19 +1,20 @@
 #include "platform/gui/GraphicControls.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-// Lends a painter to a canvas for one paint and takes it back on every path.
-class TCanvasPainterGuard {
+// Lends a surface to a canvas for one paint and takes it back on every path.
+class TCanvasPeerGuard {
 public:
-  TCanvasPainterGuard(TCanvas* Canvas, QPainter* Painter) : FCanvas(Canvas) { FCanvas->SetHandle(Painter); }
-  ~TCanvasPainterGuard() { FCanvas->SetHandle(nullptr); }
-  TCanvasPainterGuard(const TCanvasPainterGuard&) = delete;
-  TCanvasPainterGuard& operator=(const TCanvasPainterGuard&) = delete;
+  TCanvasPeerGuard(TCanvas* Canvas, ICanvasPeer* Peer) : FCanvas(Canvas) { FCanvas->SetPeer(Peer); }
+  ~TCanvasPeerGuard() { FCanvas->SetPeer(nullptr); }
+  TCanvasPeerGuard(const TCanvasPeerGuard&) = delete;
+  TCanvasPeerGuard& operator=(const TCanvasPeerGuard&) = delete;
 
 private:
   TCanvas* FCanvas;
@@ -67,7 +68,8 @@ void TGraphicControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 
 void TGraphicControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  TCanvasPainterGuard emprestimo(FCanvas.get(), &painter);
+  TQtCanvasPeer superficie(painter);
+  const TCanvasPeerGuard emprestimo(FCanvas.get(), &superficie);
   ExecutarNoLaco([this] { Paint(); });
 }
 

@@ -1,89 +1,24 @@
 #include "platform/gui/Graphics.h"
 
+#include "platform/gui/GraphUtil.h"
 #include "platform/gui/Imaging.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
-#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Colours
 
-namespace {
-
-struct TCorSistema {
-  QPalette::ColorGroup Grupo;
-  QPalette::ColorRole Papel;
-  QRgb Classica;  // used when no GUI application (and so no palette) exists
-};
-
-// Indexed by the low byte of a system colour.
-const TCorSistema CoresSistema[] = {
-    {QPalette::Active, QPalette::Button, 0xC8C8C8},           // scroll bar
-    {QPalette::Active, QPalette::Shadow, 0x000000},           // desktop
-    {QPalette::Active, QPalette::Highlight, 0x99B4D1},        // active caption
-    {QPalette::Inactive, QPalette::Mid, 0xBFCDDB},            // inactive caption
-    {QPalette::Active, QPalette::Window, 0xF0F0F0},           // menu
-    {QPalette::Active, QPalette::Base, 0xFFFFFF},             // window
-    {QPalette::Active, QPalette::Shadow, 0x646464},           // window frame
-    {QPalette::Active, QPalette::WindowText, 0x000000},       // menu text
-    {QPalette::Active, QPalette::Text, 0x000000},             // window text
-    {QPalette::Active, QPalette::HighlightedText, 0x000000},  // caption text
-    {QPalette::Active, QPalette::Mid, 0xB4B4B4},              // active border
-    {QPalette::Inactive, QPalette::Button, 0xF4F7FC},         // inactive border
-    {QPalette::Active, QPalette::Mid, 0xABABAB},              // application workspace
-    {QPalette::Active, QPalette::Highlight, 0x0078D7},        // highlight
-    {QPalette::Active, QPalette::HighlightedText, 0xFFFFFF},  // highlight text
-    {QPalette::Active, QPalette::Button, 0xF0F0F0},           // button face
-    {QPalette::Active, QPalette::Dark, 0xA0A0A0},             // button shadow
-    {QPalette::Disabled, QPalette::Text, 0x6D6D6D},           // grey text
-    {QPalette::Active, QPalette::ButtonText, 0x000000},       // button text
-    {QPalette::Inactive, QPalette::WindowText, 0x000000},     // inactive caption text
-    {QPalette::Active, QPalette::Light, 0xFFFFFF},            // button highlight
-    {QPalette::Active, QPalette::Shadow, 0x696969},           // 3-D dark shadow
-    {QPalette::Active, QPalette::Midlight, 0xE3E3E3},         // 3-D light
-    {QPalette::Active, QPalette::ToolTipText, 0x000000},      // tooltip text
-    {QPalette::Active, QPalette::ToolTipBase, 0xFFFFE1},      // tooltip background
-    {QPalette::Active, QPalette::NoRole, 0x000000},           // (unused index)
-    {QPalette::Active, QPalette::Link, 0x0066CC},             // hot-tracked item
-    {QPalette::Active, QPalette::Highlight, 0xB9D1EA},        // active caption gradient
-    {QPalette::Inactive, QPalette::Mid, 0xD7E4F2},            // inactive caption gradient
-    {QPalette::Active, QPalette::Highlight, 0x3399FF},        // menu highlight
-    {QPalette::Active, QPalette::Window, 0xF0F0F0},           // menu bar
-};
-constexpr int NumeroCoresSistema = int(sizeof(CoresSistema) / sizeof(CoresSistema[0]));
-
-QRgb CorDoSistema(int Indice) {
-  if (Indice >= NumeroCoresSistema) return 0x000000;
-  const TCorSistema& cor = CoresSistema[Indice];
-  if (!qGuiApp || cor.Papel == QPalette::NoRole) return cor.Classica;
-  return QGuiApplication::palette().color(cor.Grupo, cor.Papel).rgb();
-}
-
-}  // namespace
-
 TColor ColorToRGB(TColor Cor) {
   if ((Cor & 0xFF000000) != clSystemColor) return Cor & 0xFFFFFF;
-  const QRgb rgb = CorDoSistema(int(Cor & 0xFF));
-  return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb));
+  return SystemColorToRGB(int(Cor & 0xFF));
 }
 
-QColor ColorToQColor(TColor Cor) {
-  const TColor rgb = Cor == clNone ? clBlack : ColorToRGB(Cor);
-  return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
-}
-
-TColor QColorToColor(const QColor& Cor) {
-  return RGB(Cor.red(), Cor.green(), Cor.blue());
+TColor DrawingColorToRGB(TColor Cor) {
+  return Cor == clNone ? clBlack : ColorToRGB(Cor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -138,20 +73,23 @@ void TBrush::Assign(const TBrush& Origem) {
   Changed();
 }
 
-void TFont::SetName(const QString& Valor) {
-  if (Valor == FName) return;
-  FName = Valor;
+template <class T>
+void TFont::Mudar(T TFontData::*Campo, const T& Valor) {
+  if (FData.*Campo == Valor) return;
+  FData.*Campo = Valor;
   Changed();
+}
+
+void TFont::SetName(const QString& Valor) {
+  Mudar(&TFontData::Name, Valor);
 }
 
 void TFont::SetHeight(int Valor) {
-  if (Valor == FHeight || Valor == 0) return;
-  FHeight = Valor;
-  Changed();
+  if (Valor != 0) Mudar(&TFontData::Height, Valor);
 }
 
 int TFont::Size() const {
-  return int(std::lround(-FHeight * 72.0 / 96.0));
+  return int(std::lround(-FData.Height * 72.0 / 96.0));
 }
 
 void TFont::SetSize(int Pontos) {
@@ -159,43 +97,17 @@ void TFont::SetSize(int Pontos) {
 }
 
 void TFont::SetColor(TColor Valor) {
-  if (Valor == FColor) return;
-  FColor = Valor;
-  Changed();
+  Mudar(&TFontData::Color, Valor);
 }
 
 void TFont::SetStyle(TFontStyles Valor) {
-  if (Valor == FStyle) return;
-  FStyle = Valor;
-  Changed();
+  Mudar(&TFontData::Style, Valor);
 }
 
 void TFont::Assign(const TFont& Origem) {
-  if (Origem.FName == FName && Origem.FHeight == FHeight && Origem.FColor == FColor &&
-      Origem.FStyle == FStyle)
-    return;
-  FName = Origem.FName;
-  FHeight = Origem.FHeight;
-  FColor = Origem.FColor;
-  FStyle = Origem.FStyle;
+  if (Origem.FData == FData) return;
+  FData = Origem.FData;
   Changed();
-}
-
-QFont TFont::ToQFont() const {
-  QFont fonte(FName);
-  fonte.setBold(FStyle & fsBold);
-  fonte.setItalic(FStyle & fsItalic);
-  fonte.setUnderline(FStyle & fsUnderline);
-  fonte.setStrikeOut(FStyle & fsStrikeOut);
-  if (FHeight < 0) {
-    fonte.setPixelSize(-FHeight);
-    return fonte;
-  }
-  // A cell height: choose the character height whose line spacing comes closest.
-  fonte.setPixelSize(FHeight);
-  const int celula = QFontMetrics(fonte).height();
-  if (celula > 0) fonte.setPixelSize(std::max(1, int(std::lround(double(FHeight) * FHeight / celula))));
-  return fonte;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -207,30 +119,6 @@ TRect Normalizado(int X1, int Y1, int X2, int Y2) {
   return TRect(std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2));
 }
 
-// The ellipse inscribed in a box, one span of pixels per row: the pixels whose centres lie
-// inside it. Each span is mirrored from its left end, so every ellipse is exactly symmetric.
-class TElipse {
-public:
-  explicit TElipse(const TRect& R)
-      : FR(R), FCx((R.Left + R.Right) / 2.0), FCy((R.Top + R.Bottom) / 2.0), FRx(R.Width() / 2.0),
-        FInversoRy(R.Height() > 0 ? 2.0 / R.Height() : 0.0) {}
-
-  // The span [X0, X1) of row Y; false when the row has none.
-  bool Faixa(int Y, int& X0, int& X1) const {
-    if (FR.IsEmpty() || Y < FR.Top || Y >= FR.Bottom) return false;
-    const double dy = (Y + 0.5 - FCy) * FInversoRy;
-    const double resto = 1.0 - dy * dy;
-    if (resto <= 0.0) return false;
-    X0 = int(std::ceil(FCx - FRx * std::sqrt(resto) - 0.5));
-    X1 = FR.Left + FR.Right - X0;
-    return X1 > X0;
-  }
-
-private:
-  TRect FR;
-  double FCx, FCy, FRx, FInversoRy;
-};
-
 // How far a pen of that width reaches outside the outline's path, and its full thickness.
 int AlcanceExterno(int Largura) {
   return (Largura - 1) / 2;
@@ -240,54 +128,9 @@ int Espessura(const TPen& Caneta) {
   return std::max(1, Caneta.Width());
 }
 
-// The ordinary stretch of Origem to Largura x Altura: destination pixel i takes the source pixel
-// under its centre. Only the part Parte of the destination is made.
-QImage EsticarSemMedia(const QImage& Origem, int Largura, int Altura, const QRect& Parte) {
-  QImage destino(Parte.size(), QImage::Format_RGB32);
-  if (destino.isNull()) return destino;
-  const qint64 lo = Origem.width();
-  const qint64 ao = Origem.height();
-  std::vector<int> colunas(static_cast<std::size_t>(Parte.width()));
-  for (int i = 0; i < Parte.width(); ++i)
-    colunas[std::size_t(i)] = int((2 * qint64(Parte.x() + i) + 1) * lo / (2 * qint64(Largura)));
-  for (int j = 0; j < Parte.height(); ++j) {
-    const int yo = int((2 * qint64(Parte.y() + j) + 1) * ao / (2 * qint64(Altura)));
-    const auto* de = reinterpret_cast<const quint32*>(Origem.constScanLine(yo));
-    auto* para = reinterpret_cast<quint32*>(destino.scanLine(j));
-    for (int i = 0; i < Parte.width(); ++i) para[i] = de[colunas[std::size_t(i)]];
-  }
-  return destino;
-}
-
-// The part of R that lands on the painter's surface (a huge shape costs only what shows).
-QRect AreaVisivel(QPainter* Painter, const TRect& R) {
-  const QPaintDevice* superficie = Painter->device();
-  return R.ToQRect().intersected(QRect(0, 0, superficie->width(), superficie->height()));
-}
-
-// The halftone stretch: an area average where the picture shrinks, a smooth interpolation where
-// it grows. Qt's smooth scaling does exactly that (the average is truncated).
-QImage EsticarComMedia(const QImage& Origem, int Largura, int Altura) {
-  return Origem.scaled(Largura, Altura, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// A view of a block of Imagem, sharing its pixels; valid while Imagem is unchanged.
-QImage Bloco(const QImage& Imagem, int X, int Y, int Largura, int Altura) {
-  if (X == 0 && Y == 0 && Largura == Imagem.width() && Altura == Imagem.height()) return Imagem;
-  const uchar* inicio = Imagem.constScanLine(Y) + qsizetype(X) * 4;
-  return QImage(inicio, Largura, Altura, Imagem.bytesPerLine(), Imagem.format());
-}
-
-bool BlocoDentro(const QImage& Imagem, int X, int Y, int Largura, int Altura) {
-  return !Imagem.isNull() && X >= 0 && Y >= 0 && Largura > 0 && Altura > 0 &&
-         qint64(X) + Largura <= Imagem.width() && qint64(Y) + Altura <= Imagem.height();
-}
-
-void CopiarPixels(QPainter* Painter, int X, int Y, const QImage& Imagem) {
-  const QPainter::CompositionMode modo = Painter->compositionMode();
-  Painter->setCompositionMode(QPainter::CompositionMode_Source);
-  Painter->drawImage(QPoint(X, Y), Imagem);
-  Painter->setCompositionMode(modo);
+TRect Intersecao(const TRect& A, const TRect& B) {
+  return TRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+               std::min(A.Bottom, B.Bottom));
 }
 
 }  // namespace
@@ -309,40 +152,31 @@ void TCanvas::FontChanged(TObject*) {
   FTextColor = FFont->Color();
 }
 
-void TCanvas::Bind(QPainter* Painter) {
-  FPainter = Painter;
-  FPainter->save();
-  FPainter->setRenderHint(QPainter::Antialiasing, false);
-  FPainter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-}
-
-void TCanvas::SetHandle(QPainter* Painter) {
+void TCanvas::SetPeer(ICanvasPeer* Peer) {
   FreeHandle();
-  if (Painter) Bind(Painter);
+  FPeer = Peer;
 }
 
 void TCanvas::FreeHandle() {
-  if (!FPainter) return;
-  FPainter->restore();
-  FPainter = nullptr;
-  if (FOwnPainter) FOwnPainter->end();
-  FOwnPainter.reset();
+  FPeer = nullptr;
+  FOwnPeer.reset();
 }
 
-QPainter* TCanvas::Handle() {
-  if (FPainter) return FPainter;
-  FOwnPainter = CreateHandle();
-  if (!FOwnPainter || !FOwnPainter->isActive()) {
-    FOwnPainter.reset();
-    throw EInvalidGraphicOperation(QStringLiteral("Canvas does not allow drawing"));
-  }
-  Bind(FOwnPainter.get());
-  return FPainter;
+ICanvasPeer* TCanvas::Peer() {
+  if (FPeer) return FPeer;
+  FOwnPeer = CreatePeer();
+  if (!FOwnPeer) throw EInvalidGraphicOperation(QStringLiteral("Canvas does not allow drawing"));
+  FPeer = FOwnPeer.get();
+  return FPeer;
+}
+
+TRect TCanvas::AreaVisivel(const TRect& R) {
+  return Intersecao(R, Peer()->Bounds());
 }
 
 void TCanvas::Preencher(const TRect& R, TColor Cor) {
   if (R.IsEmpty()) return;
-  Handle()->fillRect(R.ToQRect(), ColorToQColor(Cor));
+  Peer()->FillRect(R, DrawingColorToRGB(Cor));
 }
 
 void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
@@ -374,26 +208,18 @@ void TCanvas::FillRect(const TRect& R) {
 
 namespace {
 
-// One row of a shape image that covers the columns of Area: paints [X0, X1) in surface
-// coordinates, cut to the image.
-class TFaixa {
-public:
-  TFaixa(quint32* Linha, const TRect& Area) : FLinha(Linha), FArea(Area) {}
-  void Pintar(int X0, int X1, QRgb Cor) const {
-    X0 = std::max(X0, FArea.Left);
-    X1 = std::min(X1, FArea.Right);
-    if (X1 > X0) std::fill(FLinha + (X0 - FArea.Left), FLinha + (X1 - FArea.Left), Cor);
-  }
-
-private:
-  quint32* FLinha;
-  TRect FArea;
-};
+// One row of a shape picture that covers the columns of Area: paints [X0, X1) in surface
+// coordinates, cut to the picture.
+void PintarFaixa(std::uint32_t* Linha, const TRect& Area, int X0, int X1, std::uint32_t Cor) {
+  X0 = std::max(X0, Area.Left);
+  X1 = std::min(X1, Area.Right);
+  if (X1 > X0) std::fill(Linha + (X0 - Area.Left), Linha + (X1 - Area.Left), Cor);
+}
 
 }  // namespace
 
-// The shape is painted row by row into a small image, transparent where the ellipse is not, and
-// copied over the surface in one drawing call: much cheaper than a fill per row.
+// The shape is painted row by row into a small picture, transparent where the ellipse is not,
+// and put over the surface in one call: much cheaper than a fill per row.
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   const TRect r = Normalizado(X1, Y1, X2, Y2);
   const bool caneta = FPen->Style() == TPenStyle::psSolid;
@@ -408,30 +234,26 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     InflateRect(dentro, -w, -w);
   }
   if (!caneta && !pincel) return;
-  QPainter* painter = Handle();
-  const TRect area = AreaVisivel(painter, fora);
+  const TRect area = AreaVisivel(fora);
   if (area.IsEmpty()) return;
 
-  QImage forma(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
-  forma.fill(Qt::transparent);
-  const QRgb corCaneta = ColorToQColor(FPen->Color()).rgb();
-  const QRgb corPincel = ColorToQColor(FBrush->Color()).rgb();
-  const TElipse externa(fora);
-  const TElipse interna(dentro);
-  int a = 0, b = 0, c = 0, d = 0;
+  const TPixelBuffer forma(area.Width(), area.Height(), TPixelFormat::pfPremultiplied);
+  const std::uint32_t corCaneta = ColorToPixel(DrawingColorToRGB(FPen->Color()));
+  const std::uint32_t corPincel = ColorToPixel(DrawingColorToRGB(FBrush->Color()));
+  TSpan externa, interna;
   for (int y = area.Top; y < area.Bottom; ++y) {
-    if (!externa.Faixa(y, a, b)) continue;
-    const TFaixa faixa(reinterpret_cast<quint32*>(forma.scanLine(y - area.Top)), area);
+    if (!EllipseSpan(fora, y, externa)) continue;
+    std::uint32_t* linha = forma.View().Row(y - area.Top);
     if (!caneta) {
-      faixa.Pintar(a, b, corPincel);
+      PintarFaixa(linha, area, externa.X0, externa.X1, corPincel);
       continue;
     }
-    if (!interna.Faixa(y, c, d)) c = d = b;  // the whole row is outline
-    faixa.Pintar(a, c, corCaneta);
-    faixa.Pintar(d, b, corCaneta);
-    if (pincel) faixa.Pintar(c, d, corPincel);
+    if (!EllipseSpan(dentro, y, interna)) interna = TSpan{externa.X1, externa.X1};  // all of it outline
+    PintarFaixa(linha, area, externa.X0, interna.X0, corCaneta);
+    PintarFaixa(linha, area, interna.X1, externa.X1, corCaneta);
+    if (pincel) PintarFaixa(linha, area, interna.X0, interna.X1, corPincel);
   }
-  painter->drawImage(area.Left, area.Top, forma);
+  Peer()->BlendPixels(area.Left, area.Top, forma.View());
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Grafico) {
@@ -444,12 +266,27 @@ void TCanvas::StretchDraw(const TRect& R, TGraphic* Grafico) {
   Grafico->Draw(this, R);
 }
 
-int TCanvas::TextWidth(const QString& Texto) const {
-  return QFontMetrics(FFont->ToQFont()).horizontalAdvance(Texto);
+void TCanvas::DrawPixels(const TRect& R, const TPixelView& Pixels) {
+  if (R.IsEmpty() || Pixels.Empty()) return;
+  ICanvasPeer* peer = Peer();
+  const auto pintar = [&](int X, int Y, const TPixelView& Vista) {
+    Pixels.Format == TPixelFormat::pfOpaque ? peer->CopyPixels(X, Y, Vista) : peer->BlendPixels(X, Y, Vista);
+  };
+  if (R.Width() == Pixels.Width && R.Height() == Pixels.Height) return pintar(R.Left, R.Top, Pixels);
+  TRect parte = Intersecao(R, peer->Bounds());
+  if (parte.IsEmpty()) return;
+  OffsetRect(parte, -R.Left, -R.Top);
+  const TPixelBuffer esticada(parte.Width(), parte.Height(), Pixels.Format);
+  StretchNearest(Pixels, R.Width(), R.Height(), parte, esticada.View());
+  pintar(R.Left + parte.Left, R.Top + parte.Top, esticada.View());
 }
 
-int TCanvas::TextHeight(const QString& Texto) const {
-  return QFontMetrics(FFont->ToQFont()).height();
+int TCanvas::TextWidth(const QString& Texto) const {
+  return ::TextWidth(FFont->Data(), Texto);
+}
+
+int TCanvas::TextHeight(const QString&) const {
+  return FontMetrics(FFont->Data()).Height;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,13 +313,23 @@ bool SetBrushOrgEx(TCanvas* DC, int X, int Y, TPoint* Anterior) {
 
 namespace {
 
-// The block of Origem's pixels that a copy to Destino reads, or a null image when the block is
-// not inside Origem's bitmap. A canvas copying onto itself reads a copy taken before it draws.
-QImage BlocoDeOrigem(TCanvas* Origem, TCanvas* Destino, int X, int Y, int Largura, int Altura) {
-  const QImage* pixels = Origem ? Origem->SourceImage() : nullptr;
-  if (!pixels || !BlocoDentro(*pixels, X, Y, Largura, Altura)) return QImage();
-  const QImage bloco = Bloco(*pixels, X, Y, Largura, Altura);
-  return Origem == Destino ? bloco.copy() : bloco;
+bool BlocoDentro(const TPixelView& Pixels, int X, int Y, int Largura, int Altura) {
+  return !Pixels.Empty() && X >= 0 && Y >= 0 && Largura > 0 && Altura > 0 &&
+         std::int64_t(X) + Largura <= Pixels.Width && std::int64_t(Y) + Altura <= Pixels.Height;
+}
+
+// The block of Origem's pixels that a copy to Destino reads; false when the block is not inside
+// Origem's bitmap. A canvas copying onto itself reads a copy (into Copia) taken before it draws.
+// Asked before Destino's surface is opened: reading a bitmap's pixels closes its canvas's surface.
+bool BlocoDeOrigem(TCanvas* Origem, TCanvas* Destino, const TRect& R, TPixelView& Bloco, TPixelBuffer& Copia) {
+  const TPixelView pixels = Origem ? Origem->SourcePixels() : TPixelView{};
+  if (!BlocoDentro(pixels, R.Left, R.Top, R.Width(), R.Height())) return false;
+  Bloco = PixelBlock(pixels, R);
+  if (Origem != Destino) return true;
+  Copia = TPixelBuffer(R.Width(), R.Height(), Bloco.Format);
+  CopyPixels(Copia.View(), 0, 0, Bloco);
+  Bloco = Copia.View();
+  return true;
 }
 
 }  // namespace
@@ -490,62 +337,65 @@ QImage BlocoDeOrigem(TCanvas* Origem, TCanvas* Destino, int X, int Y, int Largur
 bool BitBlt(TCanvas* Destino, int X, int Y, int Largura, int Altura, TCanvas* Origem, int XOrigem,
             int YOrigem, unsigned Rop) {
   if (Rop != SRCCOPY) return false;
-  const QImage bloco = BlocoDeOrigem(Origem, Destino, XOrigem, YOrigem, Largura, Altura);
-  if (bloco.isNull()) return false;
-  CopiarPixels(Destino->Handle(), X, Y, bloco);
+  TPixelView bloco;
+  TPixelBuffer copia;
+  if (!BlocoDeOrigem(Origem, Destino, Bounds(XOrigem, YOrigem, Largura, Altura), bloco, copia)) return false;
+  Destino->Peer()->CopyPixels(X, Y, bloco);
   return true;
 }
 
 bool StretchBlt(TCanvas* Destino, int X, int Y, int Largura, int Altura, TCanvas* Origem,
                 int XOrigem, int YOrigem, int LarguraOrigem, int AlturaOrigem, unsigned Rop) {
   if (Rop != SRCCOPY || Largura <= 0 || Altura <= 0) return false;
-  const QImage bloco = BlocoDeOrigem(Origem, Destino, XOrigem, YOrigem, LarguraOrigem, AlturaOrigem);
-  if (bloco.isNull()) return false;
-  QPainter* painter = Destino->Handle();
+  TPixelView bloco;
+  TPixelBuffer copia;
+  if (!BlocoDeOrigem(Origem, Destino, Bounds(XOrigem, YOrigem, LarguraOrigem, AlturaOrigem), bloco, copia))
+    return false;
+  ICanvasPeer* peer = Destino->Peer();
   if (Largura == LarguraOrigem && Altura == AlturaOrigem) {
-    CopiarPixels(painter, X, Y, bloco);
-  } else if (Destino->FStretchMode == HALFTONE) {
-    CopiarPixels(painter, X, Y, EsticarComMedia(bloco, Largura, Altura));
-  } else {
-    const QRect parte = AreaVisivel(painter, Bounds(X, Y, Largura, Altura)).translated(-X, -Y);
-    if (!parte.isEmpty()) CopiarPixels(painter, X + parte.x(), Y + parte.y(), EsticarSemMedia(bloco, Largura, Altura, parte));
+    peer->CopyPixels(X, Y, bloco);
+    return true;
   }
+  TRect parte = Intersecao(Bounds(X, Y, Largura, Altura), peer->Bounds());
+  if (parte.IsEmpty()) return true;
+  OffsetRect(parte, -X, -Y);
+  const TPixelBuffer esticada(parte.Width(), parte.Height(), TPixelFormat::pfOpaque);
+  if (Destino->StretchMode() == HALFTONE)
+    StretchHalftone(bloco, Largura, Altura, parte, esticada.View());
+  else
+    StretchNearest(bloco, Largura, Altura, parte, esticada.View());
+  peer->CopyPixels(X + parte.Left, Y + parte.Top, esticada.View());
   return true;
 }
 
 namespace {
 
-QStringList Palavras(const QString& Paragrafo) {
-  return Paragrafo.split(QLatin1Char(' '));
-}
-
 // Breaks one paragraph greedily at blanks; the blank at a break is dropped.
-void QuebrarParagrafo(const QString& Paragrafo, const QFontMetrics& Medidas, int Largura,
-                      QStringList& Linhas) {
+void QuebrarParagrafo(const QString& Paragrafo, const TFontData& Fonte, int Largura, std::vector<QString>& Linhas) {
   QString linha;
   bool vazia = true;
-  for (const QString& palavra : Palavras(Paragrafo)) {
+  for (const QString& palavra : Paragrafo.split(QLatin1Char(' '))) {
     const QString candidata = vazia ? palavra : linha + QLatin1Char(' ') + palavra;
-    if (!vazia && Medidas.horizontalAdvance(candidata) > Largura) {
-      Linhas << linha;
+    if (!vazia && TextWidth(Fonte, candidata) > Largura) {
+      Linhas.push_back(linha);
       linha = palavra;
     } else {
       linha = candidata;
     }
     vazia = false;
   }
-  Linhas << linha;
+  Linhas.push_back(linha);
 }
 
-QStringList QuebrarTexto(const QString& Texto, const QFontMetrics& Medidas, int Largura, unsigned Formato) {
+std::vector<QString> QuebrarTexto(const QString& Texto, const TFontData& Fonte, int Largura, unsigned Formato) {
   if (Texto.isEmpty()) return {};
   QString texto = Texto;
   texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (Formato & DT_SINGLELINE) return {texto.replace(QLatin1Char('\n'), QLatin1Char(' '))};
-  const QStringList paragrafos = texto.split(QLatin1Char('\n'));
-  if (!(Formato & DT_WORDBREAK)) return paragrafos;
-  QStringList linhas;
-  for (const QString& paragrafo : paragrafos) QuebrarParagrafo(paragrafo, Medidas, Largura, linhas);
+  const QList<QString> paragrafos = texto.split(QLatin1Char('\n'));
+  std::vector<QString> linhas;
+  if (!(Formato & DT_WORDBREAK)) return std::vector<QString>(paragrafos.begin(), paragrafos.end());
+  for (const QString& paragrafo : paragrafos) QuebrarParagrafo(paragrafo, Fonte, Largura, linhas);
   return linhas;
 }
 
@@ -555,36 +405,47 @@ int XDaLinha(const TRect& R, int LarguraLinha, unsigned Formato) {
   return R.Left;
 }
 
+// The clip of one DrawTextW call, given back on every path.
+class TRecorte {
+public:
+  TRecorte(ICanvasPeer* Peer, const TRect& R, bool Recortar) : FPeer(Peer) {
+    FPeer->Save();
+    if (Recortar) FPeer->IntersectClip(R);
+  }
+  ~TRecorte() { FPeer->Restore(); }
+  TRecorte(const TRecorte&) = delete;
+  TRecorte& operator=(const TRecorte&) = delete;
+
+private:
+  ICanvasPeer* FPeer;
+};
+
 }  // namespace
 
 int DrawTextW(TCanvas* DC, const QString& Texto, TRect& R, unsigned Formato) {
-  const QFont fonte = DC->Font()->ToQFont();
-  const QFontMetrics medidas(fonte);
-  const QStringList linhas = QuebrarTexto(Texto, medidas, R.Width(), Formato);
-  const int alturaLinha = medidas.height();
+  const TFontData& fonte = DC->Font()->Data();
+  const std::vector<QString> linhas = QuebrarTexto(Texto, fonte, R.Width(), Formato);
+  const int alturaLinha = FontMetrics(fonte).Height;
   const int altura = alturaLinha * int(linhas.size());
   if (Formato & DT_CALCRECT) {
     int maisLarga = 0;
-    for (const QString& linha : linhas) maisLarga = std::max(maisLarga, medidas.horizontalAdvance(linha));
+    for (const QString& linha : linhas) maisLarga = std::max(maisLarga, TextWidth(fonte, linha));
     if (maisLarga > R.Width()) R.Right = R.Left + maisLarga;
     R.Bottom = R.Top + altura;
     return altura;
   }
-  QPainter* painter = DC->Handle();
-  painter->save();
-  if (!(Formato & DT_NOCLIP)) painter->setClipRect(R.ToQRect(), Qt::IntersectClip);
-  painter->setFont(fonte);
-  painter->setPen(ColorToQColor(DC->TextColor()));
+  ICanvasPeer* peer = DC->Peer();
+  const TRecorte recorte(peer, R, !(Formato & DT_NOCLIP));
+  const TColor corTexto = DrawingColorToRGB(DC->TextColor());
   const bool fundo = DC->Brush()->Style() == TBrushStyle::bsSolid;
-  const QColor corFundo = ColorToQColor(DC->Brush()->Color());
-  for (int i = 0; i < linhas.size(); ++i) {
-    const int largura = medidas.horizontalAdvance(linhas[i]);
+  const TColor corFundo = DrawingColorToRGB(DC->Brush()->Color());
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    const int largura = TextWidth(fonte, linhas[i]);
     const int x = XDaLinha(R, largura, Formato);
-    const int y = R.Top + i * alturaLinha;
-    if (fundo) painter->fillRect(QRect(x, y, largura, alturaLinha), corFundo);
-    painter->drawText(QPoint(x, y + medidas.ascent()), linhas[i]);
+    const int y = R.Top + int(i) * alturaLinha;
+    if (fundo && largura > 0 && alturaLinha > 0) peer->FillRect(Bounds(x, y, largura, alturaLinha), corFundo);
+    peer->DrawTextLine(x, y, linhas[i], fonte, corTexto);
   }
-  painter->restore();
   return altura;
 }
 
@@ -595,24 +456,40 @@ void TGraphic::Changed() {
   FOnChange(this);
 }
 
-// A bitmap's canvas opens its painter on the bitmap's pixels when drawing starts; the bitmap
+// A bitmap's canvas opens its surface on the bitmap's pixels when drawing starts; the bitmap
 // closes it whenever the pixels are read or replaced.
 class TBitmap::TBitmapCanvas : public TCanvas {
 public:
   explicit TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {}
   ~TBitmapCanvas() override { FreeHandle(); }
 
-  const QImage* SourceImage() override { return &FBitmap->Image(); }
+  TPixelView SourcePixels() override { return FBitmap->Pixels(); }
 
 protected:
-  std::unique_ptr<QPainter> CreateHandle() override {
-    if (FBitmap->FImage.isNull()) return nullptr;
-    return std::make_unique<QPainter>(&FBitmap->FImage);
+  std::unique_ptr<ICanvasPeer> CreatePeer() override {
+    if (!FBitmap->FPixels) return nullptr;
+    FBitmap->Separar();
+    return CreateBitmapCanvasPeer(*FBitmap->FPixels);
   }
 
 private:
   TBitmap* FBitmap;  // the bitmap owns this canvas
 };
+
+namespace {
+
+// New opaque pixels with the part of Antigas (which may be null) that fits copied in; white
+// wherever Antigas does not reach.
+std::shared_ptr<IPixelStorage> PixelsBrancos(int Largura, int Altura, IPixelStorage* Antigas) {
+  std::shared_ptr<IPixelStorage> novas = CreatePixelStorage(Largura, Altura, TPixelFormat::pfOpaque);
+  const TPixelView vista = novas->View();
+  const TPixelView antigas = Antigas ? Antigas->View() : TPixelView{};
+  if (antigas.Width < Largura || antigas.Height < Altura) FillPixels(vista, Rect(0, 0, Largura, Altura), clWhite);
+  CopyPixels(vista, 0, 0, antigas);
+  return novas;
+}
+
+}  // namespace
 
 TBitmap::TBitmap() : FCanvas(std::make_unique<TBitmapCanvas>(this)) {}
 
@@ -624,9 +501,18 @@ TBitmap::~TBitmap() {
   FCanvas->FreeHandle();
 }
 
-const QImage& TBitmap::Image() const {
+TPixelView TBitmap::Pixels() const {
   FCanvas->FreeHandle();
-  return FImage;
+  return FPixels ? FPixels->View() : TPixelView{};
+}
+
+const IPixelStorage* TBitmap::PixelStorage() const {
+  FCanvas->FreeHandle();
+  return FPixels.get();
+}
+
+void TBitmap::Separar() {
+  if (FPixels && FPixels.use_count() > 1) FPixels = PixelsBrancos(FWidth, FHeight, FPixels.get());
 }
 
 void TBitmap::SetSize(int Largura, int Altura) {
@@ -634,33 +520,18 @@ void TBitmap::SetSize(int Largura, int Altura) {
   Altura = std::max(0, Altura);
   if (Largura == FWidth && Altura == FHeight) return;
   FCanvas->FreeHandle();
-  QImage nova;
-  if (Largura > 0 && Altura > 0) {
-    nova = QImage(Largura, Altura, QImage::Format_RGB32);
-    nova.fill(Qt::white);
-    const int largura = std::min(Largura, FImage.width());
-    for (int y = 0; y < std::min(Altura, FImage.height()); ++y)
-      std::memcpy(nova.scanLine(y), FImage.constScanLine(y), std::size_t(largura) * 4);
-  }
-  FImage = nova;
+  FPixels = Largura > 0 && Altura > 0 ? PixelsBrancos(Largura, Altura, FPixels.get()) : nullptr;
   FWidth = Largura;
   FHeight = Altura;
   Changed();
 }
 
-void TBitmap::SetImage(const QImage& Imagem) {
+void TBitmap::AdoptPixels(std::unique_ptr<IPixelStorage> Pixels) {
   FCanvas->FreeHandle();
-  if (Imagem.isNull()) {
-    FImage = QImage();
-  } else if (Imagem.hasAlphaChannel()) {
-    FImage = QImage(Imagem.size(), QImage::Format_RGB32);
-    FImage.fill(Qt::white);
-    QPainter(&FImage).drawImage(0, 0, Imagem);
-  } else {
-    FImage = Imagem.convertToFormat(QImage::Format_RGB32);
-  }
-  FWidth = FImage.width();
-  FHeight = FImage.height();
+  const TPixelView vista = Pixels ? Pixels->View() : TPixelView{};
+  FPixels = vista.Empty() ? nullptr : std::shared_ptr<IPixelStorage>(std::move(Pixels));
+  FWidth = FPixels ? vista.Width : 0;
+  FHeight = FPixels ? vista.Height : 0;
   Changed();
 }
 
@@ -670,7 +541,8 @@ void TBitmap::Assign(const TGraphic& Origem) {
     throw EInvalidGraphic(QStringLiteral("Cannot assign a %1 to a %2").arg(Origem.ClassName(), ClassName()));
   if (bitmap == this) return;
   FCanvas->FreeHandle();
-  FImage = bitmap->Image();
+  bitmap->FCanvas->FreeHandle();
+  FPixels = bitmap->FPixels;
   FWidth = bitmap->FWidth;
   FHeight = bitmap->FHeight;
   Changed();
@@ -683,10 +555,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
 }
 
 void TBitmap::LoadFromFile(const QString& Arquivo) {
-  QFile arquivo(Arquivo);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));
-  SetImage(ReadImage(&arquivo, "bmp"));
+  LoadBitmapFile(*this, Arquivo);
 }
 
 void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
@@ -719,19 +588,31 @@ std::map<QString, TFormatoArquivo>& FormatosArquivo() {
   return formatos;
 }
 
+std::filesystem::path Caminho(const QString& Arquivo) {
+  return std::filesystem::path(Arquivo.toStdU16String());
+}
+
 // The kind whose signature the file's leading bytes match; null when none does or the file
 // cannot be read (the kind its extension names then reports that).
 const TFormatoArquivo* FormatoDoConteudo(const QString& Arquivo) {
-  QFile arquivo(Arquivo);
-  if (!arquivo.open(QIODevice::ReadOnly)) return nullptr;
-  const QByteArray inicio = arquivo.read(TPicture::SignatureLength);
+  std::ifstream arquivo(Caminho(Arquivo), std::ios::binary);
+  char inicio[TPicture::SignatureLength];
+  if (!arquivo.read(inicio, sizeof inicio) && arquivo.gcount() == 0) return nullptr;
+  const QByteArray lido(inicio, int(arquivo.gcount()));
   for (const auto& [extensao, formato] : FormatosArquivo())
-    if (formato.Assinatura && formato.Assinatura(inicio)) return &formato;
+    if (formato.Assinatura && formato.Assinatura(lido)) return &formato;
   return nullptr;
 }
 
+// The text after the last dot of the file's name, in lower case.
+QString Extensao(const QString& Arquivo) {
+  const QString nome = Arquivo.mid(Arquivo.lastIndexOf(QLatin1Char('/')) + 1);
+  const int ponto = int(nome.lastIndexOf(QLatin1Char('.')));
+  return ponto < 0 ? QString() : nome.mid(ponto + 1).toLower();
+}
+
 const TFormatoArquivo& FormatoDaExtensao(const QString& Arquivo) {
-  const QString extensao = QFileInfo(Arquivo).suffix().toLower();
+  const QString extensao = Extensao(Arquivo);
   const auto formato = FormatosArquivo().find(extensao);
   if (extensao.isEmpty() || formato == FormatosArquivo().end())
     throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extensao));
@@ -784,8 +665,8 @@ void TPicture::UnregisterFileFormat(const QString& Extensao) {
   FormatosArquivo().erase(Extensao.toLower());
 }
 
-QStringList TPicture::FileFormats() {
-  QStringList extensoes;
-  for (const auto& [extensao, formato] : FormatosArquivo()) extensoes << extensao;
+std::vector<QString> TPicture::FileFormats() {
+  std::vector<QString> extensoes;
+  for (const auto& [extensao, formato] : FormatosArquivo()) extensoes.push_back(extensao);
   return extensoes;
 }

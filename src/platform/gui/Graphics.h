@@ -1,33 +1,28 @@
-// The platform's drawing model on Qt: colour values, pens, brushes, fonts, the canvas with its
+// The platform's drawing model: colour values, pens, brushes, fonts, the canvas with its
 // device-context calls, and the graphics a canvas draws (bitmaps and the picture container).
 //
-// Geometry follows the platform, not Qt: rectangles exclude their right and bottom edges, a
-// one-pixel outline lies on a rectangle's outermost pixels, and shapes drawn without a pen are one
-// pixel narrower and shorter. Every operation is pixel-exact and antialiasing plays no part,
-// except in the glyphs of drawn text.
+// Geometry follows the platform: rectangles exclude their right and bottom edges, a one-pixel
+// outline lies on a rectangle's outermost pixels, and shapes drawn without a pen are one pixel
+// narrower and shorter. Every pixel is decided here and in GraphUtil, in integers; a backend's
+// canvas peer (GraphicsPeer.h) only puts the pixels on its surface and draws the glyphs of text,
+// the one place where antialiasing plays a part.
 #pragma once
 
 #include "platform/core/Events.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/System.h"
 #include "platform/core/Types.h"
+#include "platform/gui/GraphicsPeer.h"
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-#include <QStringList>
-#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // ---------------------------------------------------------------------------------------------
 // Colours
 
-// A colour value: low byte red, then green, then blue. A top byte of $FF names a system colour
-// by its index in the low byte; it is resolved through the application's palette when used.
-using TColor = std::uint32_t;
+// TColor (GraphicsPeer.h): a top byte of $FF names a system colour, resolved through the
+// window system's colours when used.
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -87,11 +82,11 @@ constexpr int GetRValue(TColor Cor) { return int(Cor & 0xFF); }
 constexpr int GetGValue(TColor Cor) { return int(Cor >> 8 & 0xFF); }
 constexpr int GetBValue(TColor Cor) { return int(Cor >> 16 & 0xFF); }
 
-// The red, green and blue of Cor, with a system colour looked up in the application palette
-// (the platform's usual colours when no GUI application exists). Unknown system colours are black.
+// The red, green and blue of Cor, with a system colour looked up in the window system's colours
+// (SystemColorToRGB). Unknown system colours are black.
 TColor ColorToRGB(TColor Cor);
-QColor ColorToQColor(TColor Cor);
-TColor QColorToColor(const QColor& Cor);
+// The red, green and blue that drawing uses for Cor: ColorToRGB, with clNone drawn black.
+TColor DrawingColorToRGB(TColor Cor);
 
 // ---------------------------------------------------------------------------------------------
 // Pens, brushes and fonts
@@ -147,38 +142,33 @@ private:
   TBrushStyle FStyle = TBrushStyle::bsSolid;
 };
 
-enum TFontStyle : unsigned {
-  fsBold = 1u << 0,
-  fsItalic = 1u << 1,
-  fsUnderline = 1u << 2,
-  fsStrikeOut = 1u << 3,
-};
-using TFontStyles = unsigned;
+// TFontStyle, TFontStyles: GraphicsPeer.h.
 
 class TFont : public TGraphicsObject {
 public:
-  const QString& Name() const { return FName; }
+  const QString& Name() const { return FData.Name; }
   void SetName(const QString& Valor);
   // Negative: the character height in pixels; positive: the cell height (character plus
   // internal leading).
-  int Height() const { return FHeight; }
+  int Height() const { return FData.Height; }
   void SetHeight(int Valor);
   // Size in points at 96 dots per inch.
   int Size() const;
   void SetSize(int Pontos);
-  TColor Color() const { return FColor; }
+  TColor Color() const { return FData.Color; }
   void SetColor(TColor Valor);
-  TFontStyles Style() const { return FStyle; }
+  TFontStyles Style() const { return FData.Style; }
   void SetStyle(TFontStyles Valor);
 
   void Assign(const TFont& Origem);
-  QFont ToQFont() const;
+  // Every setting, as the window system's fonts take them.
+  const TFontData& Data() const { return FData; }
 
 private:
-  QString FName = QStringLiteral("Tahoma");
-  int FHeight = -11;
-  TColor FColor = clWindowText;
-  TFontStyles FStyle = 0;
+  template <class T>
+  void Mudar(T TFontData::*Campo, const T& Valor);
+
+  TFontData FData;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -194,6 +184,12 @@ public:
 class EInvalidGraphic : public Exception {
 public:
   using Exception::Exception;
+};
+
+// The memory or the window system refused the pixels of a bitmap.
+class EOutOfResources : public Exception {
+public:
+  EOutOfResources() : Exception(QStringLiteral("Out of system resources")) {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -222,9 +218,9 @@ enum : unsigned {
   DT_NOPREFIX = 0x800,  // always in effect: '&' is drawn as it is
 };
 
-// A drawing surface with its pen, brush and font, over a QPainter. The painter is either lent
-// by whoever paints (a control during its paint event, see SetHandle) or opened by the canvas
-// itself on its bitmap. The canvas also carries the device-context state of the platform:
+// A drawing surface with its pen, brush and font, over a backend's canvas peer. The peer is
+// either lent by whoever paints (a control during its paint event, see SetPeer) or opened by the
+// canvas itself on its bitmap. The canvas also carries the device-context state of the platform:
 // text colour, stretch mode and brush origin.
 class TCanvas : public TObject {
 public:
@@ -239,14 +235,15 @@ public:
   void SetBrush(const TBrush& Valor) { FBrush->Assign(Valor); }
   void SetFont(const TFont& Valor) { FFont->Assign(Valor); }
 
-  // Lends a painter to draw with until SetHandle(nullptr); the painter's own state is saved on
-  // binding and restored on release. A canvas that opened its own painter closes it first.
-  void SetHandle(QPainter* Painter);
-  // The painter to draw with; opens the canvas's own one where it can, else raises
+  // Lends a surface to draw on until SetPeer(nullptr); the lender keeps it. A canvas that opened
+  // its own surface closes it first.
+  void SetPeer(ICanvasPeer* Peer);
+  // The surface to draw on; opens the canvas's own one where it can, else raises
   // EInvalidGraphicOperation.
-  QPainter* Handle();
-  bool HandleAllocated() const { return FPainter != nullptr; }
-  // Closes the canvas's own painter, or releases a lent one.
+  ICanvasPeer* Peer();
+  bool HandleAllocated() const { return FPeer != nullptr; }
+  // Closes the canvas's own surface, so that everything drawn reaches its pixels, or releases a
+  // lent one.
   void FreeHandle();
 
   // Outline in the pen, interior in the brush. With a clear brush only the outline is drawn;
@@ -264,10 +261,13 @@ public:
   // Draws a graphic scaled into R with the ordinary stretch (rows and columns dropped or
   // repeated, no averaging).
   void StretchDraw(const TRect& R, TGraphic* Grafico);
+  // Draws pixels scaled into R with the ordinary stretch: opaque ones are copied, premultiplied
+  // ones drawn over what is there.
+  void DrawPixels(const TRect& R, const TPixelView& Pixels);
 
-  // The pixels of the surface for reading by BitBlt and StretchBlt; null when the surface
-  // cannot be read (only a bitmap's canvas can).
-  virtual const QImage* SourceImage() { return nullptr; }
+  // The pixels of the surface for reading by BitBlt and StretchBlt; an empty view when the
+  // surface cannot be read (only a bitmap's canvas can).
+  virtual TPixelView SourcePixels() { return {}; }
 
   int TextWidth(const QString& Texto) const;
   int TextHeight(const QString& Texto) const;
@@ -277,25 +277,24 @@ public:
   TPoint BrushOrigin() const { return FBrushOrigin; }
 
 protected:
-  // Opens the canvas's own painter, if it has a surface of its own; the default has none.
-  virtual std::unique_ptr<QPainter> CreateHandle() { return nullptr; }
+  // Opens the canvas's own surface, if it has one; the default has none.
+  virtual std::unique_ptr<ICanvasPeer> CreatePeer() { return nullptr; }
 
 private:
   friend TColor SetTextColor(TCanvas*, TColor);
   friend int SetStretchBltMode(TCanvas*, int);
   friend bool SetBrushOrgEx(TCanvas*, int, int, TPoint*);
-  friend bool BitBlt(TCanvas*, int, int, int, int, TCanvas*, int, int, unsigned);
-  friend bool StretchBlt(TCanvas*, int, int, int, int, TCanvas*, int, int, int, int, unsigned);
 
   void FontChanged(TObject* Sender);
   void Preencher(const TRect& R, TColor Cor);
-  void Bind(QPainter* Painter);
+  // The part of R that lands on the surface: a shape far bigger than it costs only what shows.
+  TRect AreaVisivel(const TRect& R);
 
   std::unique_ptr<TPen> FPen;
   std::unique_ptr<TBrush> FBrush;
   std::unique_ptr<TFont> FFont;
-  QPainter* FPainter = nullptr;
-  std::unique_ptr<QPainter> FOwnPainter;
+  ICanvasPeer* FPeer = nullptr;
+  std::unique_ptr<ICanvasPeer> FOwnPeer;
   TColor FTextColor = clWindowText;
   int FStretchMode = COLORONCOLOR;
   TPoint FBrushOrigin;
@@ -354,7 +353,8 @@ private:
   TNotifyEvent FOnChange;
 };
 
-// A bitmap of opaque 32-bit pixels with a canvas of its own. New pixels are white.
+// A bitmap of opaque 32-bit pixels with a canvas of its own. New pixels are white. Copies share
+// their pixels until either side draws or changes them.
 class TBitmap : public TGraphic {
 public:
   TBitmap();
@@ -363,7 +363,8 @@ public:
 
   int Width() const override { return FWidth; }
   int Height() const override { return FHeight; }
-  // Resizing keeps the pixels that remain inside and makes new ones white.
+  // Resizing keeps the pixels that remain inside and makes new ones white. Raises
+  // EOutOfResources, keeping the bitmap as it was, when the pixels cannot be had.
   void SetWidth(int Valor) { SetSize(Valor, Height()); }
   void SetHeight(int Valor) { SetSize(Width(), Valor); }
   void SetSize(int Largura, int Altura);
@@ -371,11 +372,14 @@ public:
   // The canvas that draws on this bitmap.
   TCanvas* Canvas() const { return FCanvas.get(); }
 
-  // The pixels (Format_RGB32; a null image while either size is 0). Ends any drawing in
-  // progress, so the image is complete.
-  const QImage& Image() const;
-  // Replaces the pixels with a copy of Imagem; transparent parts become white.
-  void SetImage(const QImage& Imagem);
+  // The pixels (opaque; an empty view while either size is 0), for reading. Ends any drawing in
+  // progress, so they are complete; valid until the bitmap is drawn on or changed.
+  TPixelView Pixels() const;
+  // The storage of the pixels, shared with copies: null while either size is 0. Ends any drawing
+  // in progress.
+  const IPixelStorage* PixelStorage() const;
+  // Takes opaque pixels over as they are, with their size; null empties the bitmap.
+  void AdoptPixels(std::unique_ptr<IPixelStorage> Pixels);
   // Copies another bitmap; raises EInvalidGraphic for another kind of graphic.
   void Assign(const TGraphic& Origem);
 
@@ -389,10 +393,13 @@ protected:
 private:
   class TBitmapCanvas;
 
+  // Gives the bitmap pixels of its own before they change.
+  void Separar();
+
   int FWidth = 0;
   int FHeight = 0;
-  QImage FImage;
-  // Declared after the image: the canvas's painter ends before the image goes.
+  std::shared_ptr<IPixelStorage> FPixels;
+  // Declared after the pixels: the canvas's surface ends before they go.
   std::unique_ptr<TCanvas> FCanvas;
 };
 
@@ -435,7 +442,7 @@ public:
                                  TGraphicFactory Fabrica, TGraphicSignature Assinatura = {});
   static void UnregisterFileFormat(const QString& Extensao);
   // The registered extensions, in lower case and in order.
-  static QStringList FileFormats();
+  static std::vector<QString> FileFormats();
   // How many leading bytes of a file the signatures see.
   static constexpr int SignatureLength = 16;
 

@@ -1,8 +1,9 @@
 #include "platform/gui/Imaging.h"
 
+#include "platform/qt/gui/GraphicsQt.h"
+
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 
 #include <cstdio>
 #include <utility>
@@ -65,26 +66,6 @@ bool ReaderPresent(const QByteArray& Leitor) {
 // pixels. Counted in pixels, so that no product overflows whatever a header declares.
 bool Excede(const QSize& Tamanho, qint64 Limite) {
   return qint64(Tamanho.width()) * qint64(Tamanho.height()) > Limite / 4;
-}
-
-// Composes premultiplied pixels over white in place and drops the alpha channel.
-void ComposeOnWhite(QImage& Imagem) {
-  Imagem.convertTo(QImage::Format_ARGB32_Premultiplied);
-  for (int y = 0; y < Imagem.height(); ++y) {
-    auto* linha = reinterpret_cast<QRgb*>(Imagem.scanLine(y));
-    for (int x = 0; x < Imagem.width(); ++x) {
-      const QRgb p = linha[x];
-      const int fundo = 255 - qAlpha(p);
-      if (fundo != 0) linha[x] = qRgb(qRed(p) + fundo, qGreen(p) + fundo, qBlue(p) + fundo);
-    }
-  }
-  Imagem.reinterpretAsFormat(QImage::Format_RGB32);
-}
-
-// Opaque 32-bit pixels, converted in place wherever Qt can.
-void MakeOpaque(QImage& Imagem) {
-  if (Imagem.hasAlphaChannel()) return ComposeOnWhite(Imagem);
-  if (Imagem.format() != QImage::Format_RGB32) Imagem.convertTo(QImage::Format_RGB32);
 }
 
 QSize Metade(const QSize& Tamanho) {
@@ -150,15 +131,14 @@ void TDecodedImage::LoadFromDevice(QIODevice* Device) {
 
 void TDecodedImage::Draw(TCanvas* ACanvas, const TRect& R) {
   if (FImage.isNull() || R.IsEmpty()) return;
-  ACanvas->Handle()->drawImage(R.ToQRect(), FImage);
+  const QImage pixels = ToPixelFormat(FImage);
+  ACanvas->DrawPixels(R, QImageView(pixels));
 }
 
 std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico) {
   auto bitmap = std::make_unique<TBitmap>();
   if (auto* decodificada = dynamic_cast<TDecodedImage*>(&Grafico)) {
-    QImage pixels = decodificada->TakeImage();
-    MakeOpaque(pixels);
-    bitmap->SetImage(pixels);  // opaque RGB32: shared, not copied
+    AssignQImage(*bitmap, decodificada->TakeImage());  // made opaque in place, not copied
   } else if (auto* origem = dynamic_cast<TBitmap*>(&Grafico)) {
     bitmap->Assign(*origem);
   } else {
@@ -166,6 +146,13 @@ std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico) {
     if (!Grafico.Empty()) bitmap->Canvas()->Draw(0, 0, &Grafico);
   }
   return bitmap;
+}
+
+void LoadBitmapFile(TBitmap& Bitmap, const QString& Arquivo) {
+  QFile arquivo(Arquivo);
+  if (!arquivo.open(QIODevice::ReadOnly))
+    throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));
+  AssignQImage(Bitmap, ReadImage(&arquivo, "bmp"));
 }
 
 QStringList MissingImageReaders() {

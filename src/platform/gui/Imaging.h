@@ -69,6 +69,9 @@ private:
 // empty afterwards) instead of being copied; a bitmap is shared, not copied.
 std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico);
 
+// Replaces the bitmap's pixels with the Windows bitmap file's, read by ReadImage; raises as it does.
+void LoadBitmapFile(TBitmap& Bitmap, const QString& Arquivo);
+
 // Start-up step: registers the kinds whose Qt reader is present under their extensions ("png";
 // "jpg", "jpeg"; "gif"; "webp"; "ico"; "tif", "tiff") with the leading bytes of their format. A
 // missing PNG, JPEG or TIFF reader is reported once on standard error; files of that kind then

@@ -1,12 +1,20 @@
-// Saving and loading the Marwen Glade sheet: a full sheet (every field filled, strings at their
-// declared sizes) against a plain copy of the same number of bytes, and the per-record cost of
-// loading a dataset of 100 and of 10,000 records.
+// Saving and loading the Marwen Glade sheet, each against a memcpy of the bytes it saves, in the
+// same run: a full sheet (one record per dataset, every field filled, texts at their declared
+// sizes), 100 such records per dataset, and 100 and 10,000 records per dataset with texts of a
+// few dozen characters, whose per-record costs show whether saving and loading stay linear.
+//
+// Only the module's work is timed: the host stream's buffer is sized once and reused (a save
+// rewinds it and writes over the same bytes, a load reads it in place), and nothing is copied
+// out inside the timed loop.
 #include "HostStreams.h"
+#include "RelatorioDeRazoes.h"
 #include "sheet/ficTeste.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -14,84 +22,139 @@ namespace {
 struct TFicha {
   TFicha() : F(static_cast<TficTeste*>(CriarFichaDaClasse<TficTeste>(nullptr))) { F->_AddRef(); }
   ~TFicha() { F->_Release(); }
+  TFicha(const TFicha&) = delete;
+  TFicha& operator=(const TFicha&) = delete;
   TficTeste* F;
 };
 
-// Every field filled; strings at their declared sizes, or short ones.
-void PreencherRegistro(TKELDDataSet* ds, int n, bool cheio = true) {
-  ds->Append();
-  for (TField* campo : ds->FieldList()) {
-    if (campo->DataType() == ftString)
-      campo->SetAsString(QString(cheio ? campo->Size() : 12, QLatin1Char('a' + n % 26)));
-    else
-      campo->SetAsInteger(n);
+constexpr int kTextoCurto = 30;  // "a few dozen characters"
+
+// One record in every dataset: texts at their declared sizes (Cheio) or kTextoCurto long,
+// integers the record's number.
+void AcrescentarRegistro(TficTeste* ficha, int n, bool Cheio) {
+  for (TKELDDataSet* ds : {ficha->CaixadeTexto(), ficha->Pagina2(), ficha->Pagina3()}) {
+    ds->Append();
+    for (TField* campo : ds->FieldList()) {
+      if (campo->DataType() == ftString)
+        campo->SetAsString(
+            QString(Cheio ? campo->Size() : std::min(campo->Size(), kTextoCurto), QLatin1Char('a' + n % 26)));
+      else
+        campo->SetAsInteger(n);
+    }
+    ds->Post();
   }
-  ds->Post();
 }
 
-std::vector<unsigned char> Salvar(TKELDFicha* ficha) {
-  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
-  ficha->SalvarFicha(stream.get());
-  return stream->Dados();
+struct TCaso {
+  int Registros;
+  bool Cheio;
+};
+
+// The sheet of a case, filled once, and the bytes it saves.
+struct TFichaPreenchida {
+  explicit TFichaPreenchida(TCaso caso) {
+    for (int n = 0; n < caso.Registros; ++n) AcrescentarRegistro(Ficha.F, n, caso.Cheio);
+    auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+    Ficha.F->SalvarFicha(stream.get());
+    Salvo = stream->Dados();
+  }
+  TFicha Ficha;
+  std::vector<unsigned char> Salvo;
+};
+
+// Each case is built once, for its three benchmarks, and freed when the next one is built.
+std::unique_ptr<TFichaPreenchida> GPreenchida;
+std::pair<int, bool> GCasoPreenchido;
+
+TFichaPreenchida& Preenchida(TCaso caso) {
+  const std::pair chave{caso.Registros, caso.Cheio};
+  if (!GPreenchida || GCasoPreenchido != chave) {
+    GPreenchida.reset();
+    GPreenchida = std::make_unique<TFichaPreenchida>(caso);
+    GCasoPreenchido = chave;
+  }
+  return *GPreenchida;
 }
 
-std::vector<unsigned char> FichaCheia() {
-  TFicha ficha;
-  for (TKELDDataSet* ds : {ficha.F->CaixadeTexto(), ficha.F->Pagina2(), ficha.F->Pagina3()}) PreencherRegistro(ds, 1);
-  return Salvar(ficha.F);
-}
-
-void BM_CopiaDeMemoria(benchmark::State& state) {
-  const std::vector<unsigned char> origem = FichaCheia();
+void Copiar(benchmark::State& state, TCaso caso) {
+  const std::vector<unsigned char>& origem = Preenchida(caso).Salvo;
+  std::vector<unsigned char> destino(origem.size());
   for (auto _ : state) {
-    std::vector<unsigned char> copia(origem.size());
-    std::memcpy(copia.data(), origem.data(), origem.size());
-    benchmark::DoNotOptimize(copia.data());
+    std::memcpy(destino.data(), origem.data(), origem.size());
+    benchmark::DoNotOptimize(destino.data());
+    benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(origem.size()) * state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(origem.size()) * state.iterations());
 }
-BENCHMARK(BM_CopiaDeMemoria);
 
-void BM_SalvarFichaCheia(benchmark::State& state) {
-  TFicha ficha;
-  for (TKELDDataSet* ds : {ficha.F->CaixadeTexto(), ficha.F->Pagina2(), ficha.F->Pagina3()}) PreencherRegistro(ds, 1);
-  std::size_t bytes = 0;
-  for (auto _ : state) bytes = Salvar(ficha.F).size();
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-}
-BENCHMARK(BM_SalvarFichaCheia);
-
-void BM_CarregarFichaCheia(benchmark::State& state) {
-  const std::vector<unsigned char> salvo = FichaCheia();
-  TFicha ficha;
+void Salvar(benchmark::State& state, TCaso caso) {
+  TFichaPreenchida& preenchida = Preenchida(caso);
+  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(preenchida.Salvo));
   for (auto _ : state) {
-    auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo));
-    ficha.F->CarregarFicha(stream.get());
+    stream->SetPosition(0);
+    preenchida.Ficha.F->SalvarFicha(stream.get());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(salvo.size()) * state.iterations());
+  if (stream->Dados() != preenchida.Salvo) state.SkipWithError("the save wrote other bytes");
+  state.SetBytesProcessed(static_cast<std::int64_t>(preenchida.Salvo.size()) * state.iterations());
 }
-BENCHMARK(BM_CarregarFichaCheia);
 
-// Loading N records into CaixadeTexto; the counter is the cost of one record.
-void BM_CarregarRegistros(benchmark::State& state) {
-  const int registros = static_cast<int>(state.range(0));
-  std::vector<unsigned char> salvo;
-  {
-    TFicha origem;
-    for (int n = 0; n < registros; ++n) PreencherRegistro(origem.F->CaixadeTexto(), n, state.range(1) != 0);
-    salvo = Salvar(origem.F);
-  }
+void Carregar(benchmark::State& state, TCaso caso) {
+  const std::vector<unsigned char> salvo = Preenchida(caso).Salvo;
+  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo));
   TFicha ficha;
-  for (auto _ : state) {
-    auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo));
-    ficha.F->CarregarFicha(stream.get());
-  }
-  state.counters["ns_por_registro"] = benchmark::Counter(static_cast<double>(registros) * state.iterations(),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (auto _ : state) ficha.F->CarregarFicha(stream.get());
+  if (ficha.F->Pagina3()->RecordCount() != caso.Registros) state.SkipWithError("the load built other records");
+  state.SetBytesProcessed(static_cast<std::int64_t>(salvo.size()) * state.iterations());
 }
-// Second argument: 1 for strings at their declared sizes (25 KB a record), 0 for short ones.
-BENCHMARK(BM_CarregarRegistros)->Args({100, 0})->Args({10000, 0})->Args({100, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+const struct {
+  const char* Nome;
+  TCaso Caso;
+} kCasos[] = {
+    {"FichaCheia", {1, true}},
+    {"CemCheios", {100, true}},
+    {"Curtos/100", {100, false}},
+    {"Curtos/10000", {10000, false}},
+};
+
+void Registrar() {
+  for (const auto& c : kCasos) {
+    const std::string nome = c.Nome;
+    const TCaso caso = c.Caso;
+    for (auto [prefixo, funcao] :
+         {std::pair{"Copiar/", &Copiar}, std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}})
+      benchmark::RegisterBenchmark((prefixo + nome).c_str(), [funcao, caso](benchmark::State& s) { funcao(s, caso); })
+          ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime();
+  }
+}
+
+class TRazoesPersistencia : public TRelatorioDeRazoes {
+  void Razoes() override {
+    for (const auto& c : kCasos) {
+      const std::string nome = c.Nome;
+      Razao("Salvar/" + nome, "Copiar/" + nome, ("save / memcpy of its bytes, " + nome).c_str());
+      Razao("Carregar/" + nome, "Copiar/" + nome, ("load / memcpy of its bytes, " + nome).c_str());
+    }
+    for (const char* operacao : {"Salvar", "Carregar"}) {
+      const double cem = Tempo(std::string(operacao) + "/Curtos/100");
+      const double dezMil = Tempo(std::string(operacao) + "/Curtos/10000");
+      if (cem > 0 && dezMil > 0)
+        std::printf("ratio  %-78s %6.2fx\n",
+                    (std::string(operacao) + ", per record: 10,000 / 100 records per dataset").c_str(),
+                    (dezMil / 10000) / (cem / 100));
+    }
+  }
+};
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Registrar();
+  TRazoesPersistencia relatorio;
+  benchmark::RunSpecifiedBenchmarks(&relatorio);
+  benchmark::Shutdown();
+  GPreenchida.reset();
+  return 0;
+}

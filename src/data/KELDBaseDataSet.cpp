@@ -45,6 +45,29 @@ bool GravarNativo(void* Buffer, int Tamanho, T Valor) {
   return true;
 }
 
+// Moves a record's values into another and, unless released, back again: the streams stay
+// with one record on every path.
+class TDevolverSeFalhar {
+public:
+  TDevolverSeFalhar(TBufferRecord* origem, TBufferRecord& destino) : FOrigem(origem), FDestino(destino) {
+    if (FOrigem) Trocar();
+  }
+  ~TDevolverSeFalhar() {
+    if (FOrigem) Trocar();
+  }
+  void Soltar() { FOrigem = nullptr; }
+
+private:
+  void Trocar() {
+    std::swap(FOrigem->Campos, FDestino.Campos);
+    std::swap(FOrigem->Calculados, FDestino.Calculados);
+    std::swap(FOrigem->Blobs, FDestino.Blobs);
+  }
+
+  TBufferRecord* FOrigem;
+  TBufferRecord& FDestino;
+};
+
 }  // namespace
 
 // ---- TKMemoryStream ------------------------------------------------------------------------
@@ -128,11 +151,12 @@ TBufferRecord* TKCustomDataSet::ObterBufferRecord(int Ref) {
   if (Ref == kInsercao) return &FBufferEdicao;
   if (Ref < 0) return nullptr;
   while (Ref >= FTamanhoBuffer) {
-    TBufferRecord proximo;
-    proximo.RecNo = FTamanhoBuffer;
-    InicializarBufferRecord(proximo);
-    if (!ObterProximoRegistro(proximo)) return nullptr;
-    AdicionarBufferRecord(std::move(proximo));
+    // Most asks find nothing (every ask past the end does), so one record serves them all.
+    FRegistroPedido.RecNo = FTamanhoBuffer;
+    InicializarBufferRecord(FRegistroPedido);
+    if (!ObterProximoRegistro(FRegistroPedido)) return nullptr;
+    AdicionarBufferRecord(std::move(FRegistroPedido));
+    FRegistroPedido = TBufferRecord();
   }
   return &FBuffer[static_cast<std::size_t>(Ref)];
 }
@@ -332,19 +356,22 @@ bool TKCustomDataSet::GetFieldData(TField* Field, void* Buffer) {
 }
 
 void TKCustomDataSet::SetFieldData(TField* Field, const void* Buffer) {
+  ArmazenarValor(Field, BufferParaVariant(Buffer, Field));
+}
+
+void TKCustomDataSet::ArmazenarValor(TField* Field, Variant Valor) {
   TBufferRecord* registro = RegistroCorrente();
   if (!registro) return;
-  Variant valor = BufferParaVariant(Buffer, Field);
   if (Field->FieldNo() < 1) {
     const auto indice = static_cast<std::size_t>(Field->Offset());
     if (Field->IsBlob()) {
       if (indice < registro->Blobs.size() && registro->Blobs[indice]) registro->Blobs[indice]->Clear();
     } else if (indice < registro->Calculados.size()) {
-      registro->Calculados[indice] = std::move(valor);
+      registro->Calculados[indice] = std::move(Valor);
     }
   } else {
     const auto indice = static_cast<std::size_t>(Field->FieldNo() - 1);
-    if (indice < registro->Campos.size()) registro->Campos[indice] = std::move(valor);
+    if (indice < registro->Campos.size()) registro->Campos[indice] = std::move(Valor);
   }
   const TDataSetState estado = State();
   if (estado != dsCalcFields && estado != dsFilter && estado != dsNewValue)
@@ -425,14 +452,20 @@ void TKCustomDataSet::GravarEdicao() {
 }
 
 void TKCustomDataSet::GravarInsercao() {
-  const TBufferRecord* insercao = RegistroCorrente();
+  TBufferRecord* insercao = RegistroCorrente();
   BuscarTodos();
   TBufferRecord novo;
-  InicializarBufferRecord(novo);
-  CopiarBufferRecord(insercao, novo);
+  // The insert buffer is reset before it is used again, so its values move into the new
+  // record instead of being copied; they move back if the record cannot be stored.
+  TDevolverSeFalhar devolver(insercao == &FBufferEdicao ? insercao : nullptr, novo);
+  if (insercao != &FBufferEdicao) {
+    InicializarBufferRecord(novo);
+    CopiarBufferRecord(insercao, novo);
+  }
   novo.RecNo = FTamanhoBuffer;
   const std::int32_t indice = novo.RecNo;
   AdicionarBufferRecord(std::move(novo));
+  devolver.Soltar();
   FRegistroAtual = indice;
   ++FRegistrosInseridos;
 }

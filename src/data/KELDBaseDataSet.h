@@ -80,6 +80,9 @@ public:
   // Writes into the record the state addresses (the edit buffer while editing or inserting),
   // then tells the data sources of the field's change; without a record nothing happens.
   void SetFieldData(TField* Field, const void* Buffer) override;
+  // SetFieldData of a value already in the form the store keeps for Field (what reading its
+  // native buffer would give): stored in the current record, and the change told as there.
+  void ArmazenarValor(TField* Field, Variant Valor);
   // Null while closed or without an active record; otherwise a stream the caller owns, over the
   // record's memory stream (made for bmWrite and bmReadWrite, emptied for bmWrite), valid while
   // the record keeps that stream.
@@ -102,6 +105,8 @@ public:
   // The memory one stored record takes besides the text and blob contents it holds: its value
   // slots, whatever values it has.
   std::int64_t TamanhoDoRegistro();
+  // Fetches every record a backing source still has.
+  void BuscarTodos() { ObterBufferRecord(2147483646); }
   int RegistrosDeletados() const { return FRegistrosDeletados; }
 
 protected:
@@ -176,7 +181,8 @@ private:
   // The reference in the buffer the fields currently address; -2 when there is none.
   std::int32_t ReferenciaAtiva() const;
   TBufferRecord* RegistroCorrente();
-  void BuscarTodos() { ObterBufferRecord(2147483646); }
+
+  TBufferRecord FRegistroPedido;  // what ObterBufferRecord asks a backing source to fill, reset for each ask
 };
 
 // The variant type of a field type; the same code tags the field in a saved sheet.

@@ -106,12 +106,31 @@ bool TKELDDataSet::IsCursorOpen() const {
 void TKELDDataSet::InternalInitFieldDefs() {
   FCountCamposFisicos = 0;
   TFieldDefsUpdateGuard atualizacao(FieldDefs());
+  // Reopening (every clear and load does) finds the definitions it would make again.
+  if (DefinicoesValem()) {
+    FCountCamposFisicos = FieldDefs().Count();
+    return;
+  }
   FieldDefs().Clear();
   for (TField* campo : FieldList()) {
     if (campo->FieldKind() != fkData) continue;
     FieldDefs().Add(campo->FieldName(), campo->DataType(), campo->Size()).Precision = 18;
     ++FCountCamposFisicos;
   }
+}
+
+bool TKELDDataSet::DefinicoesValem() {
+  int numero = 0;
+  for (const TField* campo : FieldList()) {
+    if (campo->FieldKind() != fkData) continue;
+    if (numero >= FieldDefs().Count()) return false;
+    const TFieldDef& def = FieldDefs().Items(numero++);
+    const bool mesmoNome = def.Name.constData() == campo->FieldName().constData() || def.Name == campo->FieldName();
+    if (!mesmoNome || def.DataType != campo->DataType() || def.Size != campo->Size() || def.Precision != 18 ||
+        def.Required)
+      return false;
+  }
+  return numero == FieldDefs().Count();
 }
 
 bool TKELDDataSet::ObterProximoRegistro(TBufferRecord&) {

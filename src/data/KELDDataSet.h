@@ -52,6 +52,8 @@ protected:
 
 private:
   void RecusarSeSomenteLeitura() const;
+  // Whether the field definitions are those InternalInitFieldDefs would make.
+  bool DefinicoesValem();
 
   bool FAberto = false;  // this class's own open flag, set by InternalOpen
   bool FSomenteLeitura = false;

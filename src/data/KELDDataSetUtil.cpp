@@ -51,27 +51,35 @@ int TamanhoPayload(std::uint16_t Tipo) {
   }
 }
 
-void EscreverValorCampo(TEscritorStream& Escritor, TField* Field) {
-  // The value is read before the presence byte is written, so a failure writes nothing.
-  if (auto* blob = dynamic_cast<TBlobField*>(Field)) {
-    if (blob->IsNull()) {
-      Escritor.EscreverByte(kValorAusente);
-      return;
-    }
-    const QByteArray conteudo = blob->AsBytes();
-    Escritor.EscreverByte(kValorPresente);
-    Escritor.EscreverString(conteudo);
-    return;
-  }
-  const Variant valor = Field->AsVariant();
-  if (valor.IsClear()) {
+void EscreverValorCampo(TEscritorStream& Escritor, const Variant& Valor, std::uint16_t Tipo) {
+  if (Valor.IsClear()) {
     Escritor.EscreverByte(kValorAusente);
     return;
   }
-  const std::uint16_t tipo = TipoVariantDoCampo(Field->DataType());
-  const Variant convertido = TamanhoPayload(tipo) == 0 ? valor : ConverterVariant(valor, tipo == varArray ? varString : tipo);
+  if (const QByteArray* texto = Tipo == varString ? Valor.Conteudo<QByteArray>() : nullptr) {
+    Escritor.EscreverByte(kValorPresente);
+    Escritor.EscreverString(*texto);
+    return;
+  }
+  if (const std::int32_t* inteiro = Tipo == varInteger ? Valor.Conteudo<std::int32_t>() : nullptr) {
+    Escritor.EscreverByte(kValorPresente);
+    Escritor.EscreverInteiro(*inteiro);
+    return;
+  }
+  // Converted before the presence byte is written, so a value that fails writes nothing.
+  const Variant convertido =
+      TamanhoPayload(Tipo) == 0 ? Valor : ConverterVariant(Valor, Tipo == varArray ? varString : Tipo);
   Escritor.EscreverByte(kValorPresente);
-  EscreverPayload(Escritor, convertido, tipo);
+  EscreverPayload(Escritor, convertido, Tipo);
+}
+
+void EscreverBlob(TEscritorStream& Escritor, const QByteArray* Conteudo) {
+  if (!Conteudo) {
+    Escritor.EscreverByte(kValorAusente);
+    return;
+  }
+  Escritor.EscreverByte(kValorPresente);
+  Escritor.EscreverString(*Conteudo);
 }
 
 Variant LerPayload(TLeitorStream& l, std::uint16_t Tipo) {

@@ -12,7 +12,11 @@
 constexpr std::uint8_t kValorAusente = 0;
 constexpr std::uint8_t kValorPresente = 1;  // what the writer puts; a reader takes any nonzero byte
 
-void EscreverValorCampo(TEscritorStream& Escritor, TField* Field);
+// A field's stored value (null or of the variant type Tipo of its data type, as the record
+// store keeps it) in the field's tag. Texts and integers go straight from the value.
+void EscreverValorCampo(TEscritorStream& Escritor, const Variant& Valor, std::uint16_t Tipo);
+// A blob field's value: its content as a string, or null without one.
+void EscreverBlob(TEscritorStream& Escritor, const QByteArray* Conteudo);
 // The payload of a present value with tag Tipo, as a value of the tag's type. A tag without
 // payload reads as empty, which clears the field it is assigned to.
 Variant LerPayload(TLeitorStream& Leitor, std::uint16_t Tipo);

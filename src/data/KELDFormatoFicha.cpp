@@ -2,17 +2,32 @@
 
 #include "platform/core/Windows1252.h"
 
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <typeindex>
+
 namespace {
 
-std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor) {
+// The block's descriptors. Their names are views of Nomes, which holds them one after another:
+// one allocation for all of them instead of one each.
+std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, QByteArray& Nomes) {
   const std::int64_t posicao = Leitor.Posicao();
   const std::int32_t quantidade = Leitor.LerInteiro();
   VerificarContagem(Leitor, posicao, quantidade, kMenorDescritor, "campos");
   std::vector<TDescritorCampo> campos(static_cast<std::size_t>(quantidade));
-  for (TDescritorCampo& campo : campos) {
-    campo.Nome = Leitor.LerString();
-    campo.Tipo = Leitor.LerWord();
+  std::vector<std::pair<qsizetype, std::int32_t>> nomes(campos.size());  // where each is, its length
+  Nomes.reserve(static_cast<qsizetype>(campos.size()) * 24);
+  for (std::size_t i = 0; i < campos.size(); ++i) {
+    const std::int32_t tamanho = Leitor.LerTamanhoString();
+    nomes[i] = {Nomes.size(), tamanho};
+    Nomes.resize(Nomes.size() + tamanho);
+    Leitor.LerBytes(Nomes.data() + nomes[i].first, tamanho);
+    campos[i].Tipo = Leitor.LerWord();
   }
+  for (std::size_t i = 0; i < campos.size(); ++i)
+    campos[i].Nome = QByteArray::fromRawData(Nomes.constData() + nomes[i].first, nomes[i].second);
   return campos;
 }
 
@@ -50,7 +65,8 @@ void LerBloco(TLeitorStream& Leitor, TVisitanteFicha& Visitante, TOrcamentoDeCar
   const QByteArray nome = Leitor.LerString();
   Visitante.IniciarBloco(nome);
   try {
-    const std::vector<TDescritorCampo> campos = LerDescritores(Leitor);
+    QByteArray nomes;
+    const std::vector<TDescritorCampo> campos = LerDescritores(Leitor, nomes);
     const std::int64_t tamanho = Visitante.Descritores(campos);
     const std::int64_t posicao = Leitor.Posicao();
     const std::int32_t registros = LerContagemDeRegistros(Leitor, campos.size());
@@ -66,7 +82,101 @@ void LerBloco(TLeitorStream& Leitor, TVisitanteFicha& Visitante, TOrcamentoDeCar
   }
 }
 
+// Where a data field's stored value is, and the type it is stored in.
+struct TLugarGravado {
+  bool Blob;
+  std::size_t Indice;  // in Blobs for a blob, else in Campos
+  std::uint16_t Tipo;
+};
+
+std::vector<TLugarGravado> LugaresGravados(const TDataSet& DataSet) {
+  std::vector<TLugarGravado> lugares;
+  for (const TField* campo : DataSet.FieldList()) {
+    if (campo->FieldKind() != fkData) continue;
+    const bool blob = campo->IsBlob();
+    lugares.push_back({blob, static_cast<std::size_t>(blob ? campo->Offset() : campo->FieldNo() - 1),
+                       TipoVariantDoCampo(campo->DataType())});
+  }
+  return lugares;
+}
+
+void EscreverRegistro(TEscritorStream& Escritor, const TBufferRecord& Registro,
+                      const std::vector<TLugarGravado>& Lugares) {
+  for (const TLugarGravado& lugar : Lugares) {
+    if (lugar.Blob) {
+      const TKMemoryStream* blob = lugar.Indice < Registro.Blobs.size() ? Registro.Blobs[lugar.Indice].get() : nullptr;
+      EscreverBlob(Escritor, blob ? &blob->Dados() : nullptr);
+    } else if (lugar.Indice < Registro.Campos.size()) {
+      EscreverValorCampo(Escritor, Registro.Campos[lugar.Indice], lugar.Tipo);
+    } else {
+      Escritor.EscreverByte(kValorAusente);
+    }
+  }
+}
+
+using TChaveCampos = std::pair<std::type_index, QString>;
+
+std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
+  static std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>> campos;
+  return campos;
+}
+
 }  // namespace
+
+// ---- names -----------------------------------------------------------------------------------
+
+TCamposSalvos::TCamposSalvos(const TDataSet& DataSet) : FNomeDataSet(DataSet.Name()), FNome(ParaAnsi(DataSet.Name())) {
+  const std::vector<TField*>& campos = DataSet.FieldList();
+  for (std::size_t i = 0; i < campos.size(); ++i) {
+    const TField* campo = campos[i];
+    FCampos.push_back({campo->FieldName(), campo->FieldKind(), campo->DataType()});
+    QByteArray nome = ParaAnsi(campo->FieldName());
+    if (DeAnsi(nome) == campo->FieldName()) FOrdenados.emplace_back(nome, static_cast<int>(i));
+    FDescritorDoCampo.push_back(campo->FieldKind() == fkData ? static_cast<int>(FDescritores.size()) : -1);
+    if (campo->FieldKind() == fkData) FDescritores.push_back({std::move(nome), TipoGravado(campo)});
+  }
+  std::stable_sort(FOrdenados.begin(), FOrdenados.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto repetidos = std::unique(FOrdenados.begin(), FOrdenados.end(),
+                                     [](const auto& a, const auto& b) { return a.first == b.first; });
+  FOrdenados.erase(repetidos, FOrdenados.end());
+  FCampoDoDescritor.assign(FDescritores.size(), -1);
+  for (const auto& [nome, campo] : FOrdenados)
+    if (FDescritorDoCampo[static_cast<std::size_t>(campo)] >= 0)
+      FCampoDoDescritor[static_cast<std::size_t>(FDescritorDoCampo[static_cast<std::size_t>(campo)])] = campo;
+}
+
+const TCamposSalvos& TCamposSalvos::De(const TDataSet& DataSet) {
+  const TComponent* dono = DataSet.Owner();
+  const TChaveCampos chave{dono ? std::type_index(typeid(*dono)) : std::type_index(typeid(DataSet)), DataSet.Name()};
+  std::unique_ptr<TCamposSalvos>& campos = CamposPorClasse()[chave];
+  if (!campos || !campos->ServePara(DataSet)) campos.reset(new TCamposSalvos(DataSet));
+  return *campos;
+}
+
+bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
+  const std::vector<TField*>& campos = DataSet.FieldList();
+  if (campos.size() != FCampos.size()) return false;
+  for (std::size_t i = 0; i < campos.size(); ++i) {
+    const TField* campo = campos[i];
+    const TCampo& feito = FCampos[i];
+    // Fields made from one description share their names' text: comparing the text is rare.
+    const bool mesmoNome = campo->FieldName().constData() == feito.Nome.constData() || campo->FieldName() == feito.Nome;
+    if (!mesmoNome || campo->FieldKind() != feito.Tipo || campo->DataType() != feito.DataType) return false;
+  }
+  return true;
+}
+
+TField* TCamposSalvos::Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const {
+  if (Proximo < FDescritores.size() && FCampoDoDescritor[Proximo] >= 0 && FDescritores[Proximo].Nome == Nome)
+    return DataSet.Fields(FCampoDoDescritor[Proximo++]);
+  const auto achado = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), Nome,
+                                       [](const auto& item, const QByteArray& nome) { return item.first < nome; });
+  if (achado == FOrdenados.end() || achado->first != Nome) return DataSet.FindField(DeAnsi(Nome));
+  const int descritor = FDescritorDoCampo[static_cast<std::size_t>(achado->second)];
+  if (descritor >= 0) Proximo = static_cast<std::size_t>(descritor) + 1;
+  return DataSet.Fields(achado->second);
+}
 
 // ---- budget ----------------------------------------------------------------------------------
 
@@ -93,6 +203,11 @@ QByteArray TValorLido::Bruto() {
   if (!FPendente) return QByteArray();
   FPendente = false;
   return LerPayloadBruto(FLeitor, FTipo);
+}
+
+QByteArray TValorLido::Texto(std::int32_t Maximo) {
+  FPendente = false;
+  return FLeitor.LerString(Maximo);
 }
 
 void TValorLido::Terminar() {
@@ -133,4 +248,25 @@ void TEscritorFicha::EscreverValorBruto(std::uint16_t Tipo, std::uint8_t Presenc
     EscreverString(Payload);
   else
     EscreverBytes(Payload.constData(), Payload.size());
+}
+
+void TEscritorFicha::EscreverDataSet(TKCustomDataSet& DataSet) {
+  const TCamposSalvos& campos = TCamposSalvos::De(DataSet);
+  DataSet.BuscarTodos();
+  const std::int32_t registros = DataSet.TamanhoBuffer();
+  if (campos.Descritores().empty() && registros > kMaximoRegistrosSemCampos)
+    throw Exception(QStringLiteral("%1: %2 registros sem nenhum campo passam do máximo de %3 que uma ficha guarda")
+                        .arg(DataSet.Name())
+                        .arg(registros)
+                        .arg(kMaximoRegistrosSemCampos));
+  if (registros == 0) {
+    EscreverBlocoVazio(campos.Nome());
+    return;
+  }
+  const std::vector<TLugarGravado> lugares = LugaresGravados(DataSet);
+  EscreverString(campos.Nome());
+  EscreverDescritores(campos.Descritores());
+  EscreverInteiro(registros);
+  for (std::int32_t r = 0; r < registros; ++r) EscreverRegistro(*this, DataSet.Registro(r), lugares);
+  EscreverInteiro(DataSet.Registro(registros - 1).RecNo);
 }

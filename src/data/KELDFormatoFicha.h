@@ -15,10 +15,12 @@
 // is its visitor's.
 #pragma once
 
+#include "data/KELDBaseDataSet.h"
 #include "data/KELDDataSetUtil.h"
 #include "data/KELDStreamUtils.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr std::int32_t kNumeroSemRegistros = -1;  // the record number of a block without records
@@ -59,6 +61,14 @@ public:
   Variant Valor();
   // The payload's bytes as saved; empty when absent.
   QByteArray Bruto();
+  // A present string payload (tags 256 and 8192): its first Maximo bytes.
+  QByteArray Texto(std::int32_t Maximo);
+  // A present payload of T's size.
+  template <class T>
+  T Numero() {
+    FPendente = false;
+    return FLeitor.Ler<T>();
+  }
   // Reads over what the visitor did not take.
   void Terminar();
 
@@ -77,8 +87,9 @@ public:
 
   virtual ~TVisitanteFicha() = default;
   virtual void IniciarBloco(const QByteArray& Nome) = 0;
-  // The block's field descriptors. The answer is the memory one record of the block takes
-  // when the visitor keeps its records (counted against the load's budget), or kLerPorCima.
+  // The block's field descriptors; their names stay valid until the block ends (a visitor
+  // that keeps one copies it). The answer is the memory one record of the block takes when
+  // the visitor keeps its records (counted against the load's budget), or kLerPorCima.
   virtual std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) = 0;
   // The record count, checked; then each record: its start, one value per descriptor, its end.
   virtual void IniciarRegistros(std::int32_t) {}
@@ -94,10 +105,53 @@ public:
 // EFichaDanificada at the first damage; the visitor has heard everything before it.
 void LerFicha(IKELDStream* Stream, TVisitanteFicha& Visitante);
 
+// What a dataset's block says of its fields, and the lookup of its fields by saved name, made
+// once per sheet class (the dataset owner's class) and dataset name: the narrow names are not
+// converted again for every save or load. Made again when a dataset's fields are not the ones
+// it was made for.
+class TCamposSalvos {
+public:
+  static const TCamposSalvos& De(const TDataSet& DataSet);
+  // The dataset's name, narrow.
+  const QByteArray& Nome() const { return FNome; }
+  // The data fields' descriptors, in field-list order.
+  const std::vector<TDescritorCampo>& Descritores() const { return FDescritores; }
+  // The field of DataSet (one of those it was made for) that a saved name names: the same
+  // name, else the same ignoring letter case (FindField's rule); null when none does. Proximo
+  // is where the next descriptor is looked for first (a saved block lists the fields in the
+  // dataset's order): 0 for a block's first descriptor, then as the lookup leaves it.
+  TField* Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const;
+
+private:
+  struct TCampo {
+    QString Nome;
+    TFieldKind Tipo;
+    TFieldType DataType;
+  };
+  explicit TCamposSalvos(const TDataSet& DataSet);
+  bool ServePara(const TDataSet& DataSet) const;
+
+  QString FNomeDataSet;
+  QByteArray FNome;
+  std::vector<TCampo> FCampos;  // every field, in field-list order
+  std::vector<TDescritorCampo> FDescritores;
+  // Narrow names in byte order with their field-list index; a name met twice keeps its first
+  // field, and a name the code page cannot hold is left out (no saved name can be it).
+  std::vector<std::pair<QByteArray, int>> FOrdenados;
+  // For each descriptor, the field-list index its name finds, or -1 when it finds another
+  // field or none; for each field, its descriptor's index, or -1.
+  std::vector<int> FCampoDoDescritor;
+  std::vector<int> FDescritorDoCampo;
+};
+
 // Writes blocks at a host stream's position.
 class TEscritorFicha : public TEscritorStream {
 public:
   using TEscritorStream::TEscritorStream;
+  // The block of an open dataset, straight from its record store: every stored record, one
+  // value per data field, and the last record's RecNo. Refuses a dataset without data fields
+  // that holds more records than a reader accepts, before writing anything.
+  void EscreverDataSet(TKCustomDataSet& DataSet);
   // The whole block of a dataset without records.
   void EscreverBlocoVazio(const QByteArray& Nome);
   // F, then each descriptor.

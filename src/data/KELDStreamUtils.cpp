@@ -42,7 +42,7 @@ void TLeitorStream::Faltam(std::int64_t Inicio, std::int64_t Pedidos) const {
 
 std::size_t TLeitorStream::TirarDoBuffer(char* Destino, std::int64_t Count) {
   const auto n = static_cast<std::size_t>(std::min<std::int64_t>(Count, static_cast<std::int64_t>(FValidos - FLidos)));
-  if (Destino && n > 0) std::memcpy(Destino, FBuffer.get() + FLidos, n);
+  if (Destino && n > 0) std::memcpy(Destino, FBuffer + FLidos, n);
   FLidos += n;
   return n;
 }
@@ -56,7 +56,7 @@ void TLeitorStream::Esvaziar() {
 void TLeitorStream::Encher() {
   Esvaziar();
   const auto pedidos = static_cast<KELDInteger>(std::min<std::int64_t>(kTamanhoBuffer, FFim - FInicioBuffer));
-  const KELDInteger lidos = FStream->Read(FBuffer.get(), pedidos);
+  const KELDInteger lidos = FStream->Read(FBuffer, pedidos);
   FValidos = static_cast<std::size_t>(std::clamp<KELDInteger>(lidos, 0, pedidos));
   FInterrompido = lidos != pedidos;
 }
@@ -146,7 +146,7 @@ void TEscritorStream::Descarregar() {
   if (FUsados == 0) return;
   const auto usados = static_cast<KELDInteger>(FUsados);
   FUsados = 0;
-  FStream->Write(FBuffer.get(), usados);
+  FStream->Write(FBuffer, usados);
 }
 
 void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
@@ -154,7 +154,7 @@ void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
   const auto* bytes = static_cast<const char*>(Buffer);
   if (Count < static_cast<std::int64_t>(kTamanhoBuffer / 2)) {
     if (FUsados + static_cast<std::size_t>(Count) > kTamanhoBuffer) Descarregar();
-    std::memcpy(FBuffer.get() + FUsados, bytes, static_cast<std::size_t>(Count));
+    std::memcpy(FBuffer + FUsados, bytes, static_cast<std::size_t>(Count));
     FUsados += static_cast<std::size_t>(Count);
     return;
   }

@@ -17,7 +17,6 @@
 #include <QByteArray>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 // A saved sheet that cannot be read: a length or count that the remaining bytes cannot hold,
 // or data that ends early. The message is Portuguese and names the offset.
@@ -62,7 +61,7 @@ public:
   T Ler() {
     T valor;
     if (FValidos - FLidos >= sizeof(T)) {
-      std::memcpy(&valor, FBuffer.get() + FLidos, sizeof(T));
+      std::memcpy(&valor, FBuffer + FLidos, sizeof(T));
       FLidos += sizeof(T);
     } else {
       LerBytes(&valor, sizeof(T));
@@ -93,7 +92,7 @@ private:
   [[noreturn]] void Faltam(std::int64_t Inicio, std::int64_t Pedidos) const;
 
   IKELDStream* FStream;
-  std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(kTamanhoBuffer);
+  char FBuffer[kTamanhoBuffer];    // a reader lives on the stack of one load
   std::size_t FValidos = 0;        // bytes of FBuffer read from the host
   std::size_t FLidos = 0;          // of which the reader has used these
   std::int64_t FInicioBuffer = 0;  // the offset of FBuffer[0]; the host stands at its end
@@ -116,7 +115,7 @@ public:
   template <class T>
   void Escrever(T Valor) {
     if (FUsados + sizeof(T) > kTamanhoBuffer) Descarregar();
-    std::memcpy(FBuffer.get() + FUsados, &Valor, sizeof(T));
+    std::memcpy(FBuffer + FUsados, &Valor, sizeof(T));
     FUsados += sizeof(T);
   }
   void EscreverInteiro(std::int32_t Valor) { Escrever(Valor); }
@@ -132,7 +131,7 @@ private:
   static constexpr std::size_t kTamanhoBuffer = 16384;
 
   IKELDStream* FStream;
-  std::unique_ptr<char[]> FBuffer = std::make_unique_for_overwrite<char[]>(kTamanhoBuffer);
+  char FBuffer[kTamanhoBuffer];  // a writer lives on the stack of one save
   std::size_t FUsados = 0;
 };
 

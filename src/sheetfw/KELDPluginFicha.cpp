@@ -6,8 +6,10 @@
 #include "platform/core/Windows1252.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <typeinfo>
 
 std::vector<TPluginFicha*>* ListaPluginsFicha = nullptr;
 
@@ -64,51 +66,6 @@ private:
   bool FRestaurado = false;
 };
 
-std::vector<TField*> CamposDeDados(const TDataSet& DataSet) {
-  std::vector<TField*> campos;
-  for (TField* campo : DataSet.FieldList())
-    if (campo->FieldKind() == fkData) campos.push_back(campo);
-  return campos;
-}
-
-// Moves the dataset back to its bookmark and enables its controls, on every path.
-class TPosicaoSalvaGuard {
-public:
-  explicit TPosicaoSalvaGuard(TKELDDataSet& DataSet) : FDataSet(DataSet), FExcecoes(std::uncaught_exceptions()) {
-    FDataSet.DisableControls();
-    FMarca = FDataSet.GetBookmark();
-  }
-  ~TPosicaoSalvaGuard() noexcept(false) {
-    TPrimeiroErro erros;
-    erros.Executar([&] {
-      if (!FMarca.isEmpty()) FDataSet.GotoBookmark(FMarca);
-    });
-    FDataSet.FreeBookmark(FMarca);
-    erros.Executar([&] { FDataSet.EnableControls(); });
-    if (std::uncaught_exceptions() <= FExcecoes) erros.RelancarPrimeiro();  // not while unwinding
-  }
-  TPosicaoSalvaGuard(const TPosicaoSalvaGuard&) = delete;
-  TPosicaoSalvaGuard& operator=(const TPosicaoSalvaGuard&) = delete;
-
-private:
-  TKELDDataSet& FDataSet;
-  TBookmark FMarca;
-  int FExcecoes;
-};
-
-// The records, from the first: R, then one value per data field of each, then N, the number
-// the last record had.
-void EscreverRegistros(TKELDDataSet& DataSet, const std::vector<TField*>& Campos, TEscritorFicha& Escritor) {
-  Escritor.EscreverInteiro(DataSet.RecordCount());
-  const std::int32_t numero = DataSet.RecNo();
-  DataSet.First();
-  while (!DataSet.Eof()) {
-    for (TField* campo : Campos) EscreverValorCampo(Escritor, campo);
-    DataSet.Next();
-  }
-  Escritor.EscreverInteiro(numero);
-}
-
 void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas) {
   try {
     Field->SetAsVariant(Valor);
@@ -145,20 +102,38 @@ public:
   }
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
     if (!FAlvo) return kLerPorCima;
+    const TCamposSalvos& nomes = TCamposSalvos::De(*FAlvo);
     FDefs.clear();
-    for (const TDescritorCampo& campo : Campos)
-      FDefs.push_back({campo.Nome, campo.Tipo, FAlvo->FindField(DeAnsi(campo.Nome))});
+    FAcoes.clear();
+    std::size_t proximo = 0;
+    for (const TDescritorCampo& campo : Campos) {
+      FDefs.push_back({campo.Nome, campo.Tipo, nomes.Procurar(*FAlvo, campo.Nome, proximo)});
+      FAcoes.push_back(AcaoPara(FDefs.back()));
+    }
     return FAlvo->TamanhoDoRegistro();
   }
   void IniciarRegistros(std::int32_t) override { FAlvo->First(); }
   void IniciarRegistro() override { FAlvo->Insert(); }
   void Valor(std::size_t Indice, TValorLido& Valor) override {
     TField* campo = FDefs[Indice].Field;
-    if (campo && campo->FieldKind() == fkData) AtribuirValor(campo, Valor.Valor(), FRecusas);
+    switch (FAcoes[Indice]) {
+      case TAcao::Pular: return;
+      case TAcao::Texto:
+        if (campo->ReadOnly()) break;
+        FAlvo->ArmazenarValor(campo, Valor.Presente() ? Variant(TextoGuardado(Valor, campo->Size())) : Variant::Null());
+        return;
+      case TAcao::Inteiro:
+        if (campo->ReadOnly()) break;
+        FAlvo->ArmazenarValor(campo, Valor.Presente() ? Variant(Valor.Numero<std::int32_t>()) : Variant::Null());
+        return;
+      case TAcao::Atribuir: break;
+    }
+    AtribuirValor(campo, Valor.Valor(), FRecusas);
   }
   void TerminarRegistro() override { FAlvo->Post(); }
   void AbandonarRegistro() override { FAlvo->Cancel(); }
   void TerminarBloco(std::int32_t NumeroRegistro) override {
+    FDefs.clear();  // their names were the block's
     if (!FAlvo) return;
     PosicionarNoRegistro(*FAlvo, NumeroRegistro);
     FAlvo = nullptr;
@@ -167,11 +142,36 @@ public:
   }
 
 private:
+  // How a descriptor's values reach their field: read over; texts and integers of the
+  // framework's own string and integer fields stored as the setter would store them (a
+  // read-only field still goes through the setter, which refuses it); anything else through
+  // the field's setter.
+  enum class TAcao { Pular, Texto, Inteiro, Atribuir };
+
+  static TAcao AcaoPara(const TKFieldDef& Def) {
+    const TField* campo = Def.Field;
+    if (!campo || campo->FieldKind() != fkData) return TAcao::Pular;
+    // The classes' own type records (a descendant, or a copy of the record, takes the setter).
+    const std::type_info* classe = &typeid(*campo);
+    if (classe == &typeid(TStringField) && (Def.Tipo == varString || Def.Tipo == varArray)) return TAcao::Texto;
+    if (classe == &typeid(TIntegerField) && Def.Tipo == varInteger) return TAcao::Inteiro;
+    return TAcao::Atribuir;
+  }
+
+  // The setter's cut: the field's size, and the first zero byte.
+  static QByteArray TextoGuardado(TValorLido& Valor, int Tamanho) {
+    QByteArray texto = Valor.Texto(Tamanho);
+    if (const void* zero = std::memchr(texto.constData(), 0, static_cast<std::size_t>(texto.size())))
+      texto.truncate(static_cast<const char*>(zero) - texto.constData());
+    return texto;
+  }
+
   TKELDFicha& FFicha;
   TRecusasDeCarga& FRecusas;
   TKELDDataSet* FAlvo = nullptr;
   std::unique_ptr<TDataSetLiberadoGuard> FLiberado;  // while FAlvo's block is read
   std::vector<TKFieldDef> FDefs;
+  std::vector<TAcao> FAcoes;  // one per descriptor
 };
 
 }  // namespace
@@ -204,25 +204,7 @@ void TRecusasDeCarga::Mostrar() {
 void SalvarDataSet(TKELDDataSet* DataSet, TEscritorFicha& Escritor) {
   if (!DataSet->Active()) return;
   if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) DataSet->Post();
-  const std::vector<TField*> campos = CamposDeDados(*DataSet);
-  // Such a block could not be loaded back.
-  if (campos.empty() && DataSet->RecordCount() > kMaximoRegistrosSemCampos)
-    throw Exception(QStringLiteral("%1: %2 registros sem nenhum campo passam do máximo de %3 que uma ficha guarda")
-                        .arg(DataSet->Name())
-                        .arg(DataSet->RecordCount())
-                        .arg(kMaximoRegistrosSemCampos));
-  TPosicaoSalvaGuard posicao(*DataSet);
-  const QByteArray nome = ParaAnsi(DataSet->Name());
-  DataSet->Last();
-  if (DataSet->RecordCount() == 0) {
-    Escritor.EscreverBlocoVazio(nome);
-    return;
-  }
-  std::vector<TDescritorCampo> descritores;
-  for (TField* campo : campos) descritores.push_back({ParaAnsi(campo->FieldName()), TipoGravado(campo)});
-  Escritor.EscreverString(nome);
-  Escritor.EscreverDescritores(descritores);
-  EscreverRegistros(*DataSet, campos, Escritor);
+  Escritor.EscreverDataSet(*DataSet);
 }
 
 // ---- TKELDFicha: life --------------------------------------------------------------------

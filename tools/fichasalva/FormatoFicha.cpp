@@ -31,7 +31,8 @@ public:
     FBlocoAberto = true;
   }
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
-    for (const TDescritorCampo& campo : Campos) Blocos.back().Campos.emplace_back(campo.Nome, campo.Tipo);
+    for (const TDescritorCampo& campo : Campos)
+      Blocos.back().Campos.emplace_back(QByteArray(campo.Nome.constData(), campo.Nome.size()), campo.Tipo);
     return static_cast<std::int64_t>(sizeof(std::vector<TValorSalvo>) + Campos.size() * sizeof(TValorSalvo));
   }
   void IniciarRegistros(std::int32_t Registros) override {

@@ -89,6 +89,12 @@ public:
   bool IsEmpty() const { return FValor.index() == kEmpty; }
   // Null or empty: no value at all.
   bool IsClear() const { return IsNull() || IsEmpty(); }
+  // The value itself when the variant holds a T (one of the types it is made from), else null;
+  // valid while the variant keeps that value.
+  template <class T>
+  const T* Conteudo() const {
+    return std::get_if<T>(&FValor);
+  }
 
   // Conversions of the platform. Empty converts to zero, false or the empty string; null and
   // values that do not fit raise EVariantTypeCastError or EVariantOverflowError.

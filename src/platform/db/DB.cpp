@@ -44,7 +44,7 @@ TFieldDef& TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, b
   def.Size = Size;
   def.Required = Required;
   def.FieldNo = Count() + 1;
-  FItems.push_back(def);
+  FItems.push_back(std::move(def));
   return FItems.back();
 }
 
@@ -52,7 +52,11 @@ TFieldDef& TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, b
 // definitions: the hinted position and exact names are tried before the comparison that
 // ignores letter case.
 const TFieldDef* TFieldDefs::Find(const QString& Name, int Dica) const {
-  if (Dica >= 0 && Dica < Count() && FItems[static_cast<std::size_t>(Dica)].Name == Name)
+  // A definition made from a field shares its name's text with the field.
+  const auto mesmo = [&](const QString& nome) {
+    return nome.size() == Name.size() && (nome.constData() == Name.constData() || nome == Name);
+  };
+  if (Dica >= 0 && Dica < Count() && mesmo(FItems[static_cast<std::size_t>(Dica)].Name))
     return &FItems[static_cast<std::size_t>(Dica)];
   for (const TFieldDef& def : FItems)
     if (def.Name == Name) return &def;

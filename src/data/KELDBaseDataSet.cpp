@@ -45,6 +45,17 @@ bool GravarNativo(void* Buffer, int Tamanho, T Valor) {
   return true;
 }
 
+// Quantidade null values; a record reset again (as most are) keeps its array and the values
+// that are null already.
+void AnularValores(TVariantArray& Valores, std::size_t Quantidade) {
+  if (Valores.size() != Quantidade) {
+    Valores.assign(Quantidade, Variant::Null());
+    return;
+  }
+  for (Variant& valor : Valores)
+    if (!valor.IsNull()) valor = Variant::Null();
+}
+
 // Moves a record's values into another and, unless released, back again: the streams stay
 // with one record on every path.
 class TDevolverSeFalhar {
@@ -360,7 +371,8 @@ void TKCustomDataSet::SetFieldData(TField* Field, const void* Buffer) {
 }
 
 void TKCustomDataSet::ArmazenarValor(TField* Field, Variant Valor) {
-  TBufferRecord* registro = RegistroCorrente();
+  // While inserting, the fields address the insert buffer (InternalInsert marked it so).
+  TBufferRecord* registro = State() == dsInsert ? &FBufferEdicao : RegistroCorrente();
   if (!registro) return;
   if (Field->FieldNo() < 1) {
     const auto indice = static_cast<std::size_t>(Field->Offset());
@@ -404,8 +416,8 @@ std::int64_t TKCustomDataSet::TamanhoDoRegistro() {
 
 void TKCustomDataSet::InicializarBufferRecord(TBufferRecord& Registro) {
   LiberarBlobs(Registro);
-  Registro.Campos.assign(static_cast<std::size_t>(std::max(GetCountCamposFisicos(), 0)), Variant::Null());
-  Registro.Calculados.assign(static_cast<std::size_t>(CalcFieldsSize()), Variant::Null());
+  AnularValores(Registro.Campos, static_cast<std::size_t>(std::max(GetCountCamposFisicos(), 0)));
+  AnularValores(Registro.Calculados, static_cast<std::size_t>(CalcFieldsSize()));
   Registro.Blobs.clear();
   Registro.Blobs.resize(static_cast<std::size_t>(BlobFieldCount()));
 }

@@ -114,6 +114,10 @@ void EscreverRegistro(TEscritorStream& Escritor, const TBufferRecord& Registro,
   }
 }
 
+bool MesmosBytes(const QByteArray& a, const QByteArray& b) {
+  return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size())) == 0;
+}
+
 using TChaveCampos = std::pair<std::type_index, QString>;
 
 std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
@@ -168,7 +172,7 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
 }
 
 TField* TCamposSalvos::Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const {
-  if (Proximo < FDescritores.size() && FCampoDoDescritor[Proximo] >= 0 && FDescritores[Proximo].Nome == Nome)
+  if (Proximo < FDescritores.size() && FCampoDoDescritor[Proximo] >= 0 && MesmosBytes(FDescritores[Proximo].Nome, Nome))
     return DataSet.Fields(FCampoDoDescritor[Proximo++]);
   const auto achado = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), Nome,
                                        [](const auto& item, const QByteArray& nome) { return item.first < nome; });

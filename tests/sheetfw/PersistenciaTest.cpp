@@ -337,4 +337,188 @@ TEST(Persistencia, LongTextsAreReadOverOrCutAndAStopInsideThemIsDamageThere) {
   }
 }
 
+// How saved names find their fields: in another order than the dataset's, only ignoring letter
+// case, in a block that comes twice (its records add up), and a read-only field, which still
+// refuses its value through the setter.
+TEST(Persistencia, SavedNamesFindTheirFieldsInAnyOrderAndCase) {
+  const std::string caixa = "0C000000 436169786164655465787 46F";
+  const std::string exemplo =
+      "0C000000 436169786164655465787 46F 02000000 04000000 4E6F6D65 0001 05000000 4964616465 0300"
+      " 01000000 01 03000000 416E61 01 1E000000 00000000";
+  const struct {
+    const char* Caso;
+    std::string Hex;
+    bool NomeSomenteLeitura;
+    std::vector<std::string> Nomes;
+    std::vector<int> Idades;
+    std::vector<std::string> Caixas;
+  } casos[] = {
+      {"fields in another order",
+       caixa +
+           "02000000 05000000 4964616465 0300 04000000 4E6F6D65 0001 01000000 01 1E000000 01 03000000 416E61 00000000",
+       false,
+       {"Ana"},
+       {30},
+       {}},
+      {"names in other letter case",
+       caixa +
+           "02000000 04000000 4E4F4D45 0001 05000000 6944414445 0300 01000000 01 03000000 416E61 01 1E000000 00000000",
+       false,
+       {"Ana"},
+       {30},
+       {}},
+      {"the same block twice",
+       exemplo + caixa + "01000000 04000000 4E6F6D65 0001 01000000 01 03000000 426961 00000000",
+       false,
+       {"Ana", "Bia"},
+       {30, 0},
+       {}},
+      {"a read-only field", exemplo, true, {""}, {30}, {"Carregando field Nome: Field 'Nome' cannot be modified"}},
+  };
+  for (const auto& c : casos) {
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    f->Nome->SetReadOnly(c.NomeSomenteLeitura);
+    TCaixasDeMensagem caixas;
+    ficha->CarregarFicha(Stream(Bytes(c.Hex)).get());
+    std::vector<std::string> nomes;
+    std::vector<int> idades;
+    for (f->Caixa->First(); !f->Caixa->Eof(); f->Caixa->Next()) {
+      nomes.push_back(f->Nome->AsString().toStdString());
+      idades.push_back(f->Idade->AsInteger());
+    }
+    EXPECT_EQ(nomes, c.Nomes) << c.Caso;
+    EXPECT_EQ(idades, c.Idades) << c.Caso;
+    EXPECT_EQ(caixas.Textos, c.Caixas) << c.Caso;
+  }
+}
+
+// A sheet with a field of every kind: each value is saved straight from the record store in its
+// tag's payload (a wide string's tag has none, a graphic is saved as a blob), a second record
+// saves nulls, and the load gives the values back.
+class TFichaDeTipos : public TKELDFicha {
+public:
+  explicit TFichaDeTipos(TComponent* AOwner) : TKELDFicha(AOwner) {
+    Tipos = new TKELDDataSet(this);
+    Tipos->SetName(QStringLiteral("Tipos"));
+    A = NovoCampo<TSmallintField>(Tipos, "A");
+    B = NovoCampo<TWordField>(Tipos, "B");
+    C = NovoCampo<TBooleanField>(Tipos, "C");
+    D = NovoCampo<TFloatField>(Tipos, "D");
+    E = NovoCampo<TCurrencyField>(Tipos, "E");
+    F = NovoCampo<TDateTimeField>(Tipos, "F");
+    G = NovoCampo<TLargeintField>(Tipos, "G");
+    H = NovoCampo<TWideStringField>(Tipos, "H");
+    I = NovoCampo<TMemoField>(Tipos, "I");
+    J = NovoCampo<TBlobField>(Tipos, "J");
+    K = NovoCampo<TGraphicField>(Tipos, "K");
+    L = NovoCampo<TStringField>(Tipos, "L");
+    M = NovoCampo<TIntegerField>(Tipos, "M");
+    OnCreate = TNotifyEvent(this, &TFichaDeTipos::Abrir);
+  }
+  void Abrir(TObject*) { Tipos->Open(); }
+  TKELDDataSet* Tipos;
+  TSmallintField* A;
+  TWordField* B;
+  TBooleanField* C;
+  TFloatField* D;
+  TCurrencyField* E;
+  TDateTimeField* F;
+  TLargeintField* G;
+  TWideStringField* H;
+  TMemoField* I;
+  TBlobField* J;
+  TGraphicField* K;
+  TStringField* L;
+  TIntegerField* M;
+};
+
+TEST(Persistencia, EveryKindOfFieldSavesItsTagAndPayloadAndLoadsBack) {
+  TFichaDoHost<TFichaDeTipos> fichaOrigem;
+  TFichaDeTipos* origem = fichaOrigem.F;
+  origem->Tipos->Append();
+  origem->A->SetAsInteger(-2);
+  origem->B->SetAsInteger(65535);
+  origem->C->SetAsBoolean(true);
+  origem->D->SetAsFloat(1.5);
+  origem->E->SetAsCurrency(Currency{25000});
+  origem->F->SetAsDateTime(TDateTime{1.25});
+  origem->G->SetAsLargeInt(-1);
+  origem->H->SetAsString(QStringLiteral("x"));
+  origem->I->SetAsString(QStringLiteral("memo"));
+  origem->J->SetAsBytes(QByteArray());
+  origem->K->SetAsBytes(QByteArray("gx"));
+  origem->Tipos->Post();
+  origem->Tipos->Append();
+  origem->Tipos->Post();
+  auto s = Stream();
+  fichaOrigem.Referencia->SalvarFicha(s.get());
+  EXPECT_EQ(s->Dados(), Bytes("05000000 5469706F73 0D000000"
+                              " 01000000 41 0200 01000000 42 1200 01000000 43 0B00 01000000 44 0500 01000000 45 0600"
+                              " 01000000 46 0700 01000000 47 1400 01000000 48 0201 01000000 49 0020 01000000 4A 0001"
+                              " 01000000 4B 0001 01000000 4C 0001 01000000 4D 0300 02000000"
+                              " 01 FEFF 01 FFFF 01 FFFF 01 000000000000F83F 01 A861000000000000 01 000000000000F43F"
+                              " 01 FFFFFFFFFFFFFFFF 01 01 04000000 6D656D6F 01 00000000 01 02000000 6778 00 00"
+                              " 00 00 00 00 00 00 00 00 00 00 00 00 00 01000000"));
+
+  TFichaDoHost<TFichaDeTipos> fichaDestino;
+  TFichaDeTipos* destino = fichaDestino.F;
+  fichaDestino.Referencia->CarregarFicha(s.get());
+  ASSERT_EQ(destino->Tipos->RecordCount(), 2);
+  destino->Tipos->First();
+  EXPECT_EQ(destino->A->AsInteger(), -2);
+  EXPECT_EQ(destino->B->AsInteger(), 65535);
+  EXPECT_TRUE(destino->C->AsBoolean());
+  EXPECT_EQ(destino->D->AsFloat(), 1.5);
+  EXPECT_EQ(destino->E->AsCurrency(), Currency{25000});
+  EXPECT_EQ(destino->F->AsDateTime(), TDateTime{1.25});
+  EXPECT_EQ(destino->G->AsLargeInt(), -1);
+  EXPECT_TRUE(destino->H->IsNull());  // a wide string's value is not saved
+  EXPECT_EQ(destino->I->AsString(), QStringLiteral("memo"));
+  EXPECT_FALSE(destino->J->IsNull());
+  EXPECT_TRUE(destino->J->AsBytes().isEmpty());
+  EXPECT_EQ(destino->K->AsBytes(), QByteArray("gx"));
+  EXPECT_TRUE(destino->L->IsNull());
+  destino->Tipos->Next();
+  // Blobs are left out: a null assigned to a blob empties it, which the platform keeps as an
+  // empty content rather than none.
+  for (TField* campo : destino->Tipos->FieldList())
+    EXPECT_TRUE(campo->IsBlob() || campo->IsNull()) << campo->FieldName().toStdString();
+}
+
+// The names a sheet class saves are made once for the class; a sheet of that class whose fields
+// differ saves its own.
+TEST(Persistencia, ASheetWhoseFieldsDifferFromItsClassSavesItsOwn) {
+  TFichaPequena* a;
+  auto fichaA = NovaFicha(a);
+  TFichaPequena* b;
+  auto fichaB = NovaFicha(b);
+  b->Caixa->Close();
+  NovoCampo<TIntegerField>(b->Caixa, "Peso");
+  b->Caixa->Open();
+  for (TFichaPequena* f : {a, b}) {
+    f->Caixa->Append();
+    f->Idade->SetAsInteger(30);
+    f->Caixa->Post();
+  }
+  const auto salvar = [](const TRef<IKELDFicha>& ficha) {
+    auto s = Stream();
+    ficha->SalvarFicha(s.get());
+    return s->Dados();
+  };
+  const auto bytesA = salvar(fichaA);
+  const auto bytesB = salvar(fichaB);
+  EXPECT_EQ(salvar(fichaA), bytesA);
+  const std::string caixa = "0C000000 436169786164655465787 46F";
+  const std::string extra = "05000000 4578747261 00000000 00000000 FFFFFFFF";
+  EXPECT_EQ(bytesA, Bytes(caixa +
+                          "02000000 04000000 4E6F6D65 0001 05000000 4964616465 0300 01000000 00 01 1E000000"
+                          " 00000000" +
+                          extra));
+  EXPECT_EQ(bytesB, Bytes(caixa +
+                          "03000000 04000000 4E6F6D65 0001 05000000 4964616465 0300 04000000 5065736F 0300"
+                          " 01000000 00 01 1E000000 00 00000000" +
+                          extra));
+}
+
 }  // namespace

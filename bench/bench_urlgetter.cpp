@@ -6,6 +6,7 @@
 //   parallel transfers against one curl fetching them one after another, in the same iteration.
 // - Vazao: one large download through a getter against `curl -o` of the same URL from the same
 //   server, in the same iteration; "vs_curl" is curl's time over ours (throughput ratio).
+#include "common/RedeIsolada.h"
 #include "common/ServidorHTTPLocal.h"
 #include "pictures/KELDURLGetter.h"
 
@@ -155,10 +156,7 @@ BENCHMARK(Vazao)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QTemporaryDir cache;
-  qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-  for (const char* nome : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-    qunsetenv(nome);
+  const TRedeIsolada rede;
   IniciarKELDURLGetter();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

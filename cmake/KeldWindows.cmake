@@ -20,6 +20,10 @@ find_package(Threads REQUIRED)
 # whole folder and UNITS can go.
 keld_layer(core src/platform/core DEPS Threads::Threads
   UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs)
+keld_layer(net src/platform/net DEPS keld_core)
+
+# The Win32 backend's parts that exist so far.
+keld_backend_part(win32 net src/platform/win32/net DEPS keld_net)
 
 # keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
 # src/library/MarwenGlade.def (EntryPointKELDModulo, undecorated, at ordinal 1) and no "lib"

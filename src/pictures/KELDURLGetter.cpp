@@ -1,7 +1,6 @@
 #include "pictures/KELDURLGetter.h"
 
 #include "platform/core/SysUtils.h"
-#include "platform/net/KELDCacheURL.h"
 
 #include <algorithm>
 #include <cassert>
@@ -10,9 +9,8 @@
 #include <mutex>
 #include <vector>
 
-// The waiting queue, the running list and the lock that guards them, and the store the
-// transfers write to. Jobs and workers hold it by shared pointer, so that it outlives the
-// shut-down for as long as one of them can reach it.
+// The waiting queue, the running list and the lock that guards them. Jobs and workers hold it
+// by shared pointer, so that it outlives the shut-down for as long as one of them can reach it.
 // Lock order: this lock, then a worker's own lock; never the other way round.
 struct TRegistroDownloads {
   TCriticalSection Trava;
@@ -24,12 +22,6 @@ struct TRegistroDownloads {
   std::atomic<bool> Encerrando{false};  // shut-down began: no new transfer starts
   int Pico = 0;
   int Criados = 0;
-
-  // Made by the first transfer, so that a registry that never downloads touches no folder.
-  TKELDCacheURL& Cache() {
-    std::call_once(FCacheCriado, [this] { FCache = std::make_unique<TKELDCacheURL>(TKELDCacheURL::PastaPadrao()); });
-    return *FCache;
-  }
 
   // Threads that ended are joined (a short wait, as they only had their way out left) and
   // forgotten. Called with the lock held.
@@ -46,10 +38,6 @@ struct TRegistroDownloads {
     auto it = std::find(EmExecucao.begin(), EmExecucao.end(), Worker);
     if (it != EmExecucao.end()) EmExecucao.erase(it);
   }
-
-private:
-  std::once_flag FCacheCriado;
-  std::unique_ptr<TKELDCacheURL> FCache;
 };
 
 namespace {
@@ -105,13 +93,13 @@ std::shared_ptr<TRegistroDownloads> RegistroAtual() {
 }
 
 // Blank means nothing but spaces and control characters.
-bool EmBranco(const QString& URL) {
-  return std::all_of(URL.begin(), URL.end(), [](QChar c) { return c.unicode() <= u' '; });
+bool EmBranco(const String& URL) {
+  return std::all_of(URL.begin(), URL.end(), [](WideChar c) { return c <= u' '; });
 }
 
 // Byte counts travel as 32-bit signed numbers; larger ones are capped rather than wrapped.
-WPARAM Contagem32(qint64 Valor) {
-  return static_cast<WPARAM>(std::clamp<qint64>(Valor, 0, std::numeric_limits<std::int32_t>::max()));
+WPARAM Contagem32(std::int64_t Valor) {
+  return static_cast<WPARAM>(std::clamp<std::int64_t>(Valor, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -126,7 +114,7 @@ TKELDURLGetter::~TKELDURLGetter() {
   DeallocateHWnd(std::exchange(FHandleComunicar, 0));
 }
 
-void TKELDURLGetter::CarregarURL(const QString& URL, const QString& Usuario, const QString& Senha) {
+void TKELDURLGetter::CarregarURL(const String& URL, const String& Usuario, const String& Senha) {
   LiberarJob();
   FAbortado = false;
   if (EmBranco(URL)) return;
@@ -177,16 +165,14 @@ void TKELDURLGetter::WMUrlGetterProgresso(TMessage& Message) {
 
 // The path belongs to the worker, which waits in the send until this returns: copy it first.
 void TKELDURLGetter::WMUrlGetterDados(TMessage& Message) {
-  const auto* texto = reinterpret_cast<const char16_t*>(Message.LParam);
-  const QString arquivo = texto ? QString::fromUtf16(texto) : QString();
+  const String arquivo(reinterpret_cast<const WideChar*>(Message.LParam));
   FOnDados(arquivo);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TKELDDownloadJob
 
-TKELDDownloadJob::TKELDDownloadJob(const QString& URL, const QString& Usuario, const QString& Senha,
-                                   HWND HandleNotificar)
+TKELDDownloadJob::TKELDDownloadJob(const String& URL, const String& Usuario, const String& Senha, HWND HandleNotificar)
     : FURL(URL), FUsuario(Usuario), FSenha(Senha), FHandleNotificar(HandleNotificar) {}
 
 // Registers the job: a new worker serves it when fewer than kMaximoWorkers run, otherwise it
@@ -194,7 +180,7 @@ TKELDDownloadJob::TKELDDownloadJob(const QString& URL, const QString& Usuario, c
 void TKELDDownloadJob::AfterConstruction() {
   TObject::AfterConstruction();
   FRegistro = RegistroAtual();
-  if (!FRegistro) throw Exception(QStringLiteral("O registro de downloads não foi iniciado"));
+  if (!FRegistro) throw Exception(String(u"O registro de downloads não foi iniciado"));
   TTravaRegistro trava(*FRegistro);
   if (!FRegistro->Encerrando && FRegistro->EmExecucao.size() < static_cast<std::size_t>(kMaximoWorkers)) {
     try {
@@ -288,7 +274,8 @@ void TThreadURLGetter::ProcessarJob() {
 
 bool TThreadURLGetter::Baixar() {
   FAbortar = false;
-  FTempFileLocalizacao.clear();
+  FExcesso = false;
+  FTempFileLocalizacao.Clear();
   TPedidoURL pedido;
   {
     TTravaWorker trava(FSecaoCritica);
@@ -296,8 +283,9 @@ bool TThreadURLGetter::Baixar() {
     if (!job) return false;  // detached meanwhile; the failure report goes nowhere
     pedido = TPedidoURL{job->FURL, job->FUsuario, job->FSenha};
   }
-  TKELDTransferenciaURL transferencia(FRegistro->Cache());
-  return transferencia.Executar(pedido, *this);
+  if (!EnderecoAceito(pedido.URL)) return false;
+  const std::unique_ptr<IKELDTransferenciaURL> transferencia = CriarTransferenciaURL(FLimites);
+  return transferencia->Executar(pedido, *this) && !FExcesso;
 }
 
 void TThreadURLGetter::NotificarErro() {
@@ -311,7 +299,7 @@ void TThreadURLGetter::EnviarArquivo() {
     if (const TKELDDownloadJob* job = FDownloadJob) janela = job->FHandleNotificar;
   }
   // Without the lock: the requester may cancel the job from inside OnDados.
-  if (janela) SendMessage(janela, WM_URLGETTER_DADOS, 0, reinterpret_cast<LPARAM>(FTempFileLocalizacao.utf16()));
+  if (janela) SendMessage(janela, WM_URLGETTER_DADOS, 0, reinterpret_cast<LPARAM>(FTempFileLocalizacao.c_str()));
 }
 
 void TThreadURLGetter::Notificar(unsigned Msg, WPARAM WParam, LPARAM LParam) {
@@ -351,19 +339,20 @@ void TThreadURLGetter::InicioTransferencia() {
 }
 
 bool TThreadURLGetter::AbortarTransferencia() {
-  return FAbortar || FRegistro->Encerrando;
+  return FAbortar || FExcesso || FRegistro->Encerrando;
 }
 
-void TThreadURLGetter::ProgressoTransferencia(qint64 Posicao, qint64 Maximo) {
+void TThreadURLGetter::ProgressoTransferencia(std::int64_t Posicao, std::int64_t Maximo) {
+  if (FLimites.Excede(Posicao, Maximo)) FExcesso = true;
   Notificar(WM_URLGETTER_PROGRESSO, Contagem32(Posicao), static_cast<LPARAM>(Contagem32(Maximo)));
 }
 
-void TThreadURLGetter::ArquivoTransferencia(const QString& Arquivo) {
+void TThreadURLGetter::ArquivoTransferencia(const String& Arquivo) {
   FTempFileLocalizacao = Arquivo;
 }
 
 void TThreadURLGetter::FimTransferencia() {
-  if (!FTempFileLocalizacao.isEmpty()) EnviarArquivo();
+  if (!FTempFileLocalizacao.IsEmpty() && !FExcesso) EnviarArquivo();
   Notificar(WM_URLGETTER_FIM, 0, 0);
 }
 

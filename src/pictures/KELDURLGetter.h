@@ -12,8 +12,6 @@
 #include "platform/core/Threads.h"
 #include "platform/net/KELDTransferenciaURL.h"
 
-#include <QString>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,7 +25,7 @@ constexpr unsigned WM_URLGETTER_DADOS = 0x178C;       // sent; 0, NUL-terminated
 // Bytes received so far, and the total (0 when the server does not announce it).
 using TURLGetterProgressoEvento = TBoundEvent<std::int32_t, std::int32_t>;
 // The full path of the local file that holds the downloaded resource.
-using TURLGetterDadosEvento = TBoundEvent<const QString&>;
+using TURLGetterDadosEvento = TBoundEvent<const String&>;
 
 class TKELDDownloadJob;
 class TThreadURLGetter;
@@ -35,14 +33,14 @@ struct TRegistroDownloads;
 
 class TKELDURLGetter : public TObject {
 public:
-  // Creates the hidden window on the calling thread, which must run a Qt event loop.
+  // Creates the hidden window on the calling thread, which must run an event loop.
   TKELDURLGetter();
   // Drops the request without an event and frees the window; queued messages are lost.
   ~TKELDURLGetter() override;
 
   // Drops any request in progress without an event, then starts one for URL and raises OnInicio
   // before returning. A URL that is blank once trimmed starts nothing and raises nothing.
-  void CarregarURL(const QString& URL, const QString& Usuario = {}, const QString& Senha = {});
+  void CarregarURL(const String& URL, const String& Usuario = {}, const String& Senha = {});
   // Drops the request in progress, if any, then raises OnFim in every case.
   void PararDownload();
 
@@ -92,13 +90,13 @@ private:
 class TKELDDownloadJob : public TObject {
 public:
   // HandleNotificar, the window that hears the reports, must outlive the job.
-  TKELDDownloadJob(const QString& URL, const QString& Usuario, const QString& Senha, HWND HandleNotificar);
+  TKELDDownloadJob(const String& URL, const String& Usuario, const String& Senha, HWND HandleNotificar);
   ~TKELDDownloadJob() override;
 
   // Detaches the serving worker, if any, and asks its transfer to stop.
   virtual void Desvincular();
 
-  const QString& URL() const { return FURL; }
+  const String& URL() const { return FURL; }
 
 protected:
   void AfterConstruction() override;
@@ -107,16 +105,19 @@ protected:
 private:
   friend class TThreadURLGetter;
 
-  const QString FURL;  // exactly as the requester gave it
-  const QString FUsuario;
-  const QString FSenha;
+  const String FURL;  // exactly as the requester gave it
+  const String FUsuario;
+  const String FSenha;
   const HWND FHandleNotificar;
   std::atomic<TThreadURLGetter*> FGetterAtual{nullptr};  // not owned
   std::shared_ptr<TRegistroDownloads> FRegistro;          // the registry it was queued in
 };
 
 // A worker: serves the job it was made for, then the waiting jobs one after another, and ends
-// (freeing itself) when none waits.
+// (freeing itself) when none waits. Each job gets a transfer of its own from the platform
+// (CriarTransferenciaURL), and only for an address EnderecoAceito accepts. A progress report
+// that shows a body above the limits' maximum stops the transfer and fails the job, whatever the
+// transfer does next: no file of it reaches the requester.
 class TThreadURLGetter : public TThread, private IKELDOuvinteTransferencia {
 public:
   TThreadURLGetter(bool ASuspended, TKELDDownloadJob* Job, std::shared_ptr<TRegistroDownloads> Registro);
@@ -145,14 +146,16 @@ private:
 
   void InicioTransferencia() override;
   bool AbortarTransferencia() override;
-  void ProgressoTransferencia(qint64 Posicao, qint64 Maximo) override;
-  void ArquivoTransferencia(const QString& Arquivo) override;
+  void ProgressoTransferencia(std::int64_t Posicao, std::int64_t Maximo) override;
+  void ArquivoTransferencia(const String& Arquivo) override;
   void FimTransferencia() override;
 
   std::atomic<TKELDDownloadJob*> FDownloadJob{nullptr};  // not owned
   std::atomic<bool> FAbortar{false};
   TCriticalSection FSecaoCritica;  // guards FDownloadJob against Desvincular; after the registry's lock
-  QString FTempFileLocalizacao;    // the stored file's path for the current job; worker only
+  String FTempFileLocalizacao;     // the stored file's path for the current job; worker only
+  bool FExcesso = false;           // the current transfer reported too large a body; worker only
+  const TLimitesTransferencia FLimites;
   const std::shared_ptr<TRegistroDownloads> FRegistro;
 };
 

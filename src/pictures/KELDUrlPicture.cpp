@@ -184,7 +184,7 @@ void TInnerUrlPicture::URLGetterErro(TObject*) {
 
 // The file is sent synchronously, so it can arrive after the size limit stopped the download:
 // an aborted download keeps its status and shows no picture.
-void TInnerUrlPicture::URLGetterDados(const QString& Arquivo) {
+void TInnerUrlPicture::URLGetterDados(const String& Arquivo) {
   const std::weak_ptr<int> vivo = FVida;
   if (!FURLGetter->Abortado()) CarregarArquivo(Arquivo);
   if (!vivo.expired()) FDownloading = false;

@@ -111,7 +111,7 @@ protected:
   // FPicture's own change event; nothing to do.
   virtual void PictureChange(TObject* Sender);
   virtual void URLGetterErro(TObject* Sender);
-  virtual void URLGetterDados(const QString& Arquivo);
+  virtual void URLGetterDados(const String& Arquivo);
   virtual void URLGetterInicio(TObject* Sender);
   // Raises EAbort when the announced size is above a positive size limit.
   virtual void URLGetterProgresso(std::int32_t iPosicao, std::int32_t iMaximo);

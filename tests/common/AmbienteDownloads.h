@@ -4,10 +4,9 @@
 // picture decoders registered. At the end no worker may outlive the program's objects.
 #pragma once
 
+#include "common/RedeIsolada.h"
 #include "pictures/KELDURLGetter.h"
 #include "platform/gui/Imaging.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,12 +21,8 @@ public:
   explicit TAmbienteDownloads(TDecodificadores Decodificadores) : FDecodificadores(Decodificadores) {}
 
   void SetUp() override {
-    FCache = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(FCache->isValid());
-    qputenv("XDG_CACHE_HOME", FCache->path().toLocal8Bit());
-    for (const char* nome :
-         {"http_proxy", "https_proxy", "ftp_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "FTP_PROXY", "ALL_PROXY"})
-      qunsetenv(nome);
+    FRede = std::make_unique<TRedeIsolada>();
+    ASSERT_TRUE(FRede->Valida());
     if (FDecodificadores == TDecodificadores::Registrados) RegisterImageFormats();
     IniciarKELDURLGetter();
   }
@@ -48,5 +43,5 @@ public:
 
 private:
   const TDecodificadores FDecodificadores;
-  std::unique_ptr<QTemporaryDir> FCache;
+  std::unique_ptr<TRedeIsolada> FRede;
 };

@@ -1,4 +1,4 @@
-#include "GravadorURLGetter.h"
+#include "common/GravadorURLGetter.h"
 #include "common/ServidorHTTPLocal.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST_F(FinalizacaoDownloads, AWorkerThatCannotEndIsWaitedForAtMostTheLimitAndFre
   EXPECT_LT(duracao, kEsperaFinalizacao + 1000ms);
   EXPECT_EQ(WorkersVivos(), 1);
 
-  ASSERT_TRUE(ProcessarAte([&] { return gravador->Eventos.contains(u"fim"); }));
+  ASSERT_TRUE(ProcessarAte([&] { return gravador->Houve("fim"); }));
   EXPECT_EQ(gravador->ConteudoLido, "pequeno");
   EXPECT_TRUE(ProcessarAte([] { return WorkersVivos() == 0; })) << "it ends once released";
 }

@@ -1,4 +1,4 @@
-#include "GravadorURLGetter.h"
+#include "common/GravadorURLGetter.h"
 #include "common/ImpressaoQt.h"
 #include "common/ServidorHTTPLocal.h"
 #include "platform/core/SysUtils.h"
@@ -46,12 +46,12 @@ protected:
 TEST_F(URLGetter, ABlankURLStartsNothingAndRaisesNothing) {
   const int criados = EstadoDownloads().WorkersCriados;
   TGravadorURLGetter gravador;
-  for (const QString& branco : {QString(), QStringLiteral("   "), QStringLiteral(" \t\r\n ")}) {
+  for (const String& branco : {String(), String(u"   "), String(u" \t\r\n ")}) {
     gravador.Getter->CarregarURL(branco);
     EXPECT_FALSE(gravador.Getter->Abortado());
   }
   ProcessarPor(50ms);
-  EXPECT_TRUE(gravador.Eventos.isEmpty());
+  EXPECT_TRUE(gravador.Eventos.empty());
   EXPECT_EQ(EstadoDownloads().WorkersCriados, criados);
   EXPECT_EQ(EstadoDownloads().JobsEmEspera, 0);
 }
@@ -64,12 +64,12 @@ TEST_F(URLGetter, ASuccessfulDownloadReportsStartProgressFileAndEndInOrder) {
   FServidor.Definir("/retrato.png", resposta);
   TGravadorURLGetter gravador;
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/retrato.png")));
-  EXPECT_EQ(gravador.Eventos, QStringList{"inicio"}) << "raised before CarregarURL returns";
+  EXPECT_EQ(gravador.Eventos, TEventos{"inicio"}) << "raised before CarregarURL returns";
 
   ASSERT_TRUE(gravador.EsperarConclusao());
-  EXPECT_EQ(gravador.Tipos(), (QStringList{"inicio", "progresso", "dados", "fim"}));
-  EXPECT_EQ(gravador.Eventos.count(u"fim"), 1);
-  EXPECT_EQ(gravador.ConteudoLido, corpo) << "the file is complete while OnDados runs";
+  EXPECT_EQ(gravador.Tipos(), (TEventos{"inicio", "progresso", "dados", "fim"}));
+  EXPECT_EQ(gravador.Vezes("fim"), 1);
+  EXPECT_EQ(gravador.ConteudoLido, corpo.toStdString()) << "the file is complete while OnDados runs";
   EXPECT_EQ(gravador.Progressos.back(), std::make_pair(std::int32_t(corpo.size()), std::int32_t(corpo.size())));
 }
 
@@ -96,7 +96,7 @@ TEST_F(URLGetter, FailuresEndWithOnErroLastAndNeverWithAFile) {
   const QString inalcancavel = desligado.URL(QStringLiteral("/x"));
   desligado.Parar();
 
-  const std::pair<QString, QStringList> casos[] = {
+  const std::pair<QString, TEventos> casos[] = {
       {FServidor.URL(QStringLiteral("/inexistente")), {"inicio", "fim", "erro"}},
       {FServidor.URL(QStringLiteral("/truncado")), {"inicio", "fim", "erro"}},
       {FServidor.URL(QStringLiteral("/protegido")), {"inicio", "fim", "erro"}},
@@ -107,10 +107,9 @@ TEST_F(URLGetter, FailuresEndWithOnErroLastAndNeverWithAFile) {
     SCOPED_TRACE(url.toStdString());
     TGravadorURLGetter gravador;
     gravador.Getter->CarregarURL(url);
-    ASSERT_TRUE(ProcessarAte([&] { return gravador.Eventos.contains(u"erro"); }));
+    ASSERT_TRUE(ProcessarAte([&] { return gravador.Houve("erro"); }));
     ProcessarPor(50ms);
-    gravador.Eventos.removeAll(QStringLiteral("progresso"));
-    EXPECT_EQ(gravador.Eventos, esperado);
+    EXPECT_EQ(gravador.SemProgresso(), esperado);
   }
 }
 
@@ -122,7 +121,7 @@ TEST_F(URLGetter, CredentialsOfTheRequestReachAServerThatAsks) {
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/protegido")), QStringLiteral("ana"), QStringLiteral("abc"));
   ASSERT_TRUE(gravador.EsperarConclusao());
   EXPECT_EQ(gravador.ConteudoLido, "retrato");
-  EXPECT_FALSE(gravador.Eventos.contains(u"erro"));
+  EXPECT_FALSE(gravador.Houve("erro"));
 }
 
 // Five portraits trickling a byte a second hold every worker; with the default limits they give
@@ -141,11 +140,11 @@ TEST_F(URLGetter, TricklingServersGiveUpAndLeaveTheWorkersToOthers) {
   TGravadorURLGetter comum;
   comum.Getter->CarregarURL(FServidor.URL(QStringLiteral("/comum.png")));
 
-  ASSERT_TRUE(ProcessarAte([&] { return comum.Eventos.contains(u"fim"); }, 45s));
+  ASSERT_TRUE(ProcessarAte([&] { return comum.Houve("fim"); }, 45s));
   EXPECT_EQ(comum.ConteudoLido, "comum");
   for (const auto& lento : lentos) {
-    ASSERT_TRUE(ProcessarAte([&] { return lento->Eventos.contains(u"erro"); }, 5s));
-    EXPECT_FALSE(lento->Eventos.contains(u"dados"));
+    ASSERT_TRUE(ProcessarAte([&] { return lento->Houve("erro"); }, 5s));
+    EXPECT_FALSE(lento->Houve("dados"));
   }
 }
 
@@ -182,7 +181,7 @@ TEST_F(URLGetterFila, TheSixthRequestIsServedByAWorkerThatFinishedAnother) {
   EXPECT_EQ(FServidor.PedidosPara(Caminho(5)), 0);
   EXPECT_EQ(EstadoDownloads().WorkersEmExecucao, 5);
   EXPECT_EQ(EstadoDownloads().JobsEmEspera, 1);
-  EXPECT_EQ(FGravadores[5]->Eventos, QStringList{"inicio"});
+  EXPECT_EQ(FGravadores[5]->Eventos, TEventos{"inicio"});
 
   FPortoes[0]->Abrir();
   FPortoes[5]->Abrir();
@@ -200,7 +199,7 @@ TEST_F(URLGetterFila, ACancelledWaitingJobLeavesTheQueueAndIsNeverServed) {
   ASSERT_TRUE(EsperarRegistroVazio());
   ProcessarPor(50ms);
   EXPECT_EQ(FServidor.PedidosPara(Caminho(5)), 0);
-  EXPECT_EQ(FGravadores[5]->Eventos, QStringList{"inicio"});
+  EXPECT_EQ(FGravadores[5]->Eventos, TEventos{"inicio"});
 }
 
 TEST_F(URLGetter, LoadingAgainWhileATransferRunsDropsTheFirstWithoutAnEventOfItsOwn) {
@@ -208,31 +207,31 @@ TEST_F(URLGetter, LoadingAgainWhileATransferRunsDropsTheFirstWithoutAnEventOfIts
   FServidor.Definir("/segundo.png", Corpo("segundo"));
   TGravadorURLGetter gravador;
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/sem-fim")));
-  ASSERT_TRUE(ProcessarAte([&] { return gravador.Eventos.contains(u"progresso"); }));
+  ASSERT_TRUE(ProcessarAte([&] { return gravador.Houve("progresso"); }));
 
   gravador.Eventos.clear();
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/segundo.png")));
   ASSERT_TRUE(gravador.EsperarConclusao());
   ASSERT_TRUE(ProcessarAte([&] { return FServidor.ConexoesAtivas() == 0; })) << "the first transfer stopped";
   ProcessarPor(300ms);
-  gravador.Eventos.removeAll(QStringLiteral("progresso"));  // the first one's may still arrive
-  EXPECT_EQ(gravador.Eventos, (QStringList{"inicio", "dados", "fim"}));
+  // the first one's progress reports may still arrive
+  EXPECT_EQ(gravador.SemProgresso(), (TEventos{"inicio", "dados", "fim"}));
   EXPECT_EQ(gravador.ConteudoLido, "segundo");
 }
 
 TEST_F(URLGetter, PararDownloadRaisesOnFimAlsoWhenIdle) {
   TGravadorURLGetter gravador;
   gravador.Getter->PararDownload();
-  EXPECT_EQ(gravador.Eventos, QStringList{"fim"});
+  EXPECT_EQ(gravador.Eventos, TEventos{"fim"});
 
   FServidor.Definir("/sem-fim", SemFim());
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/sem-fim")));
-  ASSERT_TRUE(ProcessarAte([&] { return gravador.Eventos.contains(u"progresso"); }));
+  ASSERT_TRUE(ProcessarAte([&] { return gravador.Houve("progresso"); }));
   gravador.Getter->PararDownload();
   ASSERT_TRUE(ProcessarAte([&] { return FServidor.ConexoesAtivas() == 0; }));
   ProcessarPor(300ms);
-  EXPECT_EQ(gravador.Eventos.count(u"fim"), 2);
-  EXPECT_FALSE(gravador.Eventos.contains(u"erro"));
+  EXPECT_EQ(gravador.Vezes("fim"), 2);
+  EXPECT_FALSE(gravador.Houve("erro"));
   EXPECT_FALSE(gravador.Getter->Abortado());
 }
 
@@ -241,19 +240,19 @@ TEST_F(URLGetter, EAbortFromOnProgressoStopsTheRequestAndRaisesOnFimOnce) {
   TGravadorURLGetter gravador;
   gravador.AoProgredir = [] { Abort(); };
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/sem-fim")));
-  ASSERT_TRUE(ProcessarAte([&] { return gravador.Eventos.contains(u"fim"); }));
+  ASSERT_TRUE(ProcessarAte([&] { return gravador.Houve("fim"); }));
   EXPECT_TRUE(gravador.Getter->Abortado());
-  EXPECT_EQ(gravador.Eventos, (QStringList{"inicio", "progresso", "fim"}));
+  EXPECT_EQ(gravador.Eventos, (TEventos{"inicio", "progresso", "fim"}));
 
   ASSERT_TRUE(ProcessarAte([&] { return FServidor.ConexoesAtivas() == 0; })) << "the transfer stopped";
   ProcessarPor(300ms);
-  EXPECT_EQ(gravador.Eventos, (QStringList{"inicio", "progresso", "fim"})) << "nothing after the cancellation";
+  EXPECT_EQ(gravador.Eventos, (TEventos{"inicio", "progresso", "fim"})) << "nothing after the cancellation";
 
   gravador.AoProgredir = nullptr;
   FServidor.Definir("/outro", Corpo("o"));
   gravador.Getter->CarregarURL(FServidor.URL(QStringLiteral("/outro")));
   EXPECT_FALSE(gravador.Getter->Abortado());
-  ASSERT_TRUE(ProcessarAte([&] { return gravador.Eventos.count(u"fim") == 2; }));
+  ASSERT_TRUE(ProcessarAte([&] { return gravador.Vezes("fim") == 2; }));
 }
 
 TEST_F(URLGetter, TheRequesterMayFreeTheGetterFromInsideOnDados) {
@@ -261,7 +260,7 @@ TEST_F(URLGetter, TheRequesterMayFreeTheGetterFromInsideOnDados) {
   FServidor.Definir("/b.png", Corpo("b"));
   auto* primeiro = new TGravadorURLGetter;
   bool liberado = false;
-  primeiro->AoReceberDados = [&](const QString&) {
+  primeiro->AoReceberDados = [&](const String&) {
     liberado = true;
     delete primeiro;  // last: this closure goes with it
   };
@@ -289,7 +288,7 @@ TEST_F(URLGetter, TheRegistryStaysConsistentWhenJobsAreCancelledAtAnyMoment) {
   for (int i = 0; i < 12; ++i) {
     auto pedido = std::make_unique<TPedidoAleatorio>();
     TPedidoAleatorio* p = pedido.get();
-    p->Gravador.AoReceberDados = [p, &sorteio](const QString&) {
+    p->Gravador.AoReceberDados = [p, &sorteio](const String&) {
       if (sorteio() % 4 != 0) return;
       p->Gravador.Getter->LiberarJob();
       p->Pendente = false;
@@ -323,8 +322,7 @@ TEST_F(URLGetter, TheRegistryStaysConsistentWhenJobsAreCancelledAtAnyMoment) {
 
   for (const auto& p : pedidos) {
     if (!p->Pendente) continue;
-    EXPECT_TRUE(p->Gravador.Eventos.contains(u"fim") || p->Gravador.Eventos.contains(u"erro"))
-        << p->Gravador.Eventos.join(u' ').toStdString();
+    EXPECT_TRUE(p->Gravador.Houve("fim") || p->Gravador.Houve("erro")) << testing::PrintToString(p->Gravador.Eventos);
   }
   std::map<QByteArray, int> vezes;
   for (const TPedidoRecebido& p : FServidor.Pedidos()) ++vezes[p.Caminho];

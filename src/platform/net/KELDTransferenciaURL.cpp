@@ -1,442 +1,191 @@
 #include "platform/net/KELDTransferenciaURL.h"
 
-#include <QFile>
-#include <QUrl>
-
-#include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <mutex>
-#include <vector>
+#include <string>
 
 namespace {
 
-using TRelogio = std::chrono::steady_clock;
+constexpr int kPortaMaxima = 65535;
 
-// file: addresses are read by LerArquivoLocal, never by libcurl.
-const char* const kProtocolos = "http,https,ftp";
-const char* const kProtocolosRedirecionamento = "http,https";
-const char* const kAgente = "MarwenGlade/0.1";
-// Larger reads than libcurl's default mean fewer writes and fewer progress reports per byte.
-constexpr long kTamanhoBuffer = 256 * 1024;
-
-bool EsquemaAceito(const QString& Esquema) {
-  return Esquema == u"http" || Esquema == u"https" || Esquema == u"ftp" || Esquema == u"file";
+bool Letra(WideChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// The local path a file: address names: on this machine (no host, or localhost) and absolute.
-QString CaminhoLocal(const QUrl& URL) {
-  const QString host = URL.host();
-  if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0) return {};
-  const QString caminho = URL.path(QUrl::FullyDecoded);
-  return caminho.startsWith(u'/') ? caminho : QString();
+bool Digito(WideChar c) {
+  return c >= u'0' && c <= u'9';
 }
 
-// What Texto asks for: an absolute URL of a scheme we fetch, or a plain absolute path, which
-// stands for the file: address of that path. Null for anything else.
-std::optional<QUrl> EnderecoAceito(const QString& Texto) {
-  const QString texto = Texto.trimmed();
-  const QUrl url = texto.startsWith(u'/') ? QUrl::fromLocalFile(texto) : QUrl(texto, QUrl::TolerantMode);
-  if (!url.isValid() || !EsquemaAceito(url.scheme().toLower())) return std::nullopt;
-  if (url.isLocalFile() && CaminhoLocal(url).isEmpty()) return std::nullopt;
-  return url;
+bool Controle(WideChar c) {
+  return c < u' ' || c == u'\x7f';
 }
 
-// The extension readers expect for the picture types a server names.
-QString ExtensaoDoTipo(const char* Tipo) {
-  if (!Tipo) return {};
-  const QByteArray tipo = QByteArray(Tipo).split(';').first().trimmed().toLower();
-  static const std::pair<const char*, const char*> kTipos[] = {
-      {"image/png", "png"},     {"image/jpeg", "jpg"},  {"image/jpg", "jpg"},
-      {"image/pjpeg", "jpg"},   {"image/bmp", "bmp"},   {"image/x-bmp", "bmp"},
-      {"image/x-ms-bmp", "bmp"}, {"image/x-icon", "ico"}, {"image/vnd.microsoft.icon", "ico"},
-      {"image/tiff", "tif"},    {"image/gif", "gif"},   {"image/x-wmf", "wmf"},
-      {"image/wmf", "wmf"},     {"image/x-emf", "emf"}, {"image/emf", "emf"}};
-  for (const auto& [nome, extensao] : kTipos)
-    if (tipo == nome) return QString::fromLatin1(extensao);
-  return {};
+int ValorHexadecimal(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
-QString ExtensaoDaURL(const QUrl& URL) {
-  const QString nome = URL.fileName();
-  const qsizetype ponto = nome.lastIndexOf(u'.');
-  return ponto < 0 ? QString() : nome.mid(ponto + 1).toLower();
-}
-
-struct TCurl {
-  CURL* Handle = curl_easy_init();
-  curl_slist* Cabecalhos = nullptr;
-  ~TCurl() {
-    if (Handle) curl_easy_cleanup(Handle);
-    curl_slist_free_all(Cabecalhos);
+// The scheme before the first ':' (a letter, then letters, digits, '+', '-' or '.'), in lower
+// case; empty when the text begins with none.
+String Esquema(const String& Texto) {
+  const NativeInt doisPontos = Texto.IndexOf(u':');
+  if (doisPontos <= 0 || !Letra(Texto[0])) return {};
+  for (NativeInt i = 1; i < doisPontos; ++i) {
+    const WideChar c = Texto[i];
+    if (!Letra(c) && !Digito(c) && c != u'+' && c != u'-' && c != u'.') return {};
   }
-};
+  return Texto.Left(doisPontos).LowerCase();
+}
 
-struct TDescritor {
-  explicit TDescritor(int AValor) : Valor(AValor) {}
-  ~TDescritor() {
-    if (Valor >= 0) ::close(Valor);
+std::optional<TEsquemaURL> EsquemaAceito(const String& Nome) {
+  if (Nome == u"http") return TEsquemaURL::HTTP;
+  if (Nome == u"https") return TEsquemaURL::HTTPS;
+  if (Nome == u"ftp") return TEsquemaURL::FTP;
+  if (Nome == u"file") return TEsquemaURL::Arquivo;
+  return std::nullopt;
+}
+
+// Where the authority that follows "//" ends: at the path, the query or the fragment.
+NativeInt FimAutoridade(const String& Texto, NativeInt Inicio) {
+  NativeInt fim = Inicio;
+  while (fim < Texto.Length() && Texto[fim] != u'/' && Texto[fim] != u'?' && Texto[fim] != u'#') ++fim;
+  return fim;
+}
+
+// Empty, or a decimal number up to 65535.
+bool PortaValida(const String& Porta) {
+  if (Porta.Length() > 5) return false;
+  for (const WideChar c : Porta)
+    if (!Digito(c)) return false;
+  return Porta.IsEmpty() || Porta.ToInt() <= kPortaMaxima;
+}
+
+// [user information@]host[:port], the host a name or an address in brackets.
+bool AutoridadeValida(const String& Autoridade) {
+  String servidor = Autoridade.Mid(Autoridade.LastIndexOf(u'@') + 1);
+  String porta;
+  if (servidor.StartsWith(u'[')) {
+    const NativeInt fecho = servidor.IndexOf(u']');
+    if (fecho < 0) return false;
+    porta = servidor.Mid(fecho + 1);
+    servidor = servidor.Mid(1, fecho - 1);
+    if (!porta.IsEmpty() && !porta.StartsWith(u':')) return false;
+    porta = porta.Mid(1);
+  } else if (const NativeInt doisPontos = servidor.IndexOf(u':'); doisPontos >= 0) {
+    porta = servidor.Mid(doisPontos + 1);
+    servidor = servidor.Left(doisPontos);
   }
-  TDescritor(const TDescritor&) = delete;
-  TDescritor& operator=(const TDescritor&) = delete;
-  const int Valor;
-};
+  return !servidor.IsEmpty() && !servidor.Contains(u' ') && PortaValida(porta);
+}
 
-// The time limits of one transfer, fed with every byte that arrives and asked at least once a
-// second whether to give up.
-class TVigiaTransferencia {
-public:
-  explicit TVigiaTransferencia(const TLimitesTransferencia& Limites) : FLimites(Limites) {}
-
-  void Receber(qint64 Bytes) {
-    const TRelogio::time_point agora = TRelogio::now();
-    if (!FRespostaIniciada) {
-      FRespostaIniciada = true;
-      FInicioJanela = agora;
-      FBytesInicioJanela = FBytes;
+// The path of a file: URL with its escapes decoded as UTF-8 ("%" without two hexadecimal digits
+// after it stays as it is). Empty when an escape gives a NUL.
+String CaminhoDecodificado(const String& Caminho) {
+  const std::string bytes = Caminho.ToUtf8();
+  std::string decodificado;
+  decodificado.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int alto = bytes[i] == '%' && i + 2 < bytes.size() ? ValorHexadecimal(bytes[i + 1]) : -1;
+    const int baixo = alto >= 0 ? ValorHexadecimal(bytes[i + 2]) : -1;
+    if (baixo < 0) {
+      decodificado += bytes[i];
+      continue;
     }
-    FBytes += Bytes;
-    FUltimoByte = agora;
+    if (alto == 0 && baixo == 0) return {};
+    decodificado += static_cast<char>(alto * 16 + baixo);
+    i += 2;
   }
+  return String::FromUtf8(decodificado);
+}
 
-  // Parada: no byte for SemDados (also while the answer is awaited). Lenta: past the deadline,
-  // or fewer than BytesPorJanela in a window since the answer began.
-  TFalhaTransferencia Vigiar() {
-    const TRelogio::time_point agora = TRelogio::now();
-    if (agora - FInicio > FLimites.Prazo) return TFalhaTransferencia::Lenta;
-    if (agora - FUltimoByte > FLimites.SemDados) return TFalhaTransferencia::Parada;
-    if (!FRespostaIniciada || agora - FInicioJanela < FLimites.JanelaVelocidade) return TFalhaTransferencia::Nenhuma;
-    if (FBytes - FBytesInicioJanela < FLimites.BytesPorJanela) return TFalhaTransferencia::Lenta;
-    FInicioJanela = agora;
+// "//authority/path" or "/path" after "file:": the authority names this machine (nothing, or
+// localhost); the query and the fragment are not part of the path.
+std::optional<String> CaminhoDeArquivo(const String& Resto) {
+  NativeInt inicio = 0;
+  if (Resto.StartsWith(u"//")) {
+    inicio = FimAutoridade(Resto, 2);
+    const String servidor = Resto.Mid(2, inicio - 2);
+    if (!servidor.IsEmpty() && servidor.Compare(u"localhost", CaseInsensitive) != 0) return std::nullopt;
+  }
+  NativeInt fim = inicio;
+  while (fim < Resto.Length() && Resto[fim] != u'?' && Resto[fim] != u'#') ++fim;
+  const String caminho = CaminhoDecodificado(Resto.Mid(inicio, fim - inicio));
+  if (!caminho.StartsWith(u'/')) return std::nullopt;
+  return caminho;
+}
+
+}  // namespace
+
+std::optional<TEnderecoURL> EnderecoAceito(const String& Texto) {
+  TEnderecoURL endereco;
+  endereco.Texto = Texto.Trim();
+  const String& texto = endereco.Texto;
+  for (const WideChar c : texto)
+    if (Controle(c)) return std::nullopt;
+  if (texto.StartsWith(u'/')) {
+    if (texto.StartsWith(u"//")) return std::nullopt;  // a host's share, not a path of this machine
+    endereco.Esquema = TEsquemaURL::Arquivo;
+    endereco.CaminhoLocal = texto;
+    return endereco;
+  }
+  const String esquema = Esquema(texto);
+  const std::optional<TEsquemaURL> aceito = EsquemaAceito(esquema);
+  if (!aceito) return std::nullopt;
+  endereco.Esquema = *aceito;
+  const String resto = texto.Mid(esquema.Length() + 1);
+  if (endereco.Esquema == TEsquemaURL::Arquivo) {
+    const std::optional<String> caminho = CaminhoDeArquivo(resto);
+    if (!caminho) return std::nullopt;
+    endereco.CaminhoLocal = *caminho;
+    return endereco;
+  }
+  if (!resto.StartsWith(u"//") || !AutoridadeValida(resto.Mid(2, FimAutoridade(resto, 2) - 2))) return std::nullopt;
+  return endereco;
+}
+
+String EnderecoDeArquivo(const String& Caminho) {
+  static constexpr char kHexadecimal[] = "0123456789ABCDEF";
+  std::string endereco = "file://";
+  for (const char c : Caminho.ToUtf8()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (Letra(byte) || Digito(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      endereco += c;
+    } else {
+      endereco += '%';
+      endereco += kHexadecimal[byte >> 4];
+      endereco += kHexadecimal[byte & 0xF];
+    }
+  }
+  return String::FromUtf8(endereco);
+}
+
+String ArquivoDoEndereco(const String& Endereco) {
+  const std::optional<TEnderecoURL> endereco = EnderecoAceito(Endereco);
+  return endereco && endereco->Esquema == TEsquemaURL::Arquivo ? endereco->CaminhoLocal : String();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVigiaTransferencia
+
+TVigiaTransferencia::TVigiaTransferencia(const TLimitesTransferencia& Limites, TRelogio::time_point Inicio)
+    : FLimites(Limites), FInicio(Inicio), FUltimoByte(Inicio), FInicioJanela(Inicio) {}
+
+void TVigiaTransferencia::Receber(std::int64_t Bytes, TRelogio::time_point Agora) {
+  if (!FRespostaIniciada) {
+    FRespostaIniciada = true;
+    FInicioJanela = Agora;
     FBytesInicioJanela = FBytes;
-    return TFalhaTransferencia::Nenhuma;
   }
-
-private:
-  const TLimitesTransferencia& FLimites;
-  const TRelogio::time_point FInicio = TRelogio::now();
-  TRelogio::time_point FUltimoByte = FInicio;
-  TRelogio::time_point FInicioJanela = FInicio;
-  bool FRespostaIniciada = false;
-  qint64 FBytes = 0;
-  qint64 FBytesInicioJanela = 0;
-};
-
-}  // namespace
-
-// What one run of Executar learns while the resource arrives.
-struct TKELDTransferenciaURL::TEstado {
-  TEstado(TKELDCacheURL& ACache, IKELDOuvinteTransferencia& AOuvinte, const TLimitesTransferencia& ALimites)
-      : Cache(ACache), Ouvinte(AOuvinte), Limites(ALimites), Vigia(ALimites) {}
-
-  TKELDCacheURL& Cache;
-  IKELDOuvinteTransferencia& Ouvinte;
-  const TLimitesTransferencia& Limites;
-  TVigiaTransferencia Vigia;
-  CURL* Curl = nullptr;  // none for a local file
-  QString Chave;  // the URL as fetched: the store's key
-  QString ExtensaoURL;
-  bool HTTP = false;
-  bool Iniciada = false;       // the listener heard the start
-  bool CorpoDecidido = false;  // per answer: redirects and challenges come with bodies of their own
-  bool IgnorarCorpo = false;
-  TFalhaTransferencia Motivo = TFalhaTransferencia::Nenhuma;  // why we stopped it, if we did
-  std::unique_ptr<TKELDCacheURL::TGravacao> Gravacao;
-  TKELDCacheURL::TValidadores Validadores;
-  qint64 BytesCorpo = 0;  // of the current answer
-  curl_off_t UltimaPosicao = -1;
-  curl_off_t UltimoMaximo = -1;
-
-  void Iniciar() {
-    Iniciada = true;
-    Ouvinte.InicioTransferencia();
-  }
-
-  // Records the first reason to stop; answers true, so callers can return it.
-  bool Parar(TFalhaTransferencia Falha) {
-    if (Motivo == TFalhaTransferencia::Nenhuma) Motivo = Falha;
-    return true;
-  }
-
-  void NovaResposta() {
-    CorpoDecidido = IgnorarCorpo = false;
-    Validadores = {};
-    BytesCorpo = 0;
-  }
-
-  // Only a successful answer's body is the resource; error pages are read and dropped.
-  void DecidirCorpo() {
-    CorpoDecidido = true;
-    long codigo = 0;
-    char* tipo = nullptr;
-    if (Curl) {
-      curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &codigo);
-      curl_easy_getinfo(Curl, CURLINFO_CONTENT_TYPE, &tipo);
-    }
-    IgnorarCorpo = HTTP && (codigo < 200 || codigo >= 300);
-    if (IgnorarCorpo) return;
-    const QString extensao = ExtensaoDoTipo(tipo);
-    Gravacao = Cache.IniciarGravacao(Chave, extensao.isEmpty() ? ExtensaoURL : extensao);
-  }
-
-  void LerCabecalho(const QByteArray& Linha) {
-    Vigia.Receber(Linha.size());
-    const QByteArray linha = Linha.trimmed();
-    if (linha.startsWith("HTTP/")) return NovaResposta();
-    const qsizetype separador = linha.indexOf(':');
-    if (separador <= 0) return;
-    const QByteArray nome = linha.left(separador).trimmed().toLower();
-    const QByteArray valor = linha.mid(separador + 1).trimmed();
-    if (nome == "etag") Validadores.ETag = valor;
-    else if (nome == "last-modified") Validadores.UltimaModificacao = valor;
-  }
-
-  // Every body counts against the maximum, a dropped error page too. False stops the transfer.
-  bool Gravar(const char* Dados, qint64 Tamanho) {
-    Vigia.Receber(Tamanho);
-    if (!CorpoDecidido) DecidirCorpo();
-    BytesCorpo += Tamanho;
-    if (BytesCorpo > Limites.TamanhoMaximo) return !Parar(TFalhaTransferencia::Excesso);
-    if (IgnorarCorpo) return true;
-    if (!Gravacao || !Gravacao->Gravar(Dados, Tamanho)) return !Parar(TFalhaTransferencia::Armazenamento);
-    return true;
-  }
-
-  // True stops the transfer.
-  bool Progredir(qint64 Maximo, qint64 Posicao) {
-    if (Motivo != TFalhaTransferencia::Nenhuma) return true;  // libcurl may report once more
-    if (Ouvinte.AbortarTransferencia()) return Parar(TFalhaTransferencia::Abortada);
-    if (const TFalhaTransferencia falha = Vigia.Vigiar(); falha != TFalhaTransferencia::Nenhuma) return Parar(falha);
-    if (!CorpoDecidido || IgnorarCorpo) return false;
-    if (Posicao == UltimaPosicao && Maximo == UltimoMaximo) return false;
-    UltimaPosicao = Posicao;
-    UltimoMaximo = Maximo;
-    Ouvinte.ProgressoTransferencia(Posicao, Maximo);
-    return false;
-  }
-
-  // libcurl is C: nothing may be thrown through it. A failing listener stops the transfer.
-  static size_t AoReceberCabecalho(char* Dados, size_t, size_t Tamanho, void* Estado) {
-    try {
-      static_cast<TEstado*>(Estado)->LerCabecalho(QByteArray(Dados, static_cast<qsizetype>(Tamanho)));
-      return Tamanho;
-    } catch (...) {
-      return 0;
-    }
-  }
-
-  static size_t AoReceberDados(char* Dados, size_t, size_t Tamanho, void* Estado) {
-    try {
-      return static_cast<TEstado*>(Estado)->Gravar(Dados, static_cast<qint64>(Tamanho)) ? Tamanho : 0;
-    } catch (...) {
-      return 0;
-    }
-  }
-
-  // libcurl calls this at least once a second, also while nothing arrives.
-  static int AoProgredir(void* Estado, curl_off_t Maximo, curl_off_t Posicao, curl_off_t, curl_off_t) {
-    try {
-      return static_cast<TEstado*>(Estado)->Progredir(Maximo, Posicao) ? 1 : 0;
-    } catch (...) {
-      static_cast<TEstado*>(Estado)->Parar(TFalhaTransferencia::Abortada);
-      return 1;
-    }
-  }
-};
-
-namespace {
-
-TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, TFalhaTransferencia Motivo) {
-  if (Motivo != TFalhaTransferencia::Nenhuma) return Motivo;
-  switch (Codigo) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-      return TFalhaTransferencia::Endereco;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_GOT_NOTHING:
-      return TFalhaTransferencia::Conexao;
-    case CURLE_OPERATION_TIMEDOUT:
-      return Resposta == 0 ? TFalhaTransferencia::Conexao : TFalhaTransferencia::Parada;
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      return Resposta == 0 ? TFalhaTransferencia::Conexao : TFalhaTransferencia::Incompleta;
-    case CURLE_PARTIAL_FILE:
-      return TFalhaTransferencia::Incompleta;
-    case CURLE_FILESIZE_EXCEEDED: return TFalhaTransferencia::Excesso;
-    case CURLE_WRITE_ERROR:
-      return TFalhaTransferencia::Armazenamento;
-    default:
-      return TFalhaTransferencia::Servidor;
-  }
+  FBytes += Bytes;
+  FUltimoByte = Agora;
 }
 
-std::mutex TravaCurl;
-bool CurlIniciado = false;  // guarded by TravaCurl
-
-}  // namespace
-
-QString EnderecoDeArquivo(const QString& Caminho) {
-  return QUrl::fromLocalFile(Caminho).toString(QUrl::FullyEncoded);
-}
-
-QString ArquivoDoEndereco(const QString& Endereco) {
-  const std::optional<QUrl> url = EnderecoAceito(Endereco);
-  return url && url->isLocalFile() ? CaminhoLocal(*url) : QString();
-}
-
-void IniciarTransferenciasURL() {
-  std::lock_guard trava(TravaCurl);
-  if (!CurlIniciado) CurlIniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-}
-
-void FinalizarTransferenciasURL() {
-  std::lock_guard trava(TravaCurl);
-  if (CurlIniciado) curl_global_cleanup();
-  CurlIniciado = false;
-}
-
-TKELDTransferenciaURL::TKELDTransferenciaURL(TKELDCacheURL& Cache, TLimitesTransferencia Limites)
-    : FCache(Cache), FLimites(Limites) {}
-
-TKELDTransferenciaURL::~TKELDTransferenciaURL() = default;
-
-bool TKELDTransferenciaURL::Executar(const TPedidoURL& Pedido, IKELDOuvinteTransferencia& Ouvinte) {
-  FFalha = TFalhaTransferencia::Nenhuma;
-  FCodigoResposta = 0;
-  FReservaArquivo.Soltar();
-  FReservaAnterior.Soltar();
-
-  const std::optional<QUrl> url = EnderecoAceito(Pedido.URL);
-  if (!url) {
-    FFalha = TFalhaTransferencia::Endereco;
-    return false;
-  }
-  const QByteArray endereco = url->toEncoded();
-  TEstado estado(FCache, Ouvinte, FLimites);
-  estado.Chave = QString::fromLatin1(endereco);
-  estado.ExtensaoURL = ExtensaoDaURL(*url);
-  estado.HTTP = url->scheme().toLower().startsWith(u"http");
-
-  const std::optional<TKELDCacheURL::TEntrada> anterior = FCache.Consultar(estado.Chave);
-  if (anterior) FReservaAnterior = FCache.Reservar(anterior->Arquivo);
-  const QString arquivo = url->isLocalFile() ? LerArquivoLocal(CaminhoLocal(*url), estado)
-                                             : BaixarPorCurl(endereco, Pedido, estado, anterior);
-  if (!estado.Iniciada) return false;  // refused before it began: no events
-  if (!arquivo.isEmpty()) {
-    FReservaArquivo = FCache.Reservar(arquivo);
-    Ouvinte.ArquivoTransferencia(arquivo);
-  }
-  Ouvinte.FimTransferencia();
-  return !arquivo.isEmpty();
-}
-
-QString TKELDTransferenciaURL::BaixarPorCurl(const QByteArray& Endereco, const TPedidoURL& Pedido, TEstado& Estado,
-                                             const std::optional<TKELDCacheURL::TEntrada>& Anterior) {
-  TCurl curl;
-  if (!curl.Handle) {
-    FFalha = TFalhaTransferencia::Conexao;
-    return {};
-  }
-  CURL* h = Estado.Curl = curl.Handle;
-  curl_easy_setopt(h, CURLOPT_URL, Endereco.constData());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kProtocolos);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kProtocolosRedirecionamento);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, FLimites.Redirecionamentos);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(FLimites.Conexao.count()));
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(FLimites.TamanhoMaximo));
-  curl_easy_setopt(h, CURLOPT_USERAGENT, kAgente);
-  curl_easy_setopt(h, CURLOPT_BUFFERSIZE, kTamanhoBuffer);
-  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &TEstado::AoProgredir);
-  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &Estado);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &TEstado::AoReceberDados);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &Estado);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &TEstado::AoReceberCabecalho);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &Estado);
-  if (!Pedido.Usuario.isEmpty()) {
-    // With more than one method allowed, libcurl sends credentials only after a challenge.
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_ANY));
-    curl_easy_setopt(h, CURLOPT_USERNAME, Pedido.Usuario.toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, Pedido.Senha.toUtf8().constData());
-  }
-  if (Anterior && Estado.HTTP) {
-    if (!Anterior->Validadores.ETag.isEmpty())
-      curl.Cabecalhos =
-          curl_slist_append(curl.Cabecalhos, (QByteArray("If-None-Match: ") + Anterior->Validadores.ETag).constData());
-    if (!Anterior->Validadores.UltimaModificacao.isEmpty())
-      curl.Cabecalhos = curl_slist_append(
-          curl.Cabecalhos, (QByteArray("If-Modified-Since: ") + Anterior->Validadores.UltimaModificacao).constData());
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, curl.Cabecalhos);
-  }
-
-  Estado.Iniciar();
-  const CURLcode codigo = curl_easy_perform(h);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FCodigoResposta);
-  Estado.Curl = nullptr;
-  return Resultado(codigo, Estado, Anterior ? Anterior->Arquivo : QString());
-}
-
-// Only a regular file is read, never a device, a FIFO or a directory: the file is opened without
-// blocking (a FIFO would wait for a writer) and checked on the open descriptor, before a byte is
-// read. Its size is checked against the maximum up front and again while it is read.
-QString TKELDTransferenciaURL::LerArquivoLocal(const QString& Caminho, TEstado& Estado) {
-  Estado.Iniciar();
-  const TDescritor arquivo(
-      ::open(QFile::encodeName(Caminho).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat info {};
-  if (arquivo.Valor < 0 || ::fstat(arquivo.Valor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    FFalha = TFalhaTransferencia::ArquivoLocal;
-    return {};
-  }
-  if (info.st_size > FLimites.TamanhoMaximo) {
-    FFalha = TFalhaTransferencia::Excesso;
-    return {};
-  }
-  std::vector<char> buffer(kTamanhoBuffer);
-  for (;;) {
-    const ssize_t lidos = ::read(arquivo.Valor, buffer.data(), buffer.size());
-    if (lidos < 0 && errno == EINTR) continue;
-    if (lidos < 0) Estado.Parar(TFalhaTransferencia::ArquivoLocal);
-    if (lidos <= 0) break;
-    if (!Estado.Gravar(buffer.data(), lidos) || Estado.Progredir(info.st_size, Estado.BytesCorpo)) break;
-  }
-  if (Estado.Motivo != TFalhaTransferencia::Nenhuma) {
-    FFalha = Estado.Motivo;
-    return {};
-  }
-  return Armazenar(Estado);
-}
-
-// The stored file the transfer ends with, or an empty string (and FFalha) when there is none.
-QString TKELDTransferenciaURL::Resultado(int Codigo, TEstado& Estado, const QString& Anterior) {
-  const long resposta = FCodigoResposta;
-  if (Codigo == CURLE_OK) {
-    if (Estado.HTTP && resposta == 304 && !Anterior.isEmpty()) return Anterior;
-    if (Estado.HTTP && (resposta < 200 || resposta >= 300)) {
-      FFalha = TFalhaTransferencia::Servidor;
-      return {};
-    }
-    return Armazenar(Estado);
-  }
-  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Motivo);
-  if (FFalha == TFalhaTransferencia::Conexao && !Anterior.isEmpty()) {
-    FFalha = TFalhaTransferencia::Nenhuma;  // offline: the copy seen before is what there is
-    return Anterior;
-  }
-  return {};
-}
-
-// Makes what was written the stored copy; an empty body is stored too.
-QString TKELDTransferenciaURL::Armazenar(TEstado& Estado) {
-  if (!Estado.Gravacao) Estado.Gravacao = FCache.IniciarGravacao(Estado.Chave, Estado.ExtensaoURL);
-  const QString arquivo = Estado.Gravacao ? FCache.Concluir(*Estado.Gravacao, Estado.Validadores) : QString();
-  if (arquivo.isEmpty()) FFalha = TFalhaTransferencia::Armazenamento;
-  return arquivo;
+TFalhaTransferencia TVigiaTransferencia::Vigiar(TRelogio::time_point Agora) {
+  if (Agora - FInicio > FLimites.Prazo) return TFalhaTransferencia::Lenta;
+  if (Agora - FUltimoByte > FLimites.SemDados) return TFalhaTransferencia::Parada;
+  if (!FRespostaIniciada || Agora - FInicioJanela < FLimites.JanelaVelocidade) return TFalhaTransferencia::Nenhuma;
+  if (FBytes - FBytesInicioJanela < FLimites.BytesPorJanela) return TFalhaTransferencia::Lenta;
+  FInicioJanela = Agora;
+  FBytesInicioJanela = FBytes;
+  return TFalhaTransferencia::Nenhuma;
 }

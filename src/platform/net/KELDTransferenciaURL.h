@@ -1,18 +1,16 @@
-// One transfer of a resource by URL, on libcurl, on the calling thread. The resource goes into
-// the local store (TKELDCacheURL); the listener hears, on the same thread, the start, the
-// progress, the stored file's full path (before the end, and only once the file is complete) and
-// the end. Only http, https, ftp and file addresses are fetched (a plain absolute path is read as
-// the file: address of that path); redirects go to http and https only. A copy stored earlier is
-// revalidated with the server's validators, and served when the server cannot be reached, so a
-// resource seen once is there offline. Every transfer is bounded: in bytes (TamanhoMaximo, never
-// stored beyond it), in the wait for an answer, in speed once the answer flows, and in total time.
+// One transfer of a resource by URL, as every platform's transfer does it: on the calling
+// thread, the resource goes into a local file, and the listener hears, on the same thread, the
+// start, the progress, the file's full path (before the end, and only once the file is complete)
+// and the end. This unit says what a transfer accepts (EnderecoAceito: http, https, ftp and file
+// addresses, and a plain absolute path as the file: address of that path), how it is bounded
+// (TLimitesTransferencia, watched by TVigiaTransferencia) and how it fails; the platform's
+// backend makes the transfers (CriarTransferenciaURL).
 #pragma once
 
-#include "platform/net/KELDCacheURL.h"
-
-#include <QString>
+#include "platform/core/UnicodeString.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -24,9 +22,9 @@ public:
   // Asked again and again while the transfer runs; true stops it.
   virtual bool AbortarTransferencia() = 0;
   // Bytes of the resource so far, and its announced size (0 when the server does not tell).
-  virtual void ProgressoTransferencia(qint64 Posicao, qint64 Maximo) = 0;
+  virtual void ProgressoTransferencia(std::int64_t Posicao, std::int64_t Maximo) = 0;
   // The full path of the complete local file.
-  virtual void ArquivoTransferencia(const QString& Arquivo) = 0;
+  virtual void ArquivoTransferencia(const String& Arquivo) = 0;
   // The transfer has ended, well or not.
   virtual void FimTransferencia() = 0;
 
@@ -34,40 +32,32 @@ protected:
   ~IKELDOuvinteTransferencia() = default;
 };
 
-// The file: address of a local file's absolute path, every byte outside the unreserved characters
-// percent-encoded (so the address survives any narrow character set); the transfer reads it back
-// as that path.
-QString EnderecoDeArquivo(const QString& Caminho);
-// The local path that an address the transfer accepts stands for (a file: address of this machine,
-// or a plain absolute path); empty for any other text.
-QString ArquivoDoEndereco(const QString& Endereco);
-
-// libcurl's process-wide state: made before the first transfer, released when no transfer can
-// run any more (a later start-up makes it again).
-void IniciarTransferenciasURL();
-void FinalizarTransferenciasURL();
-
 struct TPedidoURL {
-  QString URL;
-  QString Usuario;  // credentials are offered only when this is not empty and the server asks
-  QString Senha;
+  String URL;
+  String Usuario;  // credentials are offered only when this is not empty and the server asks
+  String Senha;
 };
 
 struct TLimitesTransferencia {
   // Half the store's default bound, so one resource never empties it; portraits are far smaller.
-  static constexpr qint64 kTamanhoMaximoPadrao = 32ll * 1024 * 1024;
+  static constexpr std::int64_t kTamanhoMaximoPadrao = 32ll * 1024 * 1024;
 
   std::chrono::milliseconds Conexao{std::chrono::seconds(30)};  // for the connection to open
   std::chrono::milliseconds SemDados{std::chrono::seconds(60)};  // no byte for this long: given up
   // Once the answer has begun, every window of this length must bring at least BytesPorJanela
   // bytes (headers and body), or the transfer is given up as too slow.
   std::chrono::milliseconds JanelaVelocidade{std::chrono::seconds(15)};
-  qint64 BytesPorJanela = 4096;
+  std::int64_t BytesPorJanela = 4096;
   // The whole transfer, whatever its speed: a server just above the minimum ends here.
   std::chrono::milliseconds Prazo{std::chrono::minutes(5)};
   // Bytes of one answer's body; more (announced or sent) fails the transfer.
-  qint64 TamanhoMaximo = kTamanhoMaximoPadrao;
+  std::int64_t TamanhoMaximo = kTamanhoMaximoPadrao;
   long Redirecionamentos = 10;
+
+  // Whether a progress report shows a body above the maximum.
+  bool Excede(std::int64_t Posicao, std::int64_t Maximo) const {
+    return Posicao > TamanhoMaximo || Maximo > TamanhoMaximo;
+  }
 };
 
 enum class TFalhaTransferencia {
@@ -82,35 +72,75 @@ enum class TFalhaTransferencia {
   ArquivoLocal,   // a file: address that names no readable regular file
   Abortada,       // the listener asked to stop
   Armazenamento,  // the local file could not be written
+  Indisponivel,   // this build has no transfer of its own yet
 };
 
-class TKELDTransferenciaURL {
+enum class TEsquemaURL { HTTP, HTTPS, FTP, Arquivo };
+
+// An address a transfer may fetch.
+struct TEnderecoURL {
+  TEsquemaURL Esquema = TEsquemaURL::HTTP;
+  String Texto;         // as asked for, without the white space around it
+  String CaminhoLocal;  // Arquivo only: the absolute path on this machine, percent-decoded
+};
+
+// What Texto asks for, when it may be fetched: an absolute http, https or ftp URL with a host,
+// a file: URL of this machine (no host, or localhost) with an absolute path, or a plain absolute
+// path. Null for anything else, and for addresses with control characters, a port that is not a
+// number up to 65535, or a path that would decode to a NUL.
+std::optional<TEnderecoURL> EnderecoAceito(const String& Texto);
+
+// The file: address of a local file's absolute path, every byte outside the unreserved characters
+// (and the slashes) percent-encoded, so the address survives any narrow character set; a
+// transfer reads it back as that path.
+String EnderecoDeArquivo(const String& Caminho);
+// The local path that an address a transfer accepts stands for (a file: address of this machine,
+// or a plain absolute path); empty for any other text.
+String ArquivoDoEndereco(const String& Endereco);
+
+// The time limits of one transfer, fed with every byte that arrives and asked at least once a
+// second whether to give up. Times come from the caller, so a test can give its own.
+class TVigiaTransferencia {
 public:
-  explicit TKELDTransferenciaURL(TKELDCacheURL& Cache, TLimitesTransferencia Limites = {});
-  ~TKELDTransferenciaURL();
-  TKELDTransferenciaURL(const TKELDTransferenciaURL&) = delete;
-  TKELDTransferenciaURL& operator=(const TKELDTransferenciaURL&) = delete;
+  using TRelogio = std::chrono::steady_clock;
 
-  // Fetches the resource and answers true when the listener was given a complete file. The file
-  // stays in the store at least until this object is freed. Never throws for a failed transfer.
-  bool Executar(const TPedidoURL& Pedido, IKELDOuvinteTransferencia& Ouvinte);
+  explicit TVigiaTransferencia(const TLimitesTransferencia& Limites, TRelogio::time_point Inicio = TRelogio::now());
 
-  TFalhaTransferencia Falha() const { return FFalha; }
-  // The last status of the server's answer (HTTP status, FTP reply), 0 when none came.
-  long CodigoResposta() const { return FCodigoResposta; }
+  void Receber(std::int64_t Bytes, TRelogio::time_point Agora = TRelogio::now());
+  // Parada: no byte for SemDados (also while the answer is awaited). Lenta: past the deadline,
+  // or fewer than BytesPorJanela in a window since the answer began. Nenhuma otherwise.
+  TFalhaTransferencia Vigiar(TRelogio::time_point Agora = TRelogio::now());
 
 private:
-  struct TEstado;
-  QString BaixarPorCurl(const QByteArray& Endereco, const TPedidoURL& Pedido, TEstado& Estado,
-                        const std::optional<TKELDCacheURL::TEntrada>& Anterior);
-  QString LerArquivoLocal(const QString& Caminho, TEstado& Estado);
-  QString Resultado(int Codigo, TEstado& Estado, const QString& Anterior);
-  QString Armazenar(TEstado& Estado);
-
-  TKELDCacheURL& FCache;
-  TLimitesTransferencia FLimites;
-  TFalhaTransferencia FFalha = TFalhaTransferencia::Nenhuma;
-  long FCodigoResposta = 0;
-  TKELDCacheURL::TReserva FReservaArquivo;
-  TKELDCacheURL::TReserva FReservaAnterior;
+  const TLimitesTransferencia& FLimites;
+  const TRelogio::time_point FInicio;
+  TRelogio::time_point FUltimoByte;
+  TRelogio::time_point FInicioJanela;
+  bool FRespostaIniciada = false;
+  std::int64_t FBytes = 0;
+  std::int64_t FBytesInicioJanela = 0;
 };
+
+// One transfer, made by CriarTransferenciaURL for one thread's use.
+class IKELDTransferenciaURL {
+public:
+  virtual ~IKELDTransferenciaURL() = default;
+
+  // Fetches the resource and answers true when the listener was given a complete file. The file
+  // stays where it is at least until this object is freed. An address EnderecoAceito refuses
+  // fails with Endereco before anything is reported. Never throws for a failed transfer.
+  virtual bool Executar(const TPedidoURL& Pedido, IKELDOuvinteTransferencia& Ouvinte) = 0;
+
+  virtual TFalhaTransferencia Falha() const = 0;
+  // The last status of the server's answer (HTTP status, FTP reply), 0 when none came.
+  virtual long CodigoResposta() const = 0;
+};
+
+// Each platform's backend defines the three below.
+// The platform's process-wide state for transfers: made by the start-up before the first
+// transfer; released by the shut-down once no transfer can run any more (a later start-up makes
+// it again, afresh).
+void IniciarTransferenciasURL();
+void FinalizarTransferenciasURL();
+// A transfer bounded by Limites.
+std::unique_ptr<IKELDTransferenciaURL> CriarTransferenciaURL(const TLimitesTransferencia& Limites = {});

@@ -1,4 +1,4 @@
-#include "platform/net/KELDCacheURL.h"
+#include "platform/qt/net/KELDCacheURL.h"
 
 #include <QDir>
 #include <QFile>

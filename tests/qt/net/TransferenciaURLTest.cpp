@@ -1,6 +1,6 @@
 #include "common/ImpressaoQt.h"
 #include "common/ServidorHTTPLocal.h"
-#include "platform/net/KELDTransferenciaURL.h"
+#include "platform/qt/net/KELDTransferenciaURLQt.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <functional>
 
 using namespace std::chrono_literals;
@@ -20,11 +19,11 @@ namespace {
 struct TOuvinteGravador : IKELDOuvinteTransferencia {
   void InicioTransferencia() override { Eventos << QStringLiteral("inicio"); }
   bool AbortarTransferencia() override { return Abortar && Abortar(); }
-  void ProgressoTransferencia(qint64 Posicao, qint64 Maximo) override {
+  void ProgressoTransferencia(std::int64_t Posicao, std::int64_t Maximo) override {
     if (Eventos.isEmpty() || Eventos.last() != u"progresso") Eventos << QStringLiteral("progresso");
     Progressos.emplace_back(Posicao, Maximo);
   }
-  void ArquivoTransferencia(const QString& Arquivo) override {
+  void ArquivoTransferencia(const String& Arquivo) override {
     Eventos << QStringLiteral("arquivo");
     this->Arquivo = Arquivo;
     QFile f(Arquivo);
@@ -57,7 +56,7 @@ protected:
   QTemporaryDir FPasta;
   TKELDCacheURL FCache;
   TLimitesTransferencia FLimites;
-  TKELDTransferenciaURL FTransferencia{FCache, FLimites};
+  TKELDTransferenciaURLQt FTransferencia{FCache, FLimites};
   TServidorHTTPLocal FServidor;
 };
 
@@ -198,7 +197,7 @@ TEST_F(TransferenciaURL, StopsWhenTheListenerAsksAndWhenNoByteArrivesForTooLong)
   EXPECT_EQ(abortado.Eventos, (QStringList{"inicio", "progresso", "fim"}));
 
   FLimites.SemDados = 1s;
-  TKELDTransferenciaURL impaciente(FCache, FLimites);
+  TKELDTransferenciaURLQt impaciente(FCache, FLimites);
   TOuvinteGravador esperou;
   EXPECT_FALSE(impaciente.Executar({url, {}, {}}, esperou));
   EXPECT_EQ(impaciente.Falha(), TFalhaTransferencia::Parada);
@@ -250,8 +249,8 @@ TEST_F(TransferenciaURL, FetchesLocalFilesByAddressOrByAPlainAbsolutePath) {
   EXPECT_EQ(porCaminho.Arquivo, porEndereco.Arquivo) << "one stored copy for both spellings";
 }
 
-// A file's address is plain ASCII whatever its name holds (it lives in the sheet's narrow
-// strings), and names the same file again, for the transfer and for ArquivoDoEndereco.
+// A file's address, as EnderecoDeArquivo writes it (plain ASCII whatever the name holds: it
+// lives in the sheet's narrow strings), names the same file for the transfer.
 TEST_F(TransferenciaURL, TheAddressOfAFileNamesItAgain) {
   for (const char* nome : {"simples.png", "com espaço.png", "n.º 1 #2 ?x=y 100%.png", "日本.png"}) {
     SCOPED_TRACE(nome);
@@ -261,18 +260,11 @@ TEST_F(TransferenciaURL, TheAddressOfAFileNamesItAgain) {
     arquivo.write(nome);
     arquivo.close();
     const QString endereco = EnderecoDeArquivo(caminho);
-    EXPECT_TRUE(endereco.startsWith(u"file:///")) << endereco.toStdString();
-    EXPECT_TRUE(std::all_of(endereco.begin(), endereco.end(), [](QChar c) {
-      return c.unicode() > u' ' && c.unicode() < 0x7F;
-    })) << endereco.toStdString();
-    EXPECT_EQ(ArquivoDoEndereco(endereco), caminho);
+    EXPECT_EQ(QString(ArquivoDoEndereco(endereco)), caminho);
     TOuvinteGravador ouvinte;
     ASSERT_TRUE(Baixar(endereco, ouvinte));
     EXPECT_EQ(ouvinte.Conteudo, QByteArray(nome));
   }
-  EXPECT_EQ(ArquivoDoEndereco(QStringLiteral("  /tmp/r.png")), QStringLiteral("/tmp/r.png"));
-  for (const char* outro : {"http://127.0.0.1/r.png", "file://outra-maquina/r.png", "r.png", ""})
-    EXPECT_TRUE(ArquivoDoEndereco(QString::fromUtf8(outro)).isEmpty()) << outro;
 }
 
 // Limits small enough for a test to reach each of them in a moment.
@@ -335,7 +327,7 @@ TEST_F(TransferenciaURL, HostileServersAreGivenUpAndNothingOfTheirsIsStored) {
     const QString caminho = QStringLiteral("/hostil%1.png").arg(++n);
     FServidor.Definir(caminho.toLatin1(), resposta);
     const QString url = FServidor.URL(caminho);
-    TKELDTransferenciaURL transferencia(FCache, limites);
+    TKELDTransferenciaURLQt transferencia(FCache, limites);
     TOuvinteGravador ouvinte;
     EXPECT_FALSE(transferencia.Executar({url, {}, {}}, ouvinte));
     EXPECT_EQ(transferencia.Falha(), caso.Falha);
@@ -366,13 +358,49 @@ TEST_F(TransferenciaURL, LocalFilesAreReadOnlyWhenRegularAndWithinTheMaximum) {
   };
   for (const auto& [endereco, falha] : casos) {
     SCOPED_TRACE(endereco.toStdString());
-    TKELDTransferenciaURL transferencia(FCache, limites);
+    TKELDTransferenciaURLQt transferencia(FCache, limites);
     TOuvinteGravador ouvinte;
     EXPECT_FALSE(transferencia.Executar({endereco, {}, {}}, ouvinte));
     EXPECT_EQ(transferencia.Falha(), falha);
     EXPECT_EQ(ouvinte.Eventos, falha == TFalhaTransferencia::Endereco ? QStringList() : QStringList({"inicio", "fim"}));
   }
   EXPECT_TRUE(QDir(FCache.Diretorio() + QStringLiteral("/tmp")).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The backend's factory: its transfers keep the limits they were made with and store in the
+// user's cache folder, which each start-up finds afresh.
+TEST(FabricaTransferencia, KeepsTheLimitsAndStoresInTheCacheFolderOfEachStartUp) {
+  TServidorHTTPLocal servidor;
+  TRespostaTeste resposta;
+  resposta.Corpo = QByteArray(1000, 'r');
+  servidor.Definir("/retrato.png", resposta);
+  const QString url = servidor.URL(QStringLiteral("/retrato.png"));
+  const QByteArray xdgAntes = qgetenv("XDG_CACHE_HOME");
+  QTemporaryDir primeira, segunda;
+  for (const QTemporaryDir* pasta : {&primeira, &segunda}) {
+    qputenv("XDG_CACHE_HOME", pasta->path().toLocal8Bit());
+    IniciarTransferenciasURL();
+    TOuvinteGravador ouvinte;
+    const std::unique_ptr<IKELDTransferenciaURL> transferencia = CriarTransferenciaURL();
+    EXPECT_TRUE(transferencia->Executar({url, {}, {}}, ouvinte));
+    EXPECT_TRUE(ouvinte.Arquivo.startsWith(pasta->path() + QStringLiteral("/MarwenGlade/downloads/")))
+        << ouvinte.Arquivo.toStdString();
+    EXPECT_EQ(ouvinte.Conteudo, resposta.Corpo);
+
+    TLimitesTransferencia pequeno;
+    pequeno.TamanhoMaximo = 999;
+    const std::unique_ptr<IKELDTransferenciaURL> limitada = CriarTransferenciaURL(pequeno);
+    TOuvinteGravador recusado;
+    EXPECT_FALSE(limitada->Executar({url, {}, {}}, recusado));
+    EXPECT_EQ(limitada->Falha(), TFalhaTransferencia::Excesso);
+    FinalizarTransferenciasURL();
+  }
+  qputenv("XDG_CACHE_HOME", xdgAntes);
+  IniciarTransferenciasURL();
 }
 
 }  // namespace

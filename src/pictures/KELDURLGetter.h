@@ -125,7 +125,8 @@ public:
 
 protected:
   void Execute() override;
-  // The current job's transfer, on this thread; false when it failed or the job was detached.
+  // The current job's transfer, on this thread; false when it failed, its address was refused,
+  // its body exceeded the maximum, or the job was detached.
   virtual bool Baixar();
   // Serves the current job to its end (a failure is reported, not raised), then unlinks it.
   virtual void ProcessarJob();

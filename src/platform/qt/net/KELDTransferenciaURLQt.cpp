@@ -219,8 +219,9 @@ TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, TFalhaTransferen
   }
 }
 
-// libcurl's process-wide state and the store of the user's cache folder. Never freed, so a
-// worker still running after the library's shut-down never meets a destroyed lock.
+// libcurl's process-wide state and the store of the user's cache folder. Made by the library's
+// start-up (IniciarTransferenciasURL), so it is destroyed after the shut-down; a worker that
+// outlives the shut-down's wait makes no transfer any more, and keeps its store.
 struct TEstadoProcesso {
   std::mutex Trava;
   bool CurlIniciado = false;             // guarded by Trava
@@ -228,8 +229,8 @@ struct TEstadoProcesso {
 };
 
 TEstadoProcesso& Processo() {
-  static TEstadoProcesso* const estado = new TEstadoProcesso;
-  return *estado;
+  static TEstadoProcesso estado;
+  return estado;
 }
 
 // The store the transfers of this start-up share: made by the first of them, so that a start-up

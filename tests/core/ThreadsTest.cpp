@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -90,18 +91,47 @@ private:
   std::atomic<bool>& FSaiu;
 };
 
+// Every way of waiting for a thread ends only after its way out, also for a second waiter that
+// waits while the first is joining the system thread.
 TEST(Thread, AWaitEndsOnlyOnceTheSystemThreadHasEnded) {
-  for (const bool liberarSozinha : {true, false}) {
-    SCOPED_TRACE(liberarSozinha ? "free on terminate" : "freed by the waiter");
-    std::atomic<bool> saiu{false};
+  enum class TEspera { Handle, HandleLiberandoSozinha, WaitFor, Free, DuasAoMesmoTempo };
+  const std::pair<TEspera, const char*> casos[] = {
+      {TEspera::Handle, "the handle, freed by the waiter"},
+      {TEspera::HandleLiberandoSozinha, "the handle, free on terminate"},
+      {TEspera::WaitFor, "the object's WaitFor"},
+      {TEspera::Free, "Free without a wait first"},
+      {TEspera::DuasAoMesmoTempo, "two waiters at once"},
+  };
+  for (const auto& [espera, nome] : casos) {
+    SCOPED_TRACE(nome);
+    std::atomic<bool> saiu{false}, outraViuSair{false};
     auto* thread = Construct<TThreadSaidaLenta>(saiu);
-    thread->SetFreeOnTerminate(liberarSozinha);
+    thread->SetFreeOnTerminate(espera == TEspera::HandleLiberandoSozinha);
     const TThreadHandle handle = thread->Handle();
+    std::thread outra;
+    if (espera == TEspera::DuasAoMesmoTempo)
+      outra = std::thread([&] { outraViuSair = handle.WaitFor(10s) && saiu; });
     thread->Start();
-    ASSERT_TRUE(WaitForThreads({handle}, 10s));
+    switch (espera) {
+      case TEspera::Handle:
+      case TEspera::HandleLiberandoSozinha:
+      case TEspera::DuasAoMesmoTempo:
+        EXPECT_TRUE(WaitForThreads({handle}, 10s));
+        break;
+      case TEspera::WaitFor:
+        thread->WaitFor();
+        break;
+      case TEspera::Free:
+        thread->Free();  // waits before anything is torn down
+        break;
+    }
     EXPECT_TRUE(saiu);
-    EXPECT_TRUE(handle.WaitFor(0ms)) << "a second wait ends at once";
-    if (!liberarSozinha) thread->Free();
+    if (outra.joinable()) {
+      outra.join();
+      EXPECT_TRUE(outraViuSair) << "the second waiter returned before the thread had ended";
+    }
+    EXPECT_TRUE(handle.WaitFor(0ms)) << "a wait after the end ends at once";
+    if (espera != TEspera::HandleLiberandoSozinha && espera != TEspera::Free) thread->Free();
   }
 }
 

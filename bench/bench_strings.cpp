@@ -3,8 +3,9 @@
 // conversion of the same text.
 #include "RelatorioDeRazoes.h"
 #include "platform/core/AnsiStrings.h"
-#include "platform/core/Windows1252.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,13 +69,16 @@ void BM_ParaUtf8(benchmark::State& state) {
   Medir(state, Bytes(texto).size(), [&] { return texto.ToUtf8(); });
 }
 
+// Qt's Windows-1252 codec (through ICU).
 void BM_QtDeAnsi(benchmark::State& state) {
   const QByteArray ansi = ParaAnsi(Texto());
-  Medir(state, ansi.size(), [&] { return DeAnsi(ansi); });
+  QStringDecoder decodificador("windows-1252");
+  Medir(state, ansi.size(), [&] { return QString(decodificador(ansi)); });
 }
 void BM_QtParaAnsi(benchmark::State& state) {
   const QString texto = Texto();
-  Medir(state, texto.size() * 2, [&] { return ParaAnsi(texto); });
+  QStringEncoder codificador("windows-1252");
+  Medir(state, texto.size() * 2, [&] { return QByteArray(codificador(texto)); });
 }
 void BM_QtDeUtf8(benchmark::State& state) {
   const QByteArray utf8 = QByteArray::fromStdString(Texto().ToUtf8());

@@ -305,7 +305,7 @@ void TKDBUrlImage::ResolverDataSource() {
 
 void TKDBUrlImage::CarregarURLDoCampo() {
   const TField* campo = FCampo.Field();
-  DefinirURL(campo && !campo->IsNull() ? campo->AsString() : QString());
+  DefinirURL(campo && !campo->IsNull() ? campo->AsString() : String());
 }
 
 void TKDBUrlImage::DataChange(TObject*) {

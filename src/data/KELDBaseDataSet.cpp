@@ -201,7 +201,7 @@ int TKCustomDataSet::GetRecNo() {
 void TKCustomDataSet::SetRecNo(int Value) {
   CheckBrowseMode();
   const bool valido = FTamanhoBuffer == 0 ? Value == kAntesDoPrimeiro : Value >= 0 && Value < FTamanhoBuffer;
-  if (!valido) DatabaseError(DBConsts::SRecordOutOfRange.arg(Value), this);
+  if (!valido) DatabaseError(DBConsts::SRecordOutOfRange.Arg(Value), this);
   DoBeforeScroll();
   FRegistroAtual = Value;
   Resync(rmCenter);
@@ -341,7 +341,7 @@ bool TKCustomDataSet::IsCursorOpen() const {
 }
 
 bool TKCustomDataSet::BookmarkValid(const TBookmark& Bookmark) {
-  return !Bookmark.isEmpty();
+  return !Bookmark.IsEmpty();
 }
 
 bool TKCustomDataSet::GetCurrentRecord(TRecordBuffer Buffer) {

@@ -16,6 +16,8 @@
 #include "platform/db/DB.h"
 #include "platform/db/Fields.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>

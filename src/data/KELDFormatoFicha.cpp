@@ -1,6 +1,6 @@
 #include "data/KELDFormatoFicha.h"
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/AnsiStrings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -15,6 +15,7 @@
 #include "platform/core/SysUtils.h"
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 #include <cstring>
 

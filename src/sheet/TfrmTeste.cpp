@@ -120,7 +120,7 @@ void TfrmTeste::AplicarPropriedades() {
     AplicarTamanhoFonte(widget);
     auto* controle = dynamic_cast<TControl*>(widget);
     if (!controle) continue;
-    if (controle->Name().isEmpty()) controle->SetName(controle->objectName());
+    if (controle->Name().IsEmpty()) controle->SetName(controle->objectName());
     AplicarCor(controle);
     const QString fonte = controle->property("dataSource").toString();
     if (fonte.isEmpty()) continue;

@@ -1,9 +1,9 @@
 #include "sheetfw/KELDPluginFicha.h"
 
 #include "module/KELDModuloDLL.h"
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/Guardas.h"
 #include "platform/core/MessageBox.h"
-#include "platform/core/Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +26,7 @@ QString MaiusculasAscii(const QString& texto) {
   return resultado;
 }
 
-TComponent* ResolverFichaEmCriacao(const QString& Name) {
+TComponent* ResolverFichaEmCriacao(const String& Name) {
   return MaiusculasAscii(Name) == NomeFichaEmCriacao ? FichaEmCriacao : nullptr;
 }
 
@@ -72,7 +72,7 @@ void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas
   } catch (const EFichaDanificada&) {
     throw;
   } catch (const Exception& e) {
-    Recusas.Recusar(QStringLiteral("Carregando field ") + Field->FieldName() + QStringLiteral(": ") + e.Message());
+    Recusas.Recusar(String(u"Carregando field ") + Field->FieldName() + u": " + e.Message());
   }
 }
 

@@ -226,7 +226,7 @@ TEST(TKDBBolinhaNumerica, SettersRefuseOutOfRangeValuesWithTheirMessages) {
     } catch (const Exception& e) {
       return e.Message();
     }
-    return QString();
+    return String();
   };
   EXPECT_EQ(mensagem([&] { linha.SetNumeroMaximo(0); }), QStringLiteral("É preciso pelo menos 1 bolinha"));
   EXPECT_EQ(mensagem([&] { linha.SetNumeroMaximo(-7); }), QStringLiteral("É preciso pelo menos 1 bolinha"));

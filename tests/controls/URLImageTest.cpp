@@ -380,7 +380,7 @@ TEST_F(ControleURL, AFieldTheDatasetLacksIsReportedWhenTheLinkBecomesActive) {
     controle.SetDataSource(ficha.Fonte);
     ADD_FAILURE() << "an unknown field was accepted";
   } catch (const EDatabaseError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Field 'Retrato' not found"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().Contains(u"Field 'Retrato' not found")) << e.Message();
   }
   EXPECT_EQ(controle.Field(), nullptr);
 }

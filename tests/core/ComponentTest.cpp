@@ -11,8 +11,8 @@ std::vector<std::string> Destruidos;
 
 class TRegistrado : public TComponent {
 public:
-  TRegistrado(TComponent* dono, const char* nome) : TComponent(dono) { SetName(QString::fromUtf8(nome)); }
-  ~TRegistrado() override { Destruidos.push_back(Name().toStdString()); }
+  TRegistrado(TComponent* dono, const char* nome) : TComponent(dono) { SetName(String::FromUtf8(nome)); }
+  ~TRegistrado() override { Destruidos.push_back(Name().ToUtf8()); }
 
   std::vector<TComponent*> Removidos;
   int Carregamentos = 0;
@@ -32,7 +32,7 @@ TEST(TComponent, OwnerFreesOwnedComponentsLastFirst) {
   new TRegistrado(dono, "B");
   new TRegistrado(dono, "C");
   ASSERT_EQ(dono->ComponentCount(), 3);
-  EXPECT_EQ(dono->Components(1)->Name(), QStringLiteral("B"));
+  EXPECT_EQ(dono->Components(1)->Name(), String(u"B"));
   dono->Free();
   // The owner's own destructor body runs first, then its components go, last first.
   EXPECT_EQ(Destruidos, (std::vector<std::string>{"Dono", "C", "B", "A"}));
@@ -44,17 +44,17 @@ TEST(TComponent, FreeingAnOwnedComponentRemovesItFromItsOwner) {
   new TRegistrado(&dono, "B");
   a->Free();
   ASSERT_EQ(dono.ComponentCount(), 1);
-  EXPECT_EQ(dono.Components(0)->Name(), QStringLiteral("B"));
+  EXPECT_EQ(dono.Components(0)->Name(), String(u"B"));
   EXPECT_EQ(dono.Removidos, std::vector<TComponent*>{a});
 }
 
 TEST(TComponent, FindComponentIgnoresLetterCase) {
   TRegistrado dono(nullptr, "Dono");
   auto* pagina = new TRegistrado(&dono, "Página2");
-  EXPECT_EQ(dono.FindComponent(QStringLiteral("página2")), pagina);
-  EXPECT_EQ(dono.FindComponent(QStringLiteral("PÁGINA2")), pagina);
-  EXPECT_EQ(dono.FindComponent(QStringLiteral("Pagina2")), nullptr);
-  EXPECT_EQ(dono.FindComponent(QString()), nullptr);
+  EXPECT_EQ(dono.FindComponent(String(u"página2")), pagina);
+  EXPECT_EQ(dono.FindComponent(String(u"PÁGINA2")), pagina);
+  EXPECT_EQ(dono.FindComponent(String(u"Pagina2")), nullptr);
+  EXPECT_EQ(dono.FindComponent(String()), nullptr);
 }
 
 TEST(TComponent, FreeNotificationTellsTheOtherSideInBothDirections) {
@@ -97,39 +97,43 @@ TEST(TComponent, OwnedComponentsAreMarkedDestroyingBeforeTheyAreFreed) {
 
 TComponent* const kA = reinterpret_cast<TComponent*>(0xA0);
 TComponent* const kB = reinterpret_cast<TComponent*>(0xB0);
-TComponent* ResolverA(const QString& n) { return n == QStringLiteral("X") || n == QStringLiteral("A") ? kA : nullptr; }
-TComponent* ResolverB(const QString& n) { return n == QStringLiteral("X") || n == QStringLiteral("B") ? kB : nullptr; }
+TComponent* ResolverA(const String& n) {
+  return n == String(u"X") || n == String(u"A") ? kA : nullptr;
+}
+TComponent* ResolverB(const String& n) {
+  return n == String(u"X") || n == String(u"B") ? kB : nullptr;
+}
 
 TEST(GlobalComponentResolution, NewestResolverIsAskedFirstAndCanBeRemoved) {
   RegisterFindGlobalComponentProc(&ResolverA);
   RegisterFindGlobalComponentProc(&ResolverB);
-  EXPECT_EQ(FindGlobalComponent(QStringLiteral("X")), kB);
-  EXPECT_EQ(FindGlobalComponent(QStringLiteral("A")), kA);
-  EXPECT_EQ(FindGlobalComponent(QStringLiteral("Z")), nullptr);
+  EXPECT_EQ(FindGlobalComponent(String(u"X")), kB);
+  EXPECT_EQ(FindGlobalComponent(String(u"A")), kA);
+  EXPECT_EQ(FindGlobalComponent(String(u"Z")), nullptr);
   UnregisterFindGlobalComponentProc(&ResolverB);
-  EXPECT_EQ(FindGlobalComponent(QStringLiteral("X")), kA);
+  EXPECT_EQ(FindGlobalComponent(String(u"X")), kA);
   UnregisterFindGlobalComponentProc(&ResolverB);  // not registered: nothing happens
   UnregisterFindGlobalComponentProc(&ResolverA);
-  EXPECT_EQ(FindGlobalComponent(QStringLiteral("X")), nullptr);
+  EXPECT_EQ(FindGlobalComponent(String(u"X")), nullptr);
 }
 
 TComponent* RaizFicha = nullptr;
-TComponent* ResolverFicha(const QString& n) {
-  return n.compare(QStringLiteral("ficTeste"), Qt::CaseInsensitive) == 0 ? RaizFicha : nullptr;
+TComponent* ResolverFicha(const String& n) {
+  return n.Compare(String(u"ficTeste"), CaseInsensitive) == 0 ? RaizFicha : nullptr;
 }
 
 TEST(GlobalComponentResolution, AReferenceNamesARootAndOneOfItsComponents) {
   TComponent ficha(nullptr);
   auto* caixa = new TComponent(&ficha);
-  caixa->SetName(QStringLiteral("CaixadeTexto"));
+  caixa->SetName(String(u"CaixadeTexto"));
   RaizFicha = &ficha;
   RegisterFindGlobalComponentProc(&ResolverFicha);
-  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.caixadetexto")), caixa);
-  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste")), &ficha);
-  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.Página9")), nullptr);
-  EXPECT_EQ(FindComponentReference(QStringLiteral("outra.CaixadeTexto")), nullptr);
+  EXPECT_EQ(FindComponentReference(String(u"ficTeste.caixadetexto")), caixa);
+  EXPECT_EQ(FindComponentReference(String(u"ficTeste")), &ficha);
+  EXPECT_EQ(FindComponentReference(String(u"ficTeste.Página9")), nullptr);
+  EXPECT_EQ(FindComponentReference(String(u"outra.CaixadeTexto")), nullptr);
   UnregisterFindGlobalComponentProc(&ResolverFicha);
-  EXPECT_EQ(FindComponentReference(QStringLiteral("ficTeste.CaixadeTexto")), nullptr);
+  EXPECT_EQ(FindComponentReference(String(u"ficTeste.CaixadeTexto")), nullptr);
 }
 
 }  // namespace

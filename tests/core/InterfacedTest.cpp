@@ -79,7 +79,7 @@ TEST(InterfacedObject, FreeingALiveObjectIsRefusedWithThePlatformMessage) {
     objeto->Free();
     FAIL() << "Free of a referenced object succeeded";
   } catch (const EInvalidPointer& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Invalid pointer operation"));
+    EXPECT_EQ(e.Message(), String(u"Invalid pointer operation"));
   }
   EXPECT_EQ(TObjetoContado::Vivos, 1);  // still alive and usable
   EXPECT_EQ(objeto->_Release(), 0);
@@ -95,7 +95,7 @@ TEST(InterfacedObject, AnUnreferencedObjectCanBeFreed) {
 
 TEST(TObject, ClassNameIsTheDeclaredNameWithoutNamespace) {
   auto* objeto = Construct<TObjetoContado>();
-  EXPECT_EQ(objeto->ClassName(), QStringLiteral("TObjetoContado"));
+  EXPECT_EQ(objeto->ClassName(), String(u"TObjetoContado"));
   objeto->Free();
 }
 

@@ -7,21 +7,21 @@
 namespace {
 
 TEST(MessageBoxHook, GuardInstallsARecorderAndRestoresThePreviousHook) {
-  std::vector<QString> externos, internos;
-  TMessageBoxHookGuard externo([&](const QString& t, TMsgDlgType) { externos.push_back(t); });
+  std::vector<String> externos, internos;
+  TMessageBoxHookGuard externo([&](const String& t, TMsgDlgType) { externos.push_back(t); });
   {
-    TMessageBoxHookGuard interno([&](const QString& t, TMsgDlgType) { internos.push_back(t); });
-    ShowMessageBox(QStringLiteral("um"));
+    TMessageBoxHookGuard interno([&](const String& t, TMsgDlgType) { internos.push_back(t); });
+    ShowMessageBox(String(u"um"));
   }
-  ShowMessageBox(QStringLiteral("dois"));
-  EXPECT_EQ(internos, std::vector<QString>{QStringLiteral("um")});
-  EXPECT_EQ(externos, std::vector<QString>{QStringLiteral("dois")});
+  ShowMessageBox(String(u"dois"));
+  EXPECT_EQ(internos, std::vector<String>{String(u"um")});
+  EXPECT_EQ(externos, std::vector<String>{String(u"dois")});
 }
 
 TEST(MessageBoxHook, ReportsWhetherTheDefaultHookIsInstalled) {
   EXPECT_TRUE(MessageBoxHookIsDefault());
   {
-    TMessageBoxHookGuard gravador([](const QString&, TMsgDlgType) {});
+    TMessageBoxHookGuard gravador([](const String&, TMsgDlgType) {});
     EXPECT_FALSE(MessageBoxHookIsDefault());
     SetMessageBoxHook({});  // an empty hook puts the default back
     EXPECT_TRUE(MessageBoxHookIsDefault());

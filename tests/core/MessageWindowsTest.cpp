@@ -105,16 +105,16 @@ TEST(MessageWindows, AProcedureMayFreeItsOwnWindowAndLaterMessagesAreLost) {
 }
 
 TEST(MessageWindows, ErrorsInAProcedureStopAtTheEventLoopAndOnlyNonSilentOnesAreShown) {
-  std::vector<QString> mostradas;
-  TMessageBoxHookGuard gancho([&](const QString& Text, TMsgDlgType) { mostradas.push_back(Text); });
+  std::vector<String> mostradas;
+  TMessageBoxHookGuard gancho([&](const String& Text, TMsgDlgType) { mostradas.push_back(Text); });
   TJanelaGravadora janela;
   janela.AoReceber = [](TMessage& Message) {
     if (Message.Msg == 1) throw EAbort();
-    if (Message.Msg == 2) throw Exception(QStringLiteral("falhou"));
+    if (Message.Msg == 2) throw Exception(String(u"falhou"));
   };
   for (unsigned msg : {1u, 2u, 3u}) PostMessage(janela.Handle, msg, 0, 0);
   ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 3; }));
-  EXPECT_EQ(mostradas, std::vector<QString>{QStringLiteral("falhou")});
+  EXPECT_EQ(mostradas, std::vector<String>{String(u"falhou")});
 }
 
 }  // namespace

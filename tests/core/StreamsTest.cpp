@@ -23,10 +23,20 @@ TEST(TMemoryStream, WritingPastTheEndFillsTheGapWithZeros) {
   s.Seek(2, TSeekOrigin::soEnd);
   s.Write("z", 1);
   EXPECT_EQ(s.Size(), 5);
-  EXPECT_EQ(s.Dados(), QByteArray("ab\0\0z", 5));
+  EXPECT_EQ(s.Dados(), AnsiString("ab\0\0z", 5));
   s.SetSize(1);
-  EXPECT_EQ(s.Dados(), QByteArray("a"));
+  EXPECT_EQ(s.Dados(), AnsiString("a"));
   EXPECT_EQ(s.Position(), 5);  // kept past the new end
+}
+
+TEST(TMemoryStream, ASizeBeyondWhatMemoryCanAddressIsRefused) {
+  TMemoryStream s;
+  s.Write("ab", 2);
+  EXPECT_THROW(s.SetSize(std::int64_t(1) << 62), EStreamError);
+  EXPECT_EQ(s.Dados(), AnsiString("ab"));
+  s.SetPosition(std::int64_t(1) << 62);
+  EXPECT_EQ(s.Write("x", 1), 0);
+  EXPECT_EQ(s.Size(), 2);
 }
 
 TEST(TStream, ReadBufferAndCopyFrom) {
@@ -38,11 +48,11 @@ TEST(TStream, ReadBufferAndCopyFrom) {
   EXPECT_THROW(fonte.ReadBuffer(dois, 1), EReadError);
   TMemoryStream destino;
   EXPECT_EQ(destino.CopyFrom(fonte, 0), 10);
-  EXPECT_EQ(destino.Dados(), QByteArray("0123456789"));
+  EXPECT_EQ(destino.Dados(), AnsiString("0123456789"));
   fonte.SetPosition(3);
   TMemoryStream parte;
   parte.CopyFrom(fonte, 4);
-  EXPECT_EQ(parte.Dados(), QByteArray("3456"));
+  EXPECT_EQ(parte.Dados(), AnsiString("3456"));
 }
 
 }  // namespace

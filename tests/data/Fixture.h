@@ -96,7 +96,7 @@ struct TFichaTeste {
     std::vector<std::string> nomes;
     DS->First();
     while (!DS->Eof()) {
-      nomes.push_back(Nome->AsString().toStdString());
+      nomes.push_back(Nome->AsString().ToUtf8());
       DS->Next();
     }
     return nomes;

@@ -12,7 +12,7 @@ std::string Mensagem(const std::function<void()>& f) {
   try {
     f();
   } catch (const Exception& e) {
-    return e.Message().toStdString();
+    return e.Message().ToUtf8();
   }
   return "(no error)";
 }
@@ -99,7 +99,7 @@ TEST(TDataSet, NavigationOverARingOfBuffers) {
   TDataLink grade;
   grade.SetBufferCount(3);
   grade.SetDataSource(&fonte);
-  const auto atual = [&] { return f.Nome->AsString().toStdString(); };
+  const auto atual = [&] { return f.Nome->AsString().ToUtf8(); };
   f.DS->First();
   EXPECT_TRUE(f.DS->Bof());
   EXPECT_EQ(atual(), "A");
@@ -137,7 +137,7 @@ public:
   }
   void DataChange(TObject*) {
     ++Mudancas;
-    Mostrado = Link.Field() ? Link.Field()->AsString() : QStringLiteral("<sem campo>");
+    Mostrado = Link.Field() ? Link.Field()->AsString() : String(u"<sem campo>");
   }
   void UpdateData(TObject*) {
     ++Gravacoes;

@@ -252,7 +252,7 @@ TEST(TKCustomDataSet, VariantHelpersFollowTheValueTable) {
                {ftFloat, 5},     {ftCurrency, 6}, {ftBCD, 6},      {ftDate, 7},       {ftTime, 7},
                {ftDateTime, 7},  {ftBlob, 256},   {ftMemo, 8192},  {ftWideString, 258}, {ftLargeint, 20},
                {ftGraphic, 13},  {ftGuid, 13}};
-  for (const auto& c : casos) EXPECT_EQ(TipoVariantDoCampo(c.Tipo), c.Codigo) << FieldTypeName(c.Tipo).toStdString();
+  for (const auto& c : casos) EXPECT_EQ(TipoVariantDoCampo(c.Tipo), c.Codigo) << FieldTypeName(c.Tipo);
 
   EXPECT_TRUE(ConverterVariant(Variant::Null(), varInteger).IsNull());
   EXPECT_EQ(ConverterVariant(Variant(QByteArray("42")), varInteger), Variant(42));

@@ -46,7 +46,7 @@ TEST(TKELDDataSet, ReadOnlyRefusesSilentlyBeforeAnyEvent) {
       operacao(*f.DS);
       ADD_FAILURE() << nome << " was not refused";
     } catch (const EKELDSomenteLeitura& e) {
-      EXPECT_TRUE(e.Message().isEmpty()) << nome;
+      EXPECT_TRUE(e.Message().IsEmpty()) << nome;
     }
     EXPECT_TRUE(eventos.Eventos.empty()) << nome;
     EXPECT_EQ(f.Dono.Notificacoes, 0) << nome;

@@ -15,13 +15,13 @@ TEST(TField, KindsHaveTheirNativeSizes) {
       {new TDateField(&dono), 8},     {new TTimeField(&dono), 8},        {new TDateTimeField(&dono), 8},
       {new TLargeintField(&dono), 8}, {new TMemoField(&dono), 0}};
   for (const auto& [campo, tamanho] : casos)
-    EXPECT_EQ(campo->DataSize(), tamanho) << FieldTypeName(campo->DataType()).toStdString();
+    EXPECT_EQ(campo->DataSize(), tamanho) << FieldTypeName(campo->DataType()).ToUtf8();
 }
 
 TEST(TField, WithoutADatasetItReadsNullAndRefusesToWrite) {
   TComponent dono(nullptr);
   TIntegerField campo(&dono);
-  campo.SetFieldName(QStringLiteral("Idade"));
+  campo.SetFieldName(String(u"Idade"));
   EXPECT_TRUE(campo.IsNull());
   EXPECT_EQ(campo.AsInteger(), 0);
   EXPECT_FALSE(campo.CanModify());
@@ -32,23 +32,23 @@ TEST(TField, WithoutADatasetItReadsNullAndRefusesToWrite) {
 
 TEST(TFieldDefs, FindIgnoresCaseAndNumbersFromOne) {
   TFieldDefs defs;
-  defs.Add(QStringLiteral("Nome"), ftString, 10);
-  defs.Add(QStringLiteral("Ação"), ftInteger);
-  EXPECT_EQ(defs.Find(QStringLiteral("AÇÃO"))->FieldNo, 2);
-  EXPECT_EQ(defs.Find(QStringLiteral("nome"))->Size, 10);
-  EXPECT_EQ(defs.Find(QStringLiteral("Outro")), nullptr);
+  defs.Add(String(u"Nome"), ftString, 10);
+  defs.Add(String(u"Ação"), ftInteger);
+  EXPECT_EQ(defs.Find(String(u"AÇÃO"))->FieldNo, 2);
+  EXPECT_EQ(defs.Find(String(u"nome"))->Size, 10);
+  EXPECT_EQ(defs.Find(String(u"Outro")), nullptr);
 }
 
 TEST(DatabaseError, NamesTheComponentWhenItHasAName) {
   TComponent semNome(nullptr);
   TComponent comNome(nullptr);
-  comNome.SetName(QStringLiteral("Página2"));
+  comNome.SetName(String(u"Página2"));
   try {
-    DatabaseError(QStringLiteral("falhou"), &comNome);
+    DatabaseError(String(u"falhou"), &comNome);
   } catch (const EDatabaseError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Página2: falhou"));
+    EXPECT_EQ(e.Message(), String(u"Página2: falhou"));
   }
-  EXPECT_THROW(DatabaseError(QStringLiteral("falhou"), &semNome), EDatabaseError);
+  EXPECT_THROW(DatabaseError(String(u"falhou"), &semNome), EDatabaseError);
 }
 
 }  // namespace

@@ -39,6 +39,19 @@ TEST(PonteQt, ConvertEveryUnitAndByteBothWays) {
   EXPECT_EQ(QByteArray(ansi), bytes);
 }
 
+TEST(PonteQt, OurStringsAndQtsCompareEitherWayRound) {
+  const QString qt = QStringLiteral("Página");
+  EXPECT_TRUE(String(u"Página") == qt);
+  EXPECT_TRUE(qt == String(u"Página"));
+  EXPECT_FALSE(String(u"Pagina") == qt);
+  EXPECT_TRUE(String(u"x") != qt);
+  const QByteArray bytes("a\0b", 3);
+  EXPECT_TRUE(AnsiString("a\0b", 3) == bytes);
+  EXPECT_TRUE(bytes == AnsiString("a\0b", 3));
+  EXPECT_FALSE(AnsiString("a") == bytes);
+  EXPECT_EQ(DeAnsi(QByteArray("\x80")), String(u"\u20AC"));
+}
+
 TEST(PonteQt, NumbersReadAndFormatAsQtDoes) {
   const char* inteiros[] = {" 12",
                             "12 ",

@@ -10,7 +10,7 @@ using TFicha = TFichaDoHost<TficTeste>;
 
 std::vector<std::string> Nomes(const TDataSet& ds) {
   std::vector<std::string> nomes;
-  for (TField* c : ds.FieldList()) nomes.push_back(c->FieldName().toStdString());
+  for (TField* c : ds.FieldList()) nomes.push_back(c->FieldName().ToUtf8());
   return nomes;
 }
 
@@ -121,7 +121,7 @@ TEST(TficTeste, AFullSheetRoundTripsAndSameNamedFieldsStayApart) {
   destino.F->CarregarFicha(s.get());
   for (TKELDDataSet* ds : {destino.F->CaixadeTexto(), destino.F->Pagina2(), destino.F->Pagina3()}) {
     ASSERT_EQ(ds->RecordCount(), 1);
-    for (TField* c : ds->FieldList()) ASSERT_FALSE(c->IsNull()) << c->FieldName().toStdString();
+    for (TField* c : ds->FieldList()) ASSERT_FALSE(c->IsNull()) << c->FieldName().ToUtf8();
   }
   EXPECT_EQ(destino.F->CaixadeTexto()->FieldByName(QStringLiteral("Relíquia 1"))->AsString(), QStringLiteral("da caixa"));
   EXPECT_EQ(destino.F->Pagina3()->FieldByName(QStringLiteral("Relíquia 1"))->AsString(), QStringLiteral("Relíquia 1 ç"));
@@ -151,7 +151,7 @@ TEST(TficTeste, AFullSheetAtItsDeclaredSizesSavesAgainByteForByte) {
   origem.F->SalvarFicha(s.get());
   TFicha destino;
   destino.F->CarregarFicha(s.get());
-  EXPECT_EQ(destino.F->Pagina3()->FieldByName(QStringLiteral("História"))->AsString().size(), 40000);
+  EXPECT_EQ(destino.F->Pagina3()->FieldByName(QStringLiteral("História"))->AsString().Length(), 40000);
   auto outra = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
   destino.F->SalvarFicha(outra.get());
   EXPECT_EQ(outra->Dados(), s->Dados());

@@ -42,15 +42,15 @@ TEST(TfrmTeste, ANewSheetShowsEverythingEmpty) {
   EXPECT_EQ(f.Visao->PageControl1()->currentIndex(), 0);
   int caixas = 0;
   for (auto* c : f.Visao->findChildren<TDBEdit*>()) {
-    EXPECT_TRUE(c->Text().isEmpty()) << c->Name().toStdString();
-    EXPECT_NE(c->Field(), nullptr) << c->Name().toStdString() << " is bound to no field";
+    EXPECT_TRUE(c->Text().isEmpty()) << c->Name().ToUtf8();
+    EXPECT_NE(c->Field(), nullptr) << c->Name().ToUtf8() << " is bound to no field";
     ++caixas;
   }
   EXPECT_EQ(caixas, 217);
   for (auto* m : f.Visao->findChildren<TDBMemo*>()) EXPECT_TRUE(m->Text().isEmpty());
   for (auto* b : f.Visao->findChildren<TKDBBolinhaNumerica*>()) {
     EXPECT_EQ(b->ValorAtual(), 0);
-    EXPECT_NE(b->Field(), nullptr) << b->Name().toStdString();
+    EXPECT_NE(b->Field(), nullptr) << b->Name().ToUtf8();
   }
   for (auto* b : f.Visao->findChildren<TKDBBolinhaBooleana*>()) EXPECT_FALSE(b->GetIsVerdadeiro());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(f.DataSet(p)->RecordCount(), 0);

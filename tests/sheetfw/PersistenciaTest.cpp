@@ -189,7 +189,7 @@ TEST(Persistencia, DamagedSheetsStopWithAClearErrorAndAConsistentSheet) {
       ficha->CarregarFicha(s.get());
       ADD_FAILURE() << c.Caso << ": no error";
     } catch (const EFichaDanificada& e) {
-      EXPECT_EQ(e.Message().toStdString(), c.Mensagem) << c.Caso;
+      EXPECT_EQ(e.Message().ToUtf8(), c.Mensagem) << c.Caso;
     }
     EXPECT_LE(s->GetPosition(), s->GetSize()) << c.Caso;
     EXPECT_EQ(f->Caixa->RecordCount(), c.RegistrosFicam) << c.Caso;
@@ -223,7 +223,7 @@ TEST(Persistencia, AStreamThatStopsDeliveringIsDamageAtThatByte) {
       ficha->CarregarFicha(s.get());
       ADD_FAILURE() << c.Parada << ": no error";
     } catch (const EFichaDanificada& e) {
-      EXPECT_EQ(e.Message().toStdString(), c.Mensagem);
+      EXPECT_EQ(e.Message().ToUtf8(), c.Mensagem);
     }
     EXPECT_EQ(f->Caixa->RecordCount(), 0);
     EXPECT_EQ(f->Caixa->State(), dsBrowse);

@@ -2,9 +2,9 @@
 
 #include "HostStreams.h"
 #include "data/KELDFormatoFicha.h"
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Variant.h"
-#include "platform/core/Windows1252.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -96,7 +96,7 @@ QJsonValue Tipado(std::uint16_t tag, const QByteArray& p) {
     case varShortInt: return Valor<std::int8_t>(p);
     case varByte: return Valor<std::uint8_t>(p);
     case varInt64: return QString::number(Valor<std::int64_t>(p));
-    case varCurrency: return CurrToStr(Currency{Valor<std::int64_t>(p)});
+    case varCurrency: return QString(CurrToStr(Currency{Valor<std::int64_t>(p)}));
     case varSingle: {
       const float f = Valor<float>(p);
       return std::isfinite(f) ? QJsonValue(static_cast<double>(f)) : QJsonValue(QJsonValue::Undefined);
@@ -111,7 +111,7 @@ QJsonValue Tipado(std::uint16_t tag, const QByteArray& p) {
       return b == 0 || b == 0xFFFF ? QJsonValue(b != 0) : QJsonValue(QJsonValue::Undefined);
     }
     case varString:
-    case varArray: return DeAnsi(p);
+    case varArray: return QString(DeAnsi(p));
     default: return QJsonObject();  // present, no payload
   }
 }
@@ -399,7 +399,7 @@ QJsonObject ParaJson(const std::vector<TBlocoSalvo>& Blocos) {
   for (const TBlocoSalvo& bloco : Blocos) {
     QJsonArray campos;
     for (const auto& [nome, tag] : bloco.Campos)
-      campos.append(QJsonObject{{QStringLiteral("name"), DeAnsi(nome)}, {QStringLiteral("tag"), tag}});
+      campos.append(QJsonObject{{QStringLiteral("name"), QString(DeAnsi(nome))}, {QStringLiteral("tag"), tag}});
     const QString nomeBloco = DeAnsi(bloco.Nome);
     std::vector<bool> ehFoto;
     for (const auto& campo : bloco.Campos) ehFoto.push_back(EhCampoDaFoto(nomeBloco, DeAnsi(campo.first)));

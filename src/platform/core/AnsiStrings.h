@@ -111,6 +111,15 @@ public:
     { B::fromRawData(p, n) } -> std::same_as<B>;
   } && std::constructible_from<B, const char*, NativeInt>
   operator B() const { return B(FDados.data(), Length()); }
+  // Such a byte array and an AnsiString compare (either way round) by their bytes.
+  template <class B>
+  requires(!std::same_as<B, AnsiString>) && requires(const B& b) {
+    { b.constData() } -> std::same_as<const char*>;
+    { b.size() } -> std::integral;
+  }
+  friend bool operator==(const AnsiString& a, const B& b) {
+    return a.View() == std::string_view(b.constData(), static_cast<std::size_t>(b.size()));
+  }
 
 private:
   std::string FDados;
@@ -121,6 +130,16 @@ private:
 AnsiString ParaAnsi(const String& Texto);
 // Every byte maps to a character; the five undefined bytes map to the same-numbered C1 control.
 String DeAnsi(std::string_view Bytes);
+// Bridge for the byte arrays of the layers that still speak Qt (QByteArray); it goes with the
+// AnsiString bridge above.
+template <class B>
+requires requires(const B& b) {
+  { b.constData() } -> std::same_as<const char*>;
+  { b.size() } -> std::integral;
+}
+String DeAnsi(const B& Bytes) {
+  return DeAnsi(std::string_view(Bytes.constData(), static_cast<std::size_t>(Bytes.size())));
+}
 
 // Printable ASCII as it is, other bytes as \xNN, in quotes.
 std::ostream& operator<<(std::ostream& Saida, const AnsiString& Bytes);

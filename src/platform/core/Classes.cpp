@@ -29,10 +29,10 @@ TComponent::~TComponent() {
   if (FOwner) FOwner->RemoveComponent(this);
 }
 
-TComponent* TComponent::FindComponent(const QString& nome) const {
-  if (nome.isEmpty()) return nullptr;
+TComponent* TComponent::FindComponent(const String& nome) const {
+  if (nome.IsEmpty()) return nullptr;
   for (TComponent* c : FComponents)
-    if (c->FName.compare(nome, Qt::CaseInsensitive) == 0) return c;
+    if (c->FName.Compare(nome, CaseInsensitive) == 0) return c;
   return nullptr;
 }
 
@@ -113,16 +113,16 @@ void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc) {
   if (it != resolvers.rend()) resolvers.erase(std::next(it).base());
 }
 
-TComponent* FindGlobalComponent(const QString& Name) {
+TComponent* FindGlobalComponent(const String& Name) {
   const auto resolvers = Resolvers();  // a resolver may unregister itself while asked
   for (auto it = resolvers.rbegin(); it != resolvers.rend(); ++it)
     if (TComponent* c = (*it)(Name)) return c;
   return nullptr;
 }
 
-TComponent* FindComponentReference(const QString& Reference) {
-  const qsizetype ponto = Reference.indexOf(QLatin1Char('.'));
-  TComponent* raiz = FindGlobalComponent(ponto < 0 ? Reference : Reference.left(ponto));
+TComponent* FindComponentReference(const String& Reference) {
+  const NativeInt ponto = Reference.IndexOf(u'.');
+  TComponent* raiz = FindGlobalComponent(ponto < 0 ? Reference : Reference.Left(ponto));
   if (!raiz || ponto < 0) return raiz;
-  return raiz->FindComponent(Reference.mid(ponto + 1));
+  return raiz->FindComponent(Reference.Mid(ponto + 1));
 }

@@ -4,7 +4,6 @@
 
 #include "platform/core/System.h"
 
-#include <QString>
 #include <vector>
 
 enum class TOperation { opInsert, opRemove };
@@ -32,14 +31,14 @@ public:
   ~TComponent() override;
 
   TComponent* Owner() const { return FOwner; }
-  const QString& Name() const { return FName; }
-  virtual void SetName(const QString& nome) { FName = nome; }
+  const String& Name() const { return FName; }
+  virtual void SetName(const String& nome) { FName = nome; }
 
   // Owned components in the order they were inserted.
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int indice) const { return FComponents.at(static_cast<std::size_t>(indice)); }
   // The owned component of that name, ignoring letter case, or null.
-  TComponent* FindComponent(const QString& nome) const;
+  TComponent* FindComponent(const String& nome) const;
 
   unsigned ComponentState() const { return FComponentState; }
   bool IsLoading() const { return FComponentState & csLoading; }
@@ -73,7 +72,7 @@ private:
   void UnlinkFreeNotifications();
 
   TComponent* FOwner = nullptr;
-  QString FName;
+  String FName;
   unsigned FComponentState = 0;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
@@ -81,13 +80,13 @@ private:
 
 // Global component-name resolution: a resolver answers a component for a name, or null.
 // Resolvers are asked newest first.
-using TFindGlobalComponent = TComponent* (*)(const QString& Name);
+using TFindGlobalComponent = TComponent* (*)(const String& Name);
 
 void RegisterFindGlobalComponentProc(TFindGlobalComponent proc);
 // Removes the most recently registered copy; nothing when proc is not registered.
 void UnregisterFindGlobalComponentProc(TFindGlobalComponent proc);
-TComponent* FindGlobalComponent(const QString& Name);
+TComponent* FindGlobalComponent(const String& Name);
 // A stored description's reference to a component of another root: "Root.Name" finds Root
 // through the global resolvers and Name among its components (ignoring letter case); a bare
 // "Root" is the root itself. Null when either part is missing.
-TComponent* FindComponentReference(const QString& Reference);
+TComponent* FindComponentReference(const String& Reference);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-void ShowMessageOnConsole(const QString& Text, TMsgDlgType) {
-  std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+void ShowMessageOnConsole(const String& Text, TMsgDlgType) {
+  std::fprintf(stderr, "%s\n", Text.ToUtf8().c_str());
 }
 
 namespace {
@@ -22,12 +22,12 @@ TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook) {
 }
 
 bool MessageBoxHookIsDefault() {
-  using TFuncao = void (*)(const QString&, TMsgDlgType);
+  using TFuncao = void (*)(const String&, TMsgDlgType);
   const TFuncao* alvo = HookAtual().target<TFuncao>();
   return alvo && *alvo == &ShowMessageOnConsole;
 }
 
-void ShowMessageBox(const QString& Text, TMsgDlgType Type) {
+void ShowMessageBox(const String& Text, TMsgDlgType Type) {
   const TMessageBoxHook hook = HookAtual();  // the hook may replace itself while it runs
   hook(Text, Type);
 }

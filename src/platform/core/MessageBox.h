@@ -2,22 +2,23 @@
 // layer installs a hook that opens a real message box, and tests install a recorder.
 #pragma once
 
-#include <QString>
+#include "platform/core/UnicodeString.h"
+
 #include <functional>
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
 // Shows Text with one OK button and returns when the user has closed it.
-using TMessageBoxHook = std::function<void(const QString& Text, TMsgDlgType Type)>;
+using TMessageBoxHook = std::function<void(const String& Text, TMsgDlgType Type)>;
 
 // Installs a hook and returns the previous one; an empty hook restores the default, which
 // writes the message to standard error (no user interface exists).
 TMessageBoxHook SetMessageBoxHook(TMessageBoxHook hook);
-void ShowMessageBox(const QString& Text, TMsgDlgType Type = TMsgDlgType::mtError);
+void ShowMessageBox(const String& Text, TMsgDlgType Type = TMsgDlgType::mtError);
 // True while no hook has replaced the default one.
 bool MessageBoxHookIsDefault();
 // The default hook: writes Text to standard error.
-void ShowMessageOnConsole(const QString& Text, TMsgDlgType Type);
+void ShowMessageOnConsole(const String& Text, TMsgDlgType Type);
 
 // Installs a hook for the lifetime of the guard and puts the previous one back.
 class TMessageBoxHookGuard {

@@ -5,6 +5,14 @@
 #include <limits>
 #include <vector>
 
+namespace {
+
+// The largest content a memory stream holds: half the address space, so that positions and
+// sizes stay positive in a pointer-sized integer.
+constexpr std::int64_t kMaiorConteudo = std::numeric_limits<NativeInt>::max() / 2;
+
+}  // namespace
+
 std::int64_t TStream::GetSize() {
   const std::int64_t posicao = Seek(0, TSeekOrigin::soCurrent);
   const std::int64_t tamanho = Seek(0, TSeekOrigin::soEnd);
@@ -40,9 +48,9 @@ std::int64_t TStream::CopyFrom(TStream& Source, std::int64_t Count) {
 }
 
 std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
-  if (FPosicao < 0 || Count <= 0 || FPosicao >= FDados.size()) return 0;
-  const auto movidos = static_cast<std::int32_t>(std::min<std::int64_t>(Count, FDados.size() - FPosicao));
-  std::memcpy(Buffer, FDados.constData() + FPosicao, static_cast<std::size_t>(movidos));
+  if (FPosicao < 0 || Count <= 0 || FPosicao >= FDados.Length()) return 0;
+  const auto movidos = static_cast<std::int32_t>(std::min<std::int64_t>(Count, FDados.Length() - FPosicao));
+  std::memcpy(Buffer, FDados.Data() + FPosicao, static_cast<std::size_t>(movidos));
   FPosicao += movidos;
   return movidos;
 }
@@ -50,13 +58,9 @@ std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
 std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (FPosicao < 0 || Count <= 0) return 0;
   const std::int64_t fim = FPosicao + Count;
-  if (fim > std::numeric_limits<qsizetype>::max() / 2) return 0;
-  if (fim > FDados.size()) {
-    const qsizetype antigo = FDados.size();
-    FDados.resize(fim);
-    if (FPosicao > antigo) std::memset(FDados.data() + antigo, 0, static_cast<std::size_t>(FPosicao - antigo));
-  }
-  std::memcpy(FDados.data() + FPosicao, Buffer, static_cast<std::size_t>(Count));
+  if (fim > kMaiorConteudo) return 0;
+  if (fim > FDados.Length()) FDados.SetLength(static_cast<NativeInt>(fim));  // a gap reads as zeros
+  std::memcpy(FDados.Data() + FPosicao, Buffer, static_cast<std::size_t>(Count));
   FPosicao = fim;
   return Count;
 }
@@ -65,19 +69,18 @@ std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   switch (Origin) {
     case TSeekOrigin::soBeginning: FPosicao = Offset; break;
     case TSeekOrigin::soCurrent: FPosicao += Offset; break;
-    case TSeekOrigin::soEnd: FPosicao = FDados.size() + Offset; break;
+    case TSeekOrigin::soEnd: FPosicao = FDados.Length() + Offset; break;
   }
   return FPosicao;
 }
 
 void TMemoryStream::SetSize(std::int64_t NewSize) {
-  const qsizetype antigo = FDados.size();
-  FDados.resize(std::max<std::int64_t>(NewSize, 0));
-  if (FDados.size() > antigo) std::memset(FDados.data() + antigo, 0, static_cast<std::size_t>(FDados.size() - antigo));
+  if (NewSize > kMaiorConteudo) throw EStreamError(u"Out of memory while expanding memory stream");
+  FDados.SetLength(static_cast<NativeInt>(std::max<std::int64_t>(NewSize, 0)));
 }
 
 void TMemoryStream::Clear() {
-  FDados.clear();
+  FDados.Clear();
   FPosicao = 0;
 }
 
@@ -86,9 +89,9 @@ void TMemoryStream::LoadFromStream(TStream& Stream) {
   const std::int64_t tamanho = Stream.Size();
   SetSize(tamanho);
   FPosicao = 0;
-  if (tamanho > 0) Stream.ReadBuffer(FDados.data(), static_cast<std::int32_t>(tamanho));
+  if (tamanho > 0) Stream.ReadBuffer(FDados.Data(), static_cast<std::int32_t>(tamanho));
 }
 
 void TMemoryStream::SaveToStream(TStream& Stream) {
-  if (!FDados.isEmpty()) Stream.WriteBuffer(FDados.constData(), static_cast<std::int32_t>(FDados.size()));
+  if (!FDados.IsEmpty()) Stream.WriteBuffer(FDados.Data(), static_cast<std::int32_t>(FDados.Length()));
 }

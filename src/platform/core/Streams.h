@@ -2,10 +2,10 @@
 // growable block of memory that it owns.
 #pragma once
 
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/System.h"
 
-#include <QByteArray>
 #include <cstdint>
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -16,11 +16,11 @@ public:
 };
 class EReadError : public EStreamError {
 public:
-  EReadError() : EStreamError(QStringLiteral("Stream read error")) {}
+  EReadError() : EStreamError(u"Stream read error") {}
 };
 class EWriteError : public EStreamError {
 public:
-  EWriteError() : EStreamError(QStringLiteral("Stream write error")) {}
+  EWriteError() : EStreamError(u"Stream write error") {}
 };
 
 class TStream : public TObject {
@@ -53,18 +53,18 @@ public:
   std::int32_t Write(const void* Buffer, std::int32_t Count) override;
   // Positions are not clamped: before 0 or past the end, reads move nothing.
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
-  std::int64_t GetSize() override { return FDados.size(); }
-  // Keeps the position, even past the new end.
+  std::int64_t GetSize() override { return FDados.Length(); }
+  // Keeps the position, even past the new end. EStreamError when the memory cannot hold it.
   void SetSize(std::int64_t NewSize) override;
 
   void Clear();
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream);
-  const char* Memory() const { return FDados.constData(); }
-  // The whole content, shared with the stream until either side changes.
-  const QByteArray& Dados() const { return FDados; }
+  const char* Memory() const { return FDados.Data(); }
+  // The whole content.
+  const AnsiString& Dados() const { return FDados; }
 
 private:
-  QByteArray FDados;
+  AnsiString FDados;
   std::int64_t FPosicao = 0;
 };

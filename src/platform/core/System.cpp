@@ -7,14 +7,14 @@
 #include <memory>
 #include <typeinfo>
 
-QString TObject::ClassName() const {
+String TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> nome(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                               std::free);
-  QString completo = QString::fromLatin1(status == 0 && nome ? nome.get() : mangled);
-  const qsizetype separador = completo.lastIndexOf(QLatin1String("::"));
-  return separador < 0 ? completo : completo.mid(separador + 2);
+  const String completo = String::FromLatin1(status == 0 && nome ? nome.get() : mangled);
+  const NativeInt separador = completo.LastIndexOf(String(u"::"));
+  return separador < 0 ? completo : completo.Mid(separador + 2);
 }
 
 void TObject::Free() {

@@ -3,7 +3,8 @@
 
 #include "keld/KELDInterface.h"
 
-#include <QString>
+#include "platform/core/UnicodeString.h"
+
 #include <atomic>
 
 // Root of the class tree. Objects are freed with Free(), which lets a class refuse (by throwing
@@ -16,7 +17,7 @@ public:
   virtual ~TObject() = default;
 
   // The class name as declared, without namespaces ("TficTeste").
-  virtual QString ClassName() const;
+  virtual String ClassName() const;
 
   // Runs BeforeDestruction, then deletes the object. Null-safe through FreeAndNil.
   void Free();

@@ -2,7 +2,7 @@
 // the right and bottom edges are excluded (the rectangle (0, 0, 3, 2) covers 3 x 2 pixels).
 #pragma once
 
-#include <QRect>
+#include <concepts>
 
 struct TPoint {
   int X = 0;
@@ -20,14 +20,27 @@ struct TRect {
   constexpr TRect() = default;
   constexpr TRect(int ALeft, int ATop, int ARight, int ABottom)
       : Left(ALeft), Top(ATop), Right(ARight), Bottom(ABottom) {}
-  // From Qt's convention (right() and bottom() are the last pixel inside).
-  TRect(const QRect& r) : TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()) {}
+  // Bridge for the drawing code that still speaks Qt, without Qt's headers: from a rectangle
+  // in Qt's convention (QRect: right() and bottom() are the last pixel inside), and back. It
+  // goes once drawing has moved to the backend.
+  template <class Q>
+  requires requires(const Q& r) {
+    { r.left() } -> std::convertible_to<int>;
+    { r.top() } -> std::convertible_to<int>;
+    { r.width() } -> std::convertible_to<int>;
+    { r.height() } -> std::convertible_to<int>;
+  }
+  TRect(const Q& r) : TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()) {}
 
   constexpr int Width() const { return Right - Left; }
   constexpr int Height() const { return Bottom - Top; }
   // True when the rectangle covers no pixel (also when it is inverted).
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
+  template <class Q>
+  requires std::constructible_from<Q, int, int, int, int> && requires(const Q& r) {
+    { r.width() } -> std::convertible_to<int>;
+  }
+  explicit operator Q() const { return Q(Left, Top, Width(), Height()); }
 
   friend bool operator==(const TRect&, const TRect&) = default;
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 using NativeInt = std::ptrdiff_t;
@@ -28,6 +29,15 @@ concept Inteiro = std::integral<T> && !std::same_as<T, bool> && !std::same_as<T,
 
 class String;
 using TStringDynArray = std::vector<String>;
+
+// The shape of a string of the layers that still speak Qt (QString, QStringView): it hands out
+// its UTF-16 units. Only for the bridge below, which goes with it.
+template <class Q>
+concept UnidadesUtf16 = !std::same_as<Q, String> && requires(const Q& q) {
+  { q.utf16() } -> std::convertible_to<const void*>;
+  { q.size() } -> std::integral;
+}
+&&sizeof(*std::declval<const Q&>().utf16()) == sizeof(WideChar);
 
 class String {
 public:
@@ -174,17 +184,19 @@ public:
   // Bridge for the layers that still speak Qt, both ways, without Qt's headers: a string type
   // that hands out its UTF-16 units (QString, QStringView) converts to String, and String to one
   // that is built from them (QString). It goes once the last of those layers has moved over.
-  template <class Q>
-  requires requires(const Q& q) {
-    { q.utf16() } -> std::convertible_to<const void*>;
-    { q.size() } -> std::integral;
-  } &&(sizeof(*std::declval<const Q&>().utf16()) == sizeof(WideChar)) String(const Q& q)
-      : FDados(reinterpret_cast<const WideChar*>(q.utf16()), static_cast<std::size_t>(q.size())) {}
+  template <UnidadesUtf16 Q>
+  String(const Q& q) : FDados(reinterpret_cast<const WideChar*>(q.utf16()), static_cast<std::size_t>(q.size())) {}
   template <class Q>
   requires requires(const WideChar* p, NativeInt n) {
     { Q::fromUtf16(p, n) } -> std::same_as<Q>;
   }
   operator Q() const { return Q::fromUtf16(FDados.data(), Length()); }
+  // Such a string and a String compare (either way round) by their units.
+  template <UnidadesUtf16 Q>
+  friend bool operator==(const String& a, const Q& b) {
+    return a.View() ==
+           std::u16string_view(reinterpret_cast<const WideChar*>(b.utf16()), static_cast<std::size_t>(b.size()));
+  }
 
 private:
   static String NumeroComSinal(std::int64_t Valor, int Base);

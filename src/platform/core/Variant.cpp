@@ -1,17 +1,11 @@
 #include "platform/core/Variant.h"
 
-#include "platform/core/Windows1252.h"
-
-#include <QDate>
-#include <QRegularExpression>
-#include <QTime>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
-
-constexpr double kMsPorDia = 86400000.0;
 
 template <class... Fs>
 struct TVisitante : Fs... {
@@ -20,49 +14,75 @@ struct TVisitante : Fs... {
 template <class... Fs>
 TVisitante(Fs...) -> TVisitante<Fs...>;
 
-const QDate& DataBase() {
-  static const QDate base(1899, 12, 30);
-  return base;
-}
+// ---- reading dates: a fixed number of ASCII digits per part, as the patterns below say.
 
-// Splits a date value into its calendar day and its milliseconds since midnight.
-void DecodificarData(TDateTime valor, QDate& data, int& ms) {
-  const double dias = std::trunc(valor.Valor);
-  double fracao = std::fabs(valor.Valor - dias);
-  qint64 msTotal = static_cast<qint64>(std::llround(fracao * kMsPorDia));
-  qint64 diasInteiros = static_cast<qint64>(dias);
-  if (msTotal >= static_cast<qint64>(kMsPorDia)) {
-    msTotal -= static_cast<qint64>(kMsPorDia);
-    diasInteiros += valor.Valor < 0 ? -1 : 1;
+class TLeitorData {
+public:
+  explicit TLeitorData(std::u16string_view Texto) : FTexto(Texto) {}
+
+  // Between Minimo and Maximo digits.
+  bool Numero(int Minimo, int Maximo, int& Valor) {
+    Valor = 0;
+    int lidos = 0;
+    while (lidos < Maximo && FPos < FTexto.size() && FTexto[FPos] >= u'0' && FTexto[FPos] <= u'9') {
+      Valor = Valor * 10 + (FTexto[FPos++] - u'0');
+      ++lidos;
+    }
+    return lidos >= Minimo;
   }
-  data = DataBase().addDays(diasInteiros);
-  ms = static_cast<int>(msTotal);
-}
-
-TDateTime CodificarData(const QDate& data, const QTime& hora) {
-  const double dias = static_cast<double>(DataBase().daysTo(data));
-  const double fracao = hora.isValid() ? hora.msecsSinceStartOfDay() / kMsPorDia : 0.0;
-  return TDateTime{dias < 0 ? dias - fracao : dias + fracao};
-}
-
-QString FormatarHora(int ms) {
-  return QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("HH:mm:ss"));
-}
-
-bool LerHora(const QString& texto, QTime& hora) {
-  for (const char* formato : {"H:mm:ss.zzz", "H:mm:ss", "H:mm"}) {
-    hora = QTime::fromString(texto, QLatin1String(formato));
-    if (hora.isValid()) return true;
+  bool Caractere(char16_t c) {
+    if (FPos >= FTexto.size() || FTexto[FPos] != c) return false;
+    ++FPos;
+    return true;
   }
-  return false;
+  bool Fim() const { return FPos == FTexto.size(); }
+
+private:
+  std::u16string_view FTexto;
+  std::size_t FPos = 0;
+};
+
+// yyyy-MM-dd, or d/M/yyyy (day and month of one or two digits).
+bool LerDia(const String& Texto, TDateTime& Data) {
+  TLeitorData l(Texto.View());
+  int ano = 0, mes = 0, dia = 0;
+  if (l.Numero(4, 4, ano)) {
+    if (!(l.Caractere(u'-') && l.Numero(2, 2, mes) && l.Caractere(u'-') && l.Numero(2, 2, dia) && l.Fim()))
+      return false;
+  } else {
+    TLeitorData d(Texto.View());
+    if (!(d.Numero(1, 2, dia) && d.Caractere(u'/') && d.Numero(1, 2, mes) && d.Caractere(u'/') && d.Numero(4, 4, ano) &&
+          d.Fim()))
+      return false;
+  }
+  return TryEncodeDate(ano, mes, dia, Data);
 }
 
-bool LerDia(const QString& texto, QDate& data) {
-  for (const char* formato : {"yyyy-MM-dd", "dd/MM/yyyy", "d/M/yyyy"}) {
-    data = QDate::fromString(texto, QLatin1String(formato));
-    if (data.isValid()) return true;
+// H:mm, H:mm:ss or H:mm:ss.zzz (the hour of one or two digits).
+bool LerHora(const String& Texto, TDateTime& Hora) {
+  TLeitorData l(Texto.View());
+  int hora = 0, minuto = 0, segundo = 0, ms = 0;
+  if (!(l.Numero(1, 2, hora) && l.Caractere(u':') && l.Numero(2, 2, minuto))) return false;
+  if (l.Caractere(u':')) {
+    if (!l.Numero(2, 2, segundo)) return false;
+    if (l.Caractere(u'.') && !l.Numero(3, 3, ms)) return false;
   }
-  return false;
+  return l.Fim() && TryEncodeTime(hora, minuto, segundo, ms, Hora);
+}
+
+TPartesData PartesDe(TDateTime valor) {
+  TPartesData partes;
+  if (!TryDecodeDateTime(valor, partes))
+    throw EConvertError(String(u"'%1' is not a valid date and time").Arg(FloatToStr(valor.Valor)));
+  return partes;
+}
+
+String FormatarDia(const TPartesData& p) {
+  return String(u"%1-%2-%3").Arg(p.Year, 4, 10, u'0').Arg(p.Month, 2, 10, u'0').Arg(p.Day, 2, 10, u'0');
+}
+
+String FormatarHora(const TPartesData& p) {
+  return String(u"%1:%2:%3").Arg(p.Hour, 2, 10, u'0').Arg(p.Min, 2, 10, u'0').Arg(p.Sec, 2, 10, u'0');
 }
 
 // Rounds half to even, the platform's rounding of floats to integers.
@@ -84,14 +104,13 @@ bool CabeEmInt64(double valor) {
 
 Currency Currency::DeInteiro(std::int64_t unidades) {
   constexpr std::int64_t limite = std::numeric_limits<std::int64_t>::max() / 10000;
-  if (unidades > limite || unidades < -limite)
-    throw EVariantOverflowError(QStringLiteral("Currency value out of range"));
+  if (unidades > limite || unidades < -limite) throw EVariantOverflowError(u"Currency value out of range");
   return Currency{unidades * 10000};
 }
 
 Currency Currency::DeDouble(double valor) {
   const double escalado = Arredondar(valor * 10000.0);
-  if (!CabeEmInt64(escalado)) throw EVariantOverflowError(QStringLiteral("Currency value out of range"));
+  if (!CabeEmInt64(escalado)) throw EVariantOverflowError(u"Currency value out of range");
   return Currency{static_cast<std::int64_t>(escalado)};
 }
 
@@ -111,38 +130,38 @@ TVarType Variant::VarType() const {
   return tipos[FValor.index()];
 }
 
-QString Variant::NomeDoTipo(TVarType Tipo) {
+String Variant::NomeDoTipo(TVarType Tipo) {
   switch (Tipo) {
-    case varEmpty: return QStringLiteral("Empty");
-    case varNull: return QStringLiteral("Null");
-    case varSmallint: return QStringLiteral("Smallint");
-    case varInteger: return QStringLiteral("Integer");
-    case varSingle: return QStringLiteral("Single");
-    case varDouble: return QStringLiteral("Double");
-    case varCurrency: return QStringLiteral("Currency");
-    case varDate: return QStringLiteral("Date");
-    case varBoolean: return QStringLiteral("Boolean");
-    case varUnknown: return QStringLiteral("Unknown");
-    case varShortInt: return QStringLiteral("ShortInt");
-    case varByte: return QStringLiteral("Byte");
-    case varWord: return QStringLiteral("Word");
-    case varLongWord: return QStringLiteral("LongWord");
-    case varInt64: return QStringLiteral("Int64");
-    case varString: return QStringLiteral("String");
-    case varUString: return QStringLiteral("UnicodeString");
-    case varArray: return QStringLiteral("Array");
-    default: return QStringLiteral("$%1").arg(Tipo, 4, 16, QLatin1Char('0')).toUpper();
+    case varEmpty: return u"Empty";
+    case varNull: return u"Null";
+    case varSmallint: return u"Smallint";
+    case varInteger: return u"Integer";
+    case varSingle: return u"Single";
+    case varDouble: return u"Double";
+    case varCurrency: return u"Currency";
+    case varDate: return u"Date";
+    case varBoolean: return u"Boolean";
+    case varUnknown: return u"Unknown";
+    case varShortInt: return u"ShortInt";
+    case varByte: return u"Byte";
+    case varWord: return u"Word";
+    case varLongWord: return u"LongWord";
+    case varInt64: return u"Int64";
+    case varString: return u"String";
+    case varUString: return u"UnicodeString";
+    case varArray: return u"Array";
+    default: return String(u"$%1").Arg(Tipo, 4, 16, u'0').UpperCase();
   }
 }
 
 void Variant::ErroConversao(TVarType destino) const {
-  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                  .arg(NomeDoTipo(VarType()), NomeDoTipo(destino)));
+  throw EVariantTypeCastError(
+      String(u"Could not convert variant of type (%1) into type (%2)").Arg(NomeDoTipo(VarType()), NomeDoTipo(destino)));
 }
 
 void Variant::ErroOverflow(TVarType destino) const {
-  throw EVariantOverflowError(QStringLiteral("Overflow while converting variant of type (%1) into type (%2)")
-                                  .arg(NomeDoTipo(VarType()), NomeDoTipo(destino)));
+  throw EVariantOverflowError(String(u"Overflow while converting variant of type (%1) into type (%2)")
+                                  .Arg(NomeDoTipo(VarType()), NomeDoTipo(destino)));
 }
 
 std::int64_t Variant::InteiroNoIntervalo(std::int64_t minimo, std::int64_t maximo, TVarType destino) const {
@@ -166,11 +185,11 @@ bool Variant::ParaBoolean() const {
           [](bool v) { return v; },
           [](Currency v) { return v.Valor != 0; },
           [](TDateTime v) { return v.Valor != 0.0; },
-          [this](const QByteArray&) { return Variant(ParaString()).ParaBoolean(); },
-          [this](const QString& v) -> bool {
-            const QString t = v.trimmed();
-            if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
-            if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+          [this](const AnsiString&) { return Variant(ParaString()).ParaBoolean(); },
+          [this](const String& v) -> bool {
+            const String t = v.Trim();
+            if (t.Compare(u"true", CaseInsensitive) == 0) return true;
+            if (t.Compare(u"false", CaseInsensitive) == 0) return false;
             double numero = 0;
             if (TryStrToFloat(t, numero)) return numero != 0.0;
             ErroConversao(varBoolean);
@@ -195,8 +214,8 @@ std::int64_t Variant::ParaInt64() const {
           [&](double v) { return deDouble(v); },
           [&](Currency v) { return deDouble(v.ParaDouble()); },
           [&](TDateTime v) { return deDouble(v.Valor); },
-          [this](const QByteArray&) { return Variant(ParaString()).ParaInt64(); },
-          [&](const QString& v) -> std::int64_t {
+          [this](const AnsiString&) { return Variant(ParaString()).ParaInt64(); },
+          [&](const String& v) -> std::int64_t {
             std::int64_t inteiro = 0;
             if (TryStrToInt64(v, inteiro)) return inteiro;
             double numero = 0;
@@ -221,8 +240,8 @@ double Variant::ParaDouble() const {
           [](bool v) { return v ? -1.0 : 0.0; },
           [](Currency v) { return v.ParaDouble(); },
           [](TDateTime v) { return v.Valor; },
-          [this](const QByteArray&) { return Variant(ParaString()).ParaDouble(); },
-          [this](const QString& v) -> double {
+          [this](const AnsiString&) { return Variant(ParaString()).ParaDouble(); },
+          [this](const String& v) -> double {
             double numero = 0;
             if (TryStrToFloat(v, numero)) return numero;
             ErroConversao(varDouble);
@@ -260,25 +279,25 @@ TDateTime Variant::ParaDateTime() const {
   }
 }
 
-QString Variant::ParaString() const {
+String Variant::ParaString() const {
   return std::visit(
       TVisitante{
-          [](std::monostate) { return QString(); },
-          [this](TNull) -> QString { ErroConversao(varUString); },
-          [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); },
+          [](std::monostate) { return String(); },
+          [this](TNull) -> String { ErroConversao(varUString); },
+          [](bool v) { return String(v ? u"True" : u"False"); },
           [](float v) { return FloatToStr(v); },
           [](double v) { return FloatToStr(v); },
           [](Currency v) { return CurrToStr(v); },
           [](TDateTime v) { return DateTimeToStr(v); },
-          [](const QByteArray& v) { return DeAnsi(v); },
-          [](const QString& v) { return v; },
-          [](auto numero) { return QString::number(numero); },
+          [](const AnsiString& v) { return DeAnsi(v); },
+          [](const String& v) { return v; },
+          [](auto numero) { return String::Number(numero); },
       },
       FValor);
 }
 
-QByteArray Variant::ParaAnsiString() const {
-  if (const auto* narrow = std::get_if<QByteArray>(&FValor)) return *narrow;
+AnsiString Variant::ParaAnsiString() const {
+  if (const auto* narrow = std::get_if<AnsiString>(&FValor)) return *narrow;
   if (IsNull()) ErroConversao(varString);
   return ParaAnsi(ParaString());
 }
@@ -313,121 +332,142 @@ Variant Variant::ComoTipo(TVarType Tipo) const {
 
 // ---- textual forms ------------------------------------------------------------------------
 
-QString FloatToStr(double valor) {
-  if (std::isnan(valor)) return QStringLiteral("NAN");
-  if (std::isinf(valor)) return valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-  return QString::number(valor, 'g', 15).toUpper();
+String FloatToStr(double valor) {
+  if (std::isnan(valor)) return u"NAN";
+  if (std::isinf(valor)) return valor > 0 ? u"INF" : u"-INF";
+  return String::Number(valor, 'g', 15).UpperCase();
 }
 
-QString CurrToStr(Currency valor) {
+String CurrToStr(Currency valor) {
   const bool negativo = valor.Valor < 0;
-  const quint64 absoluto = negativo ? 0 - static_cast<quint64>(valor.Valor) : static_cast<quint64>(valor.Valor);
-  QString texto = QString::number(absoluto / 10000);
-  if (const quint64 fracao = absoluto % 10000) {
-    QString decimais = QStringLiteral("%1").arg(fracao, 4, 10, QLatin1Char('0'));
-    while (decimais.endsWith(QLatin1Char('0'))) decimais.chop(1);
-    texto += QLatin1Char('.') + decimais;
+  const std::uint64_t absoluto =
+      negativo ? 0 - static_cast<std::uint64_t>(valor.Valor) : static_cast<std::uint64_t>(valor.Valor);
+  String texto = String::Number(absoluto / 10000);
+  if (const std::uint64_t fracao = absoluto % 10000) {
+    String decimais = String(u"%1").Arg(fracao, 4, 10, u'0');
+    while (decimais.EndsWith(u'0')) decimais.Chop(1);
+    texto += u'.' + decimais;
   }
-  return negativo ? QLatin1Char('-') + texto : texto;
+  return negativo ? u'-' + texto : texto;
 }
 
-QString DateTimeToStr(TDateTime valor) {
-  QDate data;
-  int ms = 0;
-  DecodificarData(valor, data, ms);
-  const QString dia = data.toString(QStringLiteral("yyyy-MM-dd"));
-  return ms == 0 ? dia : dia + QLatin1Char(' ') + FormatarHora(ms);
+String DateTimeToStr(TDateTime valor) {
+  const TPartesData partes = PartesDe(valor);
+  const bool meiaNoite = partes.Hour == 0 && partes.Min == 0 && partes.Sec == 0 && partes.MSec == 0;
+  return meiaNoite ? FormatarDia(partes) : FormatarDia(partes) + u' ' + FormatarHora(partes);
 }
 
-QString DateToStr(TDateTime valor) {
-  QDate data;
-  int ms = 0;
-  DecodificarData(valor, data, ms);
-  return data.toString(QStringLiteral("yyyy-MM-dd"));
+String DateToStr(TDateTime valor) {
+  return FormatarDia(PartesDe(valor));
 }
 
-QString TimeToStr(TDateTime valor) {
-  QDate data;
-  int ms = 0;
-  DecodificarData(valor, data, ms);
-  return FormatarHora(ms);
+String TimeToStr(TDateTime valor) {
+  return FormatarHora(PartesDe(valor));
 }
 
-bool TryStrToInt64(const QString& texto, std::int64_t& valor) {
-  QString t = texto.trimmed();
+namespace {
+
+int ValorDoDigito(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'z') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'Z') return c - u'A' + 10;
+  return 99;
+}
+
+// An unsigned number as the C library reads one: ASCII white space, an optional '+', for base
+// 16 an optional "0x", then the digits of Base and nothing else. False when there are no digits
+// or the value passes 64 bits.
+bool LerSemSinal(std::u16string_view digitos, int Base, std::uint64_t& Valor) {
+  while (!digitos.empty() && (digitos.front() == u' ' || (digitos.front() >= u'\t' && digitos.front() <= u'\r')))
+    digitos.remove_prefix(1);
+  if (digitos.starts_with(u'+')) digitos.remove_prefix(1);
+  if (Base == 16 && (digitos.starts_with(u"0x") || digitos.starts_with(u"0X"))) digitos.remove_prefix(2);
+  if (digitos.empty()) return false;
+  std::uint64_t v = 0;
+  for (const char16_t c : digitos) {
+    const int d = ValorDoDigito(c);
+    if (d >= Base ||
+        v > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(d)) / static_cast<unsigned>(Base))
+      return false;
+    v = v * static_cast<unsigned>(Base) + static_cast<unsigned>(d);
+  }
+  Valor = v;
+  return true;
+}
+
+}  // namespace
+
+// An optional sign, then decimal digits, or hexadecimal ones after "$" or "0x" (the digits read
+// as LerSemSinal says); white space around the whole.
+bool TryStrToInt64(const String& texto, std::int64_t& valor) {
+  String t = texto.Trim();
   bool negativo = false;
-  if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
-    negativo = t.front() == QLatin1Char('-');
-    t.remove(0, 1);
+  if (t.StartsWith(u'+') || t.StartsWith(u'-')) {
+    negativo = t.Front() == u'-';
+    t.Remove(0, 1);
   }
   int base = 10;
-  if (t.startsWith(QLatin1Char('$'))) {
+  if (t.StartsWith(u'$')) {
     base = 16;
-    t.remove(0, 1);
-  } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    t.Remove(0, 1);
+  } else if (t.StartsWith(u"0x", CaseInsensitive)) {
     base = 16;
-    t.remove(0, 2);
+    t.Remove(0, 2);
   }
-  if (t.isEmpty() || t.front() == QLatin1Char('+') || t.front() == QLatin1Char('-')) return false;
-  bool ok = false;
-  const qulonglong absoluto = t.toULongLong(&ok, base);
-  if (!ok) return false;
-  constexpr qulonglong limitePositivo = static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max());
+  std::uint64_t absoluto = 0;
+  if (t.StartsWith(u'+') || t.StartsWith(u'-') || !LerSemSinal(t.View(), base, absoluto)) return false;
+  constexpr std::uint64_t limitePositivo = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (absoluto > limitePositivo + (negativo ? 1 : 0)) return false;
   valor = negativo ? static_cast<std::int64_t>(0 - absoluto) : static_cast<std::int64_t>(absoluto);
   return true;
 }
 
-bool TryStrToFloat(const QString& texto, double& valor) {
-  const QString t = texto.trimmed();
-  if (t.isEmpty()) return false;
-  for (QChar c : t)
-    if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
-          c == QLatin1Char('e') || c == QLatin1Char('E')))
-      return false;
+bool TryStrToFloat(const String& texto, double& valor) {
+  const String t = texto.Trim();
+  if (t.IsEmpty()) return false;
+  for (const char16_t c : t)
+    if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E')) return false;
   bool ok = false;
-  const double d = t.toDouble(&ok);
+  const double d = t.ToDouble(&ok);
   if (!ok || !std::isfinite(d)) return false;
   valor = d;
   return true;
 }
 
-bool TryStrToDateTime(const QString& texto, TDateTime& valor) {
-  const QString t = texto.trimmed();
-  QDate data;
-  QTime hora;
-  if (LerDia(t, data)) {
-    valor = CodificarData(data, QTime());
+// A day, a time of day, or a day and a time separated by a space or a 'T'.
+bool TryStrToDateTime(const String& texto, TDateTime& valor) {
+  const String t = texto.Trim();
+  TDateTime dia, hora;
+  if (LerDia(t, dia)) {
+    valor = dia;
     return true;
   }
   if (LerHora(t, hora)) {
-    valor = CodificarData(DataBase(), hora);
+    valor = hora;
     return true;
   }
-  const qsizetype espaco = t.indexOf(QRegularExpression(QStringLiteral("[ T]")));
-  if (espaco < 0) return false;
-  if (!LerDia(t.left(espaco), data) || !LerHora(t.mid(espaco + 1).trimmed(), hora)) return false;
-  valor = CodificarData(data, hora);
+  NativeInt separador = 0;
+  while (separador < t.Length() && t[separador] != u' ' && t[separador] != u'T') ++separador;
+  if (separador == t.Length()) return false;
+  if (!LerDia(t.Left(separador), dia) || !LerHora(t.Mid(separador + 1).Trim(), hora)) return false;
+  valor = ComposeDateTime(dia, hora);
   return true;
 }
 
-std::int64_t StrToInt64(const QString& texto) {
+std::int64_t StrToInt64(const String& texto) {
   std::int64_t valor = 0;
-  if (!TryStrToInt64(texto, valor))
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
+  if (!TryStrToInt64(texto, valor)) throw EConvertError(String(u"'%1' is not a valid integer value").Arg(texto));
   return valor;
 }
 
-double StrToFloat(const QString& texto) {
+double StrToFloat(const String& texto) {
   double valor = 0;
-  if (!TryStrToFloat(texto, valor))
-    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(texto));
+  if (!TryStrToFloat(texto, valor)) throw EConvertError(String(u"'%1' is not a valid floating point value").Arg(texto));
   return valor;
 }
 
-TDateTime StrToDateTime(const QString& texto) {
+TDateTime StrToDateTime(const String& texto) {
   TDateTime valor;
-  if (!TryStrToDateTime(texto, valor))
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(texto));
+  if (!TryStrToDateTime(texto, valor)) throw EConvertError(String(u"'%1' is not a valid date and time").Arg(texto));
   return valor;
 }

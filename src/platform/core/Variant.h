@@ -6,11 +6,13 @@
 // empty string does not.
 #pragma once
 
+#include "platform/core/AnsiStrings.h"
+#include "platform/core/DateUtils.h"
 #include "platform/core/SysUtils.h"
 
-#include <QByteArray>
-#include <QString>
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 using TVarType = std::uint16_t;
@@ -45,12 +47,6 @@ struct Currency {
   friend bool operator==(Currency, Currency) = default;
 };
 
-// Date and time: days since 30 December 1899, the fraction being the time of day.
-struct TDateTime {
-  double Valor = 0.0;
-  friend bool operator==(TDateTime, TDateTime) = default;
-};
-
 // A variant that cannot be converted to the requested type.
 class EVariantTypeCastError : public EConvertError {
 public:
@@ -68,7 +64,9 @@ public:
   Variant() = default;  // empty
   static Variant Null();
 
-  Variant(bool v) : FValor(v) {}
+  // Only a bool itself: a pointer or a class that converts to one is no boolean value.
+  template <std::same_as<bool> B>
+  Variant(B v) : FValor(v) {}
   Variant(std::int8_t v) : FValor(v) {}
   Variant(std::uint8_t v) : FValor(v) {}
   Variant(std::int16_t v) : FValor(v) {}
@@ -80,9 +78,11 @@ public:
   Variant(double v) : FValor(v) {}
   Variant(Currency v) : FValor(v) {}
   Variant(TDateTime v) : FValor(v) {}
-  Variant(QByteArray v) : FValor(std::move(v)) {}  // narrow string
-  Variant(const char* v) : FValor(QByteArray(v)) {}  // narrow string
-  Variant(QString v) : FValor(std::move(v)) {}  // wide string
+  Variant(AnsiString v) : FValor(std::move(v)) {}  // narrow string
+  // A narrow string from a C string (a pointer, so that no other pointer turns into a boolean).
+  template <class P>
+  requires std::is_pointer_v<P> && std::is_convertible_v<P, const char*> Variant(P v) : FValor(AnsiString(v)) {}
+  Variant(String v) : FValor(std::move(v)) {}  // wide string
 
   TVarType VarType() const;
   bool IsNull() const { return FValor.index() == kNull; }
@@ -104,15 +104,15 @@ public:
   double ParaDouble() const;
   Currency ParaCurrency() const;
   TDateTime ParaDateTime() const;
-  QByteArray ParaAnsiString() const;  // Windows-1252
-  QString ParaString() const;
+  AnsiString ParaAnsiString() const;  // Windows-1252
+  String ParaString() const;
 
   // The value converted to the variant type Tipo (VarAsType); null stays null only for
   // varNull, empty converts like a zero value.
   Variant ComoTipo(TVarType Tipo) const;
 
   // The name the platform gives a variant type ("Integer", "String", "Null" ...).
-  static QString NomeDoTipo(TVarType Tipo);
+  static String NomeDoTipo(TVarType Tipo);
 
   // Same type and same value (a strict comparison, no conversions).
   friend bool operator==(const Variant& a, const Variant& b) { return a.FValor == b.FValor; }
@@ -121,9 +121,9 @@ private:
   struct TNull {
     friend bool operator==(TNull, TNull) { return true; }
   };
-  using TValor = std::variant<std::monostate, TNull, bool, std::int8_t, std::uint8_t, std::int16_t,
-                              std::uint16_t, std::int32_t, std::uint32_t, std::int64_t, float, double,
-                              Currency, TDateTime, QByteArray, QString>;
+  using TValor =
+      std::variant<std::monostate, TNull, bool, std::int8_t, std::uint8_t, std::int16_t, std::uint16_t, std::int32_t,
+                   std::uint32_t, std::int64_t, float, double, Currency, TDateTime, AnsiString, String>;
   static constexpr std::size_t kEmpty = 0;
   static constexpr std::size_t kNull = 1;
 
@@ -135,15 +135,16 @@ private:
 };
 
 // The platform's textual forms used by the conversions (dates as yyyy-mm-dd hh:nn:ss, the
-// decimal separator '.'); the parsers raise EConvertError with the platform's messages.
-QString FloatToStr(double valor);
-QString CurrToStr(Currency valor);
-QString DateTimeToStr(TDateTime valor);
-QString DateToStr(TDateTime valor);
-QString TimeToStr(TDateTime valor);
-bool TryStrToInt64(const QString& texto, std::int64_t& valor);
-bool TryStrToFloat(const QString& texto, double& valor);
-bool TryStrToDateTime(const QString& texto, TDateTime& valor);
-std::int64_t StrToInt64(const QString& texto);
-double StrToFloat(const QString& texto);
-TDateTime StrToDateTime(const QString& texto);
+// decimal separator '.'); the parsers raise EConvertError with the platform's messages, and so
+// do the date forms of a value that is no day of years 1..9999.
+String FloatToStr(double valor);
+String CurrToStr(Currency valor);
+String DateTimeToStr(TDateTime valor);
+String DateToStr(TDateTime valor);
+String TimeToStr(TDateTime valor);
+bool TryStrToInt64(const String& texto, std::int64_t& valor);
+bool TryStrToFloat(const String& texto, double& valor);
+bool TryStrToDateTime(const String& texto, TDateTime& valor);
+std::int64_t StrToInt64(const String& texto);
+double StrToFloat(const String& texto);
+TDateTime StrToDateTime(const String& texto);

@@ -17,13 +17,13 @@ bool EstadoDeEdicao(TDataSetState estado) {
 
 }  // namespace
 
-void DatabaseError(const QString& Message, const TComponent* Component) {
-  if (Component && !Component->Name().isEmpty())
-    throw EDatabaseError(QStringLiteral("%1: %2").arg(Component->Name(), Message));
+void DatabaseError(const String& Message, const TComponent* Component) {
+  if (Component && !Component->Name().IsEmpty())
+    throw EDatabaseError(String(u"%1: %2").Arg(Component->Name(), Message));
   throw EDatabaseError(Message);
 }
 
-QString FieldTypeName(TFieldType Type) {
+String FieldTypeName(TFieldType Type) {
   static const char* const nomes[] = {
       "Unknown", "String", "Smallint", "Integer", "Word", "Boolean", "Float", "Currency", "BCD",
       "Date", "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo", "Graphic",
@@ -32,12 +32,12 @@ QString FieldTypeName(TFieldType Type) {
       "Interface", "IDispatch", "Guid", "TimeStamp", "FMTBcd"};
   static_assert(std::size(nomes) == ftFMTBcd + 1, "one name for each TFieldType, in its order");
   assert(Type >= ftUnknown && Type <= ftFMTBcd);
-  return QString::fromLatin1(nomes[Type]);
+  return String::FromLatin1(nomes[Type]);
 }
 
 // ---- field definitions -------------------------------------------------------------------
 
-TFieldDef& TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, bool Required) {
+TFieldDef& TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
   TFieldDef def;
   def.Name = Name;
   def.DataType = DataType;
@@ -51,17 +51,13 @@ TFieldDef& TFieldDefs::Add(const QString& Name, TFieldType DataType, int Size, b
 // Names are nearly always asked for as they were declared, often in the order of the
 // definitions: the hinted position and exact names are tried before the comparison that
 // ignores letter case.
-const TFieldDef* TFieldDefs::Find(const QString& Name, int Dica) const {
-  // A definition made from a field shares its name's text with the field.
-  const auto mesmo = [&](const QString& nome) {
-    return nome.size() == Name.size() && (nome.constData() == Name.constData() || nome == Name);
-  };
-  if (Dica >= 0 && Dica < Count() && mesmo(FItems[static_cast<std::size_t>(Dica)].Name))
+const TFieldDef* TFieldDefs::Find(const String& Name, int Dica) const {
+  if (Dica >= 0 && Dica < Count() && FItems[static_cast<std::size_t>(Dica)].Name == Name)
     return &FItems[static_cast<std::size_t>(Dica)];
   for (const TFieldDef& def : FItems)
     if (def.Name == Name) return &def;
   for (const TFieldDef& def : FItems)
-    if (def.Name.compare(Name, Qt::CaseInsensitive) == 0) return &def;
+    if (def.Name.Compare(Name, CaseInsensitive) == 0) return &def;
   return nullptr;
 }
 
@@ -449,15 +445,15 @@ bool TDataSet::BookmarkAvailable() {
 TBookmark TDataSet::GetBookmark() {
   if (!BookmarkAvailable() || FBookmarkSize <= 0) return TBookmark();
   TBookmark marca(FBookmarkSize, '\0');
-  GetBookmarkData(ActiveBuffer(), marca.data());
+  GetBookmarkData(ActiveBuffer(), marca.Data());
   return marca;
 }
 
 void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
-  if (Bookmark.isEmpty()) return;
+  if (Bookmark.IsEmpty()) return;
   CheckBrowseMode();
   DoBeforeScroll();
-  InternalGotoBookmark(Bookmark.constData());
+  InternalGotoBookmark(Bookmark.Data());
   Resync(rmExact | rmCenter);
   DoAfterScroll();
 }
@@ -552,7 +548,7 @@ void TDataSet::Insert() {
   if (FRecordCount == 0)
     SetBookmarkFlag(buffer, bfBOF);
   else
-    SetBookmarkData(buffer, antigo.isEmpty() ? nullptr : antigo.constData());
+    SetBookmarkData(buffer, antigo.IsEmpty() ? nullptr : antigo.Data());
   if (FRecordCount < FBufferCount) ++FRecordCount;
   assert(AnelConsistente());
   InternalInsert();
@@ -622,7 +618,7 @@ void TDataSet::Delete() {
 void TDataSet::CheckRequiredFields() {
   for (TField* campo : FFields)
     if (campo->Required() && !campo->ReadOnly() && campo->FieldKind() == fkData && campo->IsNull())
-      DatabaseError(DBConsts::SFieldRequired.arg(campo->DisplayName()), this);
+      DatabaseError(DBConsts::SFieldRequired.Arg(campo->DisplayName()), this);
 }
 
 // ---- calculated fields ---------------------------------------------------------------------
@@ -698,7 +694,7 @@ void TDataSet::NotificarFontes(TDataEvent Event, std::intptr_t Info) {
 // Names are nearly always asked for as declared and often in field order (a saved sheet lists
 // them so): the field after the last one found is tried first, then exact names, and only then
 // the comparison that ignores letter case.
-TField* TDataSet::FindField(const QString& FieldName) const {
+TField* TDataSet::FindField(const String& FieldName) const {
   const std::size_t proximo = FUltimoCampoEncontrado + 1;
   if (proximo < FFields.size() && FFields[proximo]->FieldName() == FieldName) {
     FUltimoCampoEncontrado = proximo;
@@ -710,13 +706,13 @@ TField* TDataSet::FindField(const QString& FieldName) const {
       return FFields[i];
     }
   for (TField* campo : FFields)
-    if (campo->FieldName().compare(FieldName, Qt::CaseInsensitive) == 0) return campo;
+    if (campo->FieldName().Compare(FieldName, CaseInsensitive) == 0) return campo;
   return nullptr;
 }
 
-TField* TDataSet::FieldByName(const QString& FieldName) const {
+TField* TDataSet::FieldByName(const String& FieldName) const {
   TField* campo = FindField(FieldName);
-  if (!campo) DatabaseError(DBConsts::SFieldNotFound.arg(FieldName), this);
+  if (!campo) DatabaseError(DBConsts::SFieldNotFound.Arg(FieldName), this);
   return campo;
 }
 
@@ -756,7 +752,7 @@ void TDataSet::BindFields(bool Binding) {
                                ? FFieldDefs.Find(campo->FieldName(), dica)
                                : nullptr;
     if (def) dica = def->FieldNo;
-    if (!def && campo->FieldKind() == fkData) DatabaseError(DBConsts::SFieldNotFound.arg(campo->FieldName()), this);
+    if (!def && campo->FieldKind() == fkData) DatabaseError(DBConsts::SFieldNotFound.Arg(campo->FieldName()), this);
     if (!def) {
       // Calculated, lookup and internal-calculated fields live in the calculated-field area.
       campo->FFieldNo = -1;
@@ -765,7 +761,7 @@ void TDataSet::BindFields(bool Binding) {
       continue;
     }
     if (def->DataType != campo->DataType())
-      DatabaseError(DBConsts::SFieldTypeMismatch.arg(campo->FieldName(), FieldTypeName(campo->DataType()),
+      DatabaseError(DBConsts::SFieldTypeMismatch.Arg(campo->FieldName(), FieldTypeName(campo->DataType()),
                                                      FieldTypeName(def->DataType)),
                     this);
     campo->FFieldNo = def->FieldNo;

@@ -19,8 +19,7 @@
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 
-#include <QByteArray>
-#include <QString>
+#include "platform/core/AnsiStrings.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,7 +58,7 @@ enum TResyncModeFlag : unsigned { rmExact = 1u << 0, rmCenter = 1u << 1 };
 enum class TDataAction { daFail, daAbort, daRetry };
 
 using TRecordBuffer = unsigned char*;
-using TBookmark = QByteArray;  // empty: no bookmark
+using TBookmark = AnsiString;  // empty: no bookmark
 
 class EDatabaseError : public Exception {
 public:
@@ -68,34 +67,34 @@ public:
 
 // The framework's messages.
 namespace DBConsts {
-inline const QString SDataSetClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
-inline const QString SDataSetOpen = QStringLiteral("Cannot perform this operation on an open dataset");
-inline const QString SDataSetReadOnly = QStringLiteral("Cannot modify a read-only dataset");
-inline const QString SDataSetEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
-inline const QString SNotEditing = QStringLiteral("Dataset not in edit or insert mode");
-inline const QString SRecordNotFound = QStringLiteral("Record not found");
-inline const QString SRecordOutOfRange = QStringLiteral("Record number %1 out of range");
-inline const QString SFieldNotFound = QStringLiteral("Field '%1' not found");
-inline const QString SFieldRequired = QStringLiteral("Field '%1' must have a value");
-inline const QString SFieldReadOnly = QStringLiteral("Field '%1' cannot be modified");
-inline const QString SFieldTypeMismatch = QStringLiteral("Type mismatch for field '%1', expecting: %2 actual: %3");
-inline const QString SDataSetMissing = QStringLiteral("Field '%1' has no dataset");
-inline const QString SInvalidIntegerValue = QStringLiteral("'%1' is not a valid integer value for field '%2'");
-inline const QString SInvalidFloatValue = QStringLiteral("'%1' is not a valid floating point value for field '%2'");
-inline const QString SInvalidBoolValue = QStringLiteral("'%1' is not a valid boolean value for field '%2'");
-inline const QString SInvalidDateValue = QStringLiteral("'%1' is not a valid date and time for field '%2'");
-inline const QString SInvalidFieldSize = QStringLiteral("Invalid field size");
+inline const String SDataSetClosed = u"Cannot perform this operation on a closed dataset";
+inline const String SDataSetOpen = u"Cannot perform this operation on an open dataset";
+inline const String SDataSetReadOnly = u"Cannot modify a read-only dataset";
+inline const String SDataSetEmpty = u"Cannot perform this operation on an empty dataset";
+inline const String SNotEditing = u"Dataset not in edit or insert mode";
+inline const String SRecordNotFound = u"Record not found";
+inline const String SRecordOutOfRange = u"Record number %1 out of range";
+inline const String SFieldNotFound = u"Field '%1' not found";
+inline const String SFieldRequired = u"Field '%1' must have a value";
+inline const String SFieldReadOnly = u"Field '%1' cannot be modified";
+inline const String SFieldTypeMismatch = u"Type mismatch for field '%1', expecting: %2 actual: %3";
+inline const String SDataSetMissing = u"Field '%1' has no dataset";
+inline const String SInvalidIntegerValue = u"'%1' is not a valid integer value for field '%2'";
+inline const String SInvalidFloatValue = u"'%1' is not a valid floating point value for field '%2'";
+inline const String SInvalidBoolValue = u"'%1' is not a valid boolean value for field '%2'";
+inline const String SInvalidDateValue = u"'%1' is not a valid date and time for field '%2'";
+inline const String SInvalidFieldSize = u"Invalid field size";
 }  // namespace DBConsts
 
 // Raises EDatabaseError; the message is prefixed with the component's name when it has one
 // ("CaixadeTexto: Field 'X' not found").
-[[noreturn]] void DatabaseError(const QString& Message, const TComponent* Component = nullptr);
+[[noreturn]] void DatabaseError(const String& Message, const TComponent* Component = nullptr);
 
-QString FieldTypeName(TFieldType Type);
+String FieldTypeName(TFieldType Type);
 
 // One physical field as the record store describes it; FieldNo is its 1-based position.
 struct TFieldDef {
-  QString Name;
+  String Name;
   TFieldType DataType = ftUnknown;
   int Size = 0;
   int Precision = 0;
@@ -105,12 +104,12 @@ struct TFieldDef {
 
 class TFieldDefs {
 public:
-  TFieldDef& Add(const QString& Name, TFieldType DataType, int Size = 0, bool Required = false);
+  TFieldDef& Add(const String& Name, TFieldType DataType, int Size = 0, bool Required = false);
   void Clear() { FItems.clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TFieldDef& Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
   // Ignores letter case; null when absent. Dica: the position where the name is likely to be.
-  const TFieldDef* Find(const QString& Name, int Dica = -1) const;
+  const TFieldDef* Find(const String& Name, int Dica = -1) const;
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
   int UpdateCount() const { return FUpdateCount; }
@@ -174,7 +173,7 @@ public:
   // Empty when no record is current.
   TBookmark GetBookmark();
   void GotoBookmark(const TBookmark& Bookmark);
-  void FreeBookmark(TBookmark& Bookmark) { Bookmark.clear(); }
+  void FreeBookmark(TBookmark& Bookmark) { Bookmark.Clear(); }
   virtual bool BookmarkValid(const TBookmark& Bookmark);
   int BookmarkSize() const { return FBookmarkSize; }
 
@@ -200,9 +199,9 @@ public:
   TField* Fields(int Index) const { return FFields.at(static_cast<std::size_t>(Index)); }
   const std::vector<TField*>& FieldList() const { return FFields; }
   // Ignores letter case; null when absent.
-  TField* FindField(const QString& FieldName) const;
+  TField* FindField(const String& FieldName) const;
   // Raises EDatabaseError "Field '%s' not found" when absent.
-  TField* FieldByName(const QString& FieldName) const;
+  TField* FieldByName(const String& FieldName) const;
   TFieldDefs& FieldDefs() { return FFieldDefs; }
   int CalcFieldsSize() const { return FCalcFieldsSize; }
   int BlobFieldCount() const { return FBlobFieldCount; }

@@ -178,7 +178,7 @@ void TDataLink::DataEvent(TDataEvent Event, std::intptr_t Info) {
 
 // ---- TFieldDataLink ----------------------------------------------------------------------
 
-void TFieldDataLink::SetFieldName(const QString& Value) {
+void TFieldDataLink::SetFieldName(const String& Value) {
   if (FFieldName == Value) return;
   FFieldName = Value;
   UpdateField();
@@ -194,14 +194,14 @@ bool TFieldDataLink::Edit() {
 }
 
 void TFieldDataLink::UpdateField() {
-  if (!Active() || FFieldName.isEmpty()) {
+  if (!Active() || FFieldName.IsEmpty()) {
     SetField(nullptr);
     return;
   }
   TField* campo = DataSet()->FindField(FFieldName);
   if (!campo) {
     SetField(nullptr);
-    DatabaseError(DBConsts::SFieldNotFound.arg(FFieldName), FControl);
+    DatabaseError(DBConsts::SFieldNotFound.Arg(FFieldName), FControl);
   }
   SetField(campo);
 }

@@ -111,8 +111,8 @@ public:
   TFieldDataLink() = default;
 
   TField* Field() const { return FField; }
-  const QString& FieldName() const { return FFieldName; }
-  void SetFieldName(const QString& Value);
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
   // The control the link serves; names the errors.
   TComponent* Control() const { return FControl; }
   void SetControl(TComponent* Value) { FControl = Value; }
@@ -147,7 +147,7 @@ private:
   void SetFieldEditing(bool Value);
 
   TField* FField = nullptr;
-  QString FFieldName;
+  String FFieldName;
   TComponent* FControl = nullptr;
   bool FFieldEditing = false;
   bool FModified = false;

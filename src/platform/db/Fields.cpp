@@ -1,6 +1,6 @@
 #include "platform/db/Fields.h"
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/AnsiStrings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -64,7 +64,7 @@ void TField::SetDataSet(TDataSet* Value) {
   if (FDataSet) FDataSet->AddField(this);
 }
 
-void TField::SetFieldName(const QString& Value) {
+void TField::SetFieldName(const String& Value) {
   FFieldName = Value;
 }
 
@@ -96,10 +96,10 @@ void TField::SetData(const void* Buffer, bool NativeFormat) {
 }
 
 void TField::VerificarEscrita() const {
-  if (!FDataSet) DatabaseError(DBConsts::SDataSetMissing.arg(FFieldName));
+  if (!FDataSet) DatabaseError(DBConsts::SDataSetMissing.Arg(FFieldName));
   FDataSet->CheckActive();
   if (!EstadoDeEscrita(FDataSet->State())) DatabaseError(DBConsts::SNotEditing, FDataSet);
-  if (FReadOnly && !EstadoDeCalculo(FDataSet->State())) DatabaseError(DBConsts::SFieldReadOnly.arg(DisplayName()));
+  if (FReadOnly && !EstadoDeCalculo(FDataSet->State())) DatabaseError(DBConsts::SFieldReadOnly.Arg(DisplayName()));
 }
 
 bool TField::IsNull() const {
@@ -135,21 +135,21 @@ Variant TField::NewValue() const {
   return LerValor();
 }
 
-QString TField::AsString() const {
+String TField::AsString() const {
   const Variant v = AsVariant();
-  return v.IsClear() ? QString() : v.ParaString();
+  return v.IsClear() ? String() : v.ParaString();
 }
 
-void TField::SetAsString(const QString& Value) {
-  if (Value.isEmpty()) {
+void TField::SetAsString(const String& Value) {
+  if (Value.IsEmpty()) {
     Clear();
     return;
   }
   SetAsVariant(Variant(Value));
 }
 
-void TField::GravarTexto(const QString& Value, const QString& MensagemInvalido) {
-  if (Value.isEmpty()) {
+void TField::GravarTexto(const String& Value, const String& MensagemInvalido) {
+  if (Value.IsEmpty()) {
     Clear();
     return;
   }
@@ -159,7 +159,7 @@ void TField::GravarTexto(const QString& Value, const QString& MensagemInvalido) 
   } catch (const EVariantOverflowError&) {
     throw;
   } catch (const EConvertError&) {
-    throw EConvertError(MensagemInvalido.arg(Value, DisplayName()));
+    throw EConvertError(MensagemInvalido.Arg(Value, DisplayName()));
   }
 }
 
@@ -206,39 +206,39 @@ void TStringField::SetSize(int Value) {
 
 Variant TStringField::LerValor() const {
   // The store fills the whole buffer; the length below never looks past DataSize anyway.
-  QByteArray buffer(DataSize(), Qt::Uninitialized);
-  if (!GetData(buffer.data())) return Variant::Null();
-  buffer.truncate(static_cast<qsizetype>(qstrnlen(buffer.constData(), static_cast<uint>(buffer.size()))));
+  AnsiString buffer;
+  buffer.SetLength(DataSize());
+  if (!GetData(buffer.Data())) return Variant::Null();
+  buffer.Truncate(std::find(buffer.begin(), buffer.end(), '\0') - buffer.begin());
   return Variant(std::move(buffer));
 }
 
 void TStringField::GravarValor(const Variant& Value) {
-  QByteArray texto = Value.ParaAnsiString();
-  const qsizetype fim = std::min<qsizetype>(qstrnlen(texto.constData(), static_cast<uint>(texto.size())), Size());
-  QByteArray buffer(DataSize(), '\0');
-  std::memcpy(buffer.data(), texto.constData(), static_cast<std::size_t>(fim));
-  SetData(buffer.constData());
+  AnsiString texto = Value.ParaAnsiString();
+  const NativeInt fim = std::min<NativeInt>(std::find(texto.begin(), texto.end(), '\0') - texto.begin(), Size());
+  AnsiString buffer(DataSize(), '\0');
+  std::memcpy(buffer.Data(), texto.Data(), static_cast<std::size_t>(fim));
+  SetData(buffer.Data());
 }
 
-QString TStringField::AsString() const {
+String TStringField::AsString() const {
   const Variant v = LerValor();
-  return v.IsNull() ? QString() : v.ParaString();
+  return v.IsNull() ? String() : v.ParaString();
 }
 
-void TStringField::SetAsString(const QString& Value) {
+void TStringField::SetAsString(const String& Value) {
   SetAsVariant(Variant(ParaAnsi(Value)));
 }
 
 bool TStringField::AsBoolean() const {
-  const QString texto = AsString();
-  if (texto.isEmpty()) return false;
-  const QChar primeiro = texto.front();
-  return primeiro == QLatin1Char('T') || primeiro == QLatin1Char('t') || primeiro == QLatin1Char('Y') ||
-         primeiro == QLatin1Char('y');
+  const String texto = AsString();
+  if (texto.IsEmpty()) return false;
+  const WideChar primeiro = texto.Front();
+  return primeiro == u'T' || primeiro == u't' || primeiro == u'Y' || primeiro == u'y';
 }
 
 void TStringField::SetAsBoolean(bool Value) {
-  SetAsString(Value ? QStringLiteral("T") : QStringLiteral("F"));
+  SetAsString(Value ? u"T" : u"F");
 }
 
 TWideStringField::TWideStringField(TComponent* AOwner) : TField(AOwner, ftWideString) {
@@ -254,26 +254,26 @@ Variant TWideStringField::LerValor() const {
   std::vector<char16_t> buffer(static_cast<std::size_t>(Size()) + 1, u'\0');
   if (!GetData(buffer.data())) return Variant::Null();
   const auto fim = std::find(buffer.begin(), buffer.end(), u'\0');
-  return Variant(QString(reinterpret_cast<const QChar*>(buffer.data()), fim - buffer.begin()));
+  return Variant(String(buffer.data(), fim - buffer.begin()));
 }
 
 void TWideStringField::GravarValor(const Variant& Value) {
-  QString texto = Value.ParaString();
-  const qsizetype zero = texto.indexOf(QChar(u'\0'));
-  if (zero >= 0) texto.truncate(zero);
-  texto.truncate(Size());
+  String texto = Value.ParaString();
+  const NativeInt zero = texto.IndexOf(u'\0');
+  if (zero >= 0) texto.Truncate(zero);
+  texto.Truncate(Size());
   std::vector<char16_t> buffer(static_cast<std::size_t>(Size()) + 1, u'\0');
-  std::memcpy(buffer.data(), texto.utf16(), static_cast<std::size_t>(texto.size()) * 2);
+  std::memcpy(buffer.data(), texto.Data(), static_cast<std::size_t>(texto.Length()) * 2);
   SetData(buffer.data());
 }
 
-void TWideStringField::SetAsString(const QString& Value) {
+void TWideStringField::SetAsString(const String& Value) {
   SetAsVariant(Variant(Value));
 }
 
 // ---- numbers -----------------------------------------------------------------------------
 
-void TNumericField::SetAsString(const QString& Value) {
+void TNumericField::SetAsString(const String& Value) {
   GravarTexto(Value, DBConsts::SInvalidIntegerValue);
 }
 
@@ -324,25 +324,25 @@ void TBooleanField::GravarValor(const Variant& Value) {
   SetData(&valor);
 }
 
-QString TBooleanField::AsString() const {
+String TBooleanField::AsString() const {
   const Variant v = LerValor();
-  if (v.IsNull()) return QString();
-  return v.ParaBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+  if (v.IsNull()) return String();
+  return v.ParaBoolean() ? u"True" : u"False";
 }
 
-void TBooleanField::SetAsString(const QString& Value) {
-  if (Value.isEmpty()) {
+void TBooleanField::SetAsString(const String& Value) {
+  if (Value.IsEmpty()) {
     Clear();
     return;
   }
-  const QString verdadeiro = QStringLiteral("True");
-  const QString falso = QStringLiteral("False");
-  if (falso.startsWith(Value, Qt::CaseInsensitive))
+  const String verdadeiro = u"True";
+  const String falso = u"False";
+  if (falso.StartsWith(Value, CaseInsensitive))
     SetAsBoolean(false);
-  else if (verdadeiro.startsWith(Value, Qt::CaseInsensitive))
+  else if (verdadeiro.StartsWith(Value, CaseInsensitive))
     SetAsBoolean(true);
   else
-    throw EConvertError(DBConsts::SInvalidBoolValue.arg(Value, DisplayName()));
+    throw EConvertError(DBConsts::SInvalidBoolValue.Arg(Value, DisplayName()));
 }
 
 Variant TFloatField::LerValor() const {
@@ -354,7 +354,7 @@ void TFloatField::GravarValor(const Variant& Value) {
   SetData(&valor);
 }
 
-void TFloatField::SetAsString(const QString& Value) {
+void TFloatField::SetAsString(const String& Value) {
   GravarTexto(Value, DBConsts::SInvalidFloatValue);
 }
 
@@ -369,7 +369,7 @@ void TCurrencyField::GravarValor(const Variant& Value) {
   SetData(&valor.Valor, DataType() != ftBCD);
 }
 
-void TCurrencyField::SetAsString(const QString& Value) {
+void TCurrencyField::SetAsString(const String& Value) {
   GravarTexto(Value, DBConsts::SInvalidFloatValue);
 }
 
@@ -384,23 +384,23 @@ void TDateTimeField::GravarValor(const Variant& Value) {
   SetData(&valor.Valor, false);
 }
 
-QString TDateTimeField::AsString() const {
+String TDateTimeField::AsString() const {
   const Variant v = LerValor();
-  return v.IsNull() ? QString() : DateTimeToStr(v.ParaDateTime());
+  return v.IsNull() ? String() : DateTimeToStr(v.ParaDateTime());
 }
 
-void TDateTimeField::SetAsString(const QString& Value) {
+void TDateTimeField::SetAsString(const String& Value) {
   GravarTexto(Value, DBConsts::SInvalidDateValue);
 }
 
-QString TDateField::AsString() const {
+String TDateField::AsString() const {
   const Variant v = LerValor();
-  return v.IsNull() ? QString() : DateToStr(v.ParaDateTime());
+  return v.IsNull() ? String() : DateToStr(v.ParaDateTime());
 }
 
-QString TTimeField::AsString() const {
+String TTimeField::AsString() const {
   const Variant v = LerValor();
-  return v.IsNull() ? QString() : TimeToStr(v.ParaDateTime());
+  return v.IsNull() ? String() : TimeToStr(v.ParaDateTime());
 }
 
 // ---- blobs -------------------------------------------------------------------------------
@@ -418,34 +418,35 @@ void TBlobField::GravarValor(const Variant& Value) {
   SetAsBytes(Value.ParaAnsiString());
 }
 
-QByteArray TBlobField::AsBytes() const {
-  if (!DataSet()) return QByteArray();
+AnsiString TBlobField::AsBytes() const {
+  if (!DataSet()) return AnsiString();
   std::unique_ptr<TStream> stream = DataSet()->CreateBlobStream(const_cast<TBlobField*>(this), bmRead);
-  if (!stream) return QByteArray();
+  if (!stream) return AnsiString();
   const std::int64_t tamanho = stream->Size();
-  if (tamanho <= 0 || tamanho > std::numeric_limits<std::int32_t>::max()) return QByteArray();
-  QByteArray conteudo(static_cast<qsizetype>(tamanho), '\0');
-  conteudo.truncate(stream->Read(conteudo.data(), static_cast<std::int32_t>(tamanho)));
+  if (tamanho <= 0 || tamanho > std::numeric_limits<std::int32_t>::max()) return AnsiString();
+  AnsiString conteudo;
+  conteudo.SetLength(static_cast<NativeInt>(tamanho));
+  conteudo.Truncate(stream->Read(conteudo.Data(), static_cast<std::int32_t>(tamanho)));
   return conteudo;
 }
 
-void TBlobField::SetAsBytes(const QByteArray& Value) {
+void TBlobField::SetAsBytes(const AnsiString& Value) {
   VerificarEscrita();
   std::unique_ptr<TStream> stream = DataSet()->CreateBlobStream(this, bmWrite);
-  if (stream) stream->WriteBuffer(Value.constData(), static_cast<std::int32_t>(Value.size()));
+  if (stream) stream->WriteBuffer(Value.Data(), static_cast<std::int32_t>(Value.Length()));
   AvisarAlteracao();
 }
 
-QString TBlobField::AsString() const {
+String TBlobField::AsString() const {
   return DeAnsi(AsBytes());
 }
 
-void TBlobField::SetAsString(const QString& Value) {
+void TBlobField::SetAsString(const String& Value) {
   SetAsBytes(ParaAnsi(Value));
 }
 
 void TBlobField::Clear() {
-  SetAsBytes(QByteArray());
+  SetAsBytes(AnsiString());
 }
 
 void TBlobField::LoadFromStream(TStream& Stream) {
@@ -456,8 +457,8 @@ void TBlobField::LoadFromStream(TStream& Stream) {
 }
 
 void TBlobField::SaveToStream(TStream& Stream) const {
-  const QByteArray conteudo = AsBytes();
-  Stream.WriteBuffer(conteudo.constData(), static_cast<std::int32_t>(conteudo.size()));
+  const AnsiString conteudo = AsBytes();
+  Stream.WriteBuffer(conteudo.Data(), static_cast<std::int32_t>(conteudo.Length()));
 }
 
 // Blob streams write past the field's setter, so the change is announced here.

@@ -28,9 +28,9 @@ public:
   // Adds the field to the dataset's field list (removing it from the previous one); both
   // datasets must be closed.
   void SetDataSet(TDataSet* Value);
-  const QString& FieldName() const { return FFieldName; }
-  void SetFieldName(const QString& Value);
-  QString DisplayName() const { return FFieldName; }
+  const String& FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value);
+  String DisplayName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
   TFieldKind FieldKind() const { return FFieldKind; }
   void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
@@ -69,9 +69,9 @@ public:
   Variant OldValue() const;
   Variant NewValue() const;
 
-  virtual QString AsString() const;
+  virtual String AsString() const;
   // An empty text clears fields that are not text.
-  virtual void SetAsString(const QString& Value);
+  virtual void SetAsString(const String& Value);
   virtual std::int32_t AsInteger() const;
   virtual void SetAsInteger(std::int32_t Value) { SetAsVariant(Variant(Value)); }
   virtual std::int64_t AsLargeInt() const;
@@ -94,14 +94,14 @@ protected:
   // Raises the framework's error unless the field may be written in the dataset's state.
   void VerificarEscrita() const;
   // SetAsString for a text that must parse: conversion errors name the field.
-  void GravarTexto(const QString& Value, const QString& MensagemInvalido);
+  void GravarTexto(const String& Value, const String& MensagemInvalido);
   void SetDataType(TFieldType Value) { FDataType = Value; }
 
 private:
   friend class TDataSet;
 
   TDataSet* FDataSet = nullptr;
-  QString FFieldName;
+  String FFieldName;
   TFieldType FDataType;
   TFieldKind FFieldKind = fkData;
   int FFieldNo = 0;
@@ -117,8 +117,8 @@ public:
   // 1 or more characters; values are cut to it when written.
   void SetSize(int Value) override;
   int DataSize() const override { return Size() + 1; }
-  QString AsString() const override;
-  void SetAsString(const QString& Value) override;
+  String AsString() const override;
+  void SetAsString(const String& Value) override;
   // True exactly when the text begins with T, t, Y or y; written as "T" or "F".
   bool AsBoolean() const override;
   void SetAsBoolean(bool Value) override;
@@ -133,7 +133,7 @@ public:
   explicit TWideStringField(TComponent* AOwner);
   void SetSize(int Value) override;
   int DataSize() const override { return (Size() + 1) * 2; }
-  void SetAsString(const QString& Value) override;
+  void SetAsString(const String& Value) override;
 
 protected:
   Variant LerValor() const override;
@@ -143,7 +143,7 @@ protected:
 // Integer kinds: ftSmallint, ftInteger, ftWord, ftLargeint.
 class TNumericField : public TField {
 public:
-  void SetAsString(const QString& Value) override;
+  void SetAsString(const String& Value) override;
 
 protected:
   TNumericField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType) {}
@@ -193,9 +193,9 @@ class TBooleanField : public TField {
 public:
   explicit TBooleanField(TComponent* AOwner) : TField(AOwner, ftBoolean) {}
   int DataSize() const override { return 2; }
-  QString AsString() const override;
+  String AsString() const override;
   // Accepts any leading part of "True" or "False", ignoring letter case.
-  void SetAsString(const QString& Value) override;
+  void SetAsString(const String& Value) override;
 
 protected:
   Variant LerValor() const override;
@@ -206,7 +206,7 @@ class TFloatField : public TField {
 public:
   explicit TFloatField(TComponent* AOwner) : TField(AOwner, ftFloat) {}
   int DataSize() const override { return 8; }
-  void SetAsString(const QString& Value) override;
+  void SetAsString(const String& Value) override;
 
 protected:
   Variant LerValor() const override;
@@ -218,7 +218,7 @@ class TCurrencyField : public TField {
 public:
   explicit TCurrencyField(TComponent* AOwner) : TCurrencyField(AOwner, ftCurrency) {}
   int DataSize() const override { return 8; }
-  void SetAsString(const QString& Value) override;
+  void SetAsString(const String& Value) override;
 
 protected:
   TCurrencyField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType) {}
@@ -235,8 +235,8 @@ class TDateTimeField : public TField {
 public:
   explicit TDateTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftDateTime) {}
   int DataSize() const override { return 8; }
-  QString AsString() const override;
-  void SetAsString(const QString& Value) override;
+  String AsString() const override;
+  void SetAsString(const String& Value) override;
 
 protected:
   TDateTimeField(TComponent* AOwner, TFieldType DataType) : TField(AOwner, DataType) {}
@@ -247,13 +247,13 @@ protected:
 class TDateField : public TDateTimeField {
 public:
   explicit TDateField(TComponent* AOwner) : TDateTimeField(AOwner, ftDate) {}
-  QString AsString() const override;
+  String AsString() const override;
 };
 
 class TTimeField : public TDateTimeField {
 public:
   explicit TTimeField(TComponent* AOwner) : TDateTimeField(AOwner, ftTime) {}
-  QString AsString() const override;
+  String AsString() const override;
 };
 
 // Binary content of any length, read and written through the dataset's blob streams. Its
@@ -265,10 +265,10 @@ public:
   bool IsNull() const override;
   // Empties the content.
   void Clear() override;
-  QString AsString() const override;
-  void SetAsString(const QString& Value) override;
-  QByteArray AsBytes() const;
-  void SetAsBytes(const QByteArray& Value);
+  String AsString() const override;
+  void SetAsString(const String& Value) override;
+  AnsiString AsBytes() const;
+  void SetAsBytes(const AnsiString& Value);
   void LoadFromStream(TStream& Stream);
   void SaveToStream(TStream& Stream) const;
 

@@ -19,7 +19,7 @@ TControl::~TControl() {
   DestroyComponents();
 }
 
-void TControl::SetName(const QString& nome) {
+void TControl::SetName(const String& nome) {
   TComponent::SetName(nome);
   setObjectName(nome);
 }

@@ -28,7 +28,7 @@ public:
   ~TControl() override;
 
   // Also names the widget, so Qt tools and tests can find controls by their component name.
-  void SetName(const QString& nome) override;
+  void SetName(const String& nome) override;
 
   QWidget* Parent() const { return parentWidget(); }
   // A control given another control as parent lands on that control's ChildParent().

@@ -131,7 +131,7 @@ bool TDBEditBinding::PodeEditar() {
 void TDBEditBinding::DataChange(TObject*) {
   TField* campo = FLink.Field();
   if (!FCaixa.MultiLine()) FCaixa.SetMaxLength(CampoTexto(campo) ? campo->Size() : 0);
-  FCaixa.SetText(campo ? campo->AsString() : QString());
+  FCaixa.SetText(campo ? campo->AsString() : String());
   FCaixa.SetModified(false);
 }
 

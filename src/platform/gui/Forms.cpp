@@ -497,5 +497,5 @@ void ShowScreenMessageBox(const QString& Text, TMsgDlgType Type) {
 void HandleException(const std::exception& erro) {
   if (dynamic_cast<const EAbort*>(&erro)) return;
   const auto* nosso = dynamic_cast<const Exception*>(&erro);
-  ShowMessageBox(nosso ? nosso->Message() : QString::fromLocal8Bit(erro.what()), TMsgDlgType::mtError);
+  ShowMessageBox(nosso ? nosso->Message() : String::FromUtf8(erro.what()), TMsgDlgType::mtError);
 }

@@ -367,7 +367,7 @@ QString NomeDoPersonagem(const std::vector<TBlocoSalvo>& Blocos) {
       const auto& [nome, tag] = bloco.Campos[i];
       const TValorSalvo& valor = bloco.Registros.front()[i];
       if (MesmoNome(DeAnsi(nome), "Nome") && valor.Presenca != 0 && TamanhoPayload(tag) < 0)
-        return DeAnsi(valor.Payload).trimmed();
+        return QString(DeAnsi(valor.Payload)).trimmed();
     }
   }
   return QString();

@@ -1,6 +1,6 @@
 #include "EsquemaFicha.h"
 
-#include "platform/core/Windows1252.h"
+#include "platform/core/AnsiStrings.h"
 #include "sheet/ficTeste.h"
 
 namespace {

@@ -139,7 +139,7 @@ bool TfrmTeste::FotoEditavel() const {
 void TfrmTeste::PopupMenu1Popup(TObject*) {
   const bool editavel = FotoEditavel();
   TDataSet* dataSet = FCaixadeTexto->DataSet();
-  const bool temFoto = editavel && dataSet->Active() && !dataSet->FieldByName(NomeFoto)->AsString().isEmpty();
+  const bool temFoto = editavel && dataSet->Active() && !dataSet->FieldByName(NomeFoto)->AsString().IsEmpty();
   FURLdaFOTO1->SetEnabled(editavel);
   FEscolherImagem1->SetEnabled(editavel);
   FRemoverFoto1->SetEnabled(temFoto);

@@ -418,7 +418,7 @@ TEST_F(TMenuDaFoto, RemovingThePortraitSavesAnEmptyFoto) {
   TFichaDoHost<TficTeste> relida;
   relida.F->CarregarFicha(fluxo.get());
   ASSERT_EQ(relida.F->CaixadeTexto()->RecordCount(), 1);
-  EXPECT_TRUE(relida.F->CaixadeTexto()->FieldByName(QStringLiteral("Foto"))->AsString().isEmpty());
+  EXPECT_TRUE(relida.F->CaixadeTexto()->FieldByName(QStringLiteral("Foto"))->AsString().IsEmpty());
 }
 
 // The menu as it opens on a right click of the portrait: nothing can be chosen on a read-only

@@ -125,7 +125,7 @@ bool TKELDDataSet::DefinicoesValem() {
     if (campo->FieldKind() != fkData) continue;
     if (numero >= FieldDefs().Count()) return false;
     const TFieldDef& def = FieldDefs().Items(numero++);
-    const bool mesmoNome = def.Name.constData() == campo->FieldName().constData() || def.Name == campo->FieldName();
+    const bool mesmoNome = def.Name == campo->FieldName();
     if (!mesmoNome || def.DataType != campo->DataType() || def.Size != campo->Size() || def.Precision != 18 ||
         def.Required)
       return false;

@@ -56,9 +56,9 @@ void EscreverValorCampo(TEscritorStream& Escritor, const Variant& Valor, std::ui
     Escritor.EscreverByte(kValorAusente);
     return;
   }
-  if (const QByteArray* texto = Tipo == varString ? Valor.Conteudo<QByteArray>() : nullptr) {
+  if (const AnsiString* texto = Tipo == varString ? Valor.Conteudo<AnsiString>() : nullptr) {
     Escritor.EscreverByte(kValorPresente);
-    Escritor.EscreverString(*texto);
+    Escritor.EscreverString(texto->Data(), texto->Length());
     return;
   }
   if (const std::int32_t* inteiro = Tipo == varInteger ? Valor.Conteudo<std::int32_t>() : nullptr) {
@@ -73,13 +73,13 @@ void EscreverValorCampo(TEscritorStream& Escritor, const Variant& Valor, std::ui
   EscreverPayload(Escritor, convertido, Tipo);
 }
 
-void EscreverBlob(TEscritorStream& Escritor, const QByteArray* Conteudo) {
+void EscreverBlob(TEscritorStream& Escritor, const AnsiString* Conteudo) {
   if (!Conteudo) {
     Escritor.EscreverByte(kValorAusente);
     return;
   }
   Escritor.EscreverByte(kValorPresente);
-  Escritor.EscreverString(*Conteudo);
+  Escritor.EscreverString(Conteudo->Data(), Conteudo->Length());
 }
 
 Variant LerPayload(TLeitorStream& l, std::uint16_t Tipo) {

@@ -16,7 +16,7 @@ constexpr std::uint8_t kValorPresente = 1;  // what the writer puts; a reader ta
 // store keeps it) in the field's tag. Texts and integers go straight from the value.
 void EscreverValorCampo(TEscritorStream& Escritor, const Variant& Valor, std::uint16_t Tipo);
 // A blob field's value: its content as a string, or null without one.
-void EscreverBlob(TEscritorStream& Escritor, const QByteArray* Conteudo);
+void EscreverBlob(TEscritorStream& Escritor, const AnsiString* Conteudo);
 // The payload of a present value with tag Tipo, as a value of the tag's type. A tag without
 // payload reads as empty, which clears the field it is assigned to.
 Variant LerPayload(TLeitorStream& Leitor, std::uint16_t Tipo);

@@ -164,8 +164,7 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const TField* campo = campos[i];
     const TCampo& feito = FCampos[i];
-    // Fields made from one description share their names' text: comparing the text is rare.
-    const bool mesmoNome = campo->FieldName().constData() == feito.Nome.constData() || campo->FieldName() == feito.Nome;
+    const bool mesmoNome = campo->FieldName() == feito.Nome;
     if (!mesmoNome || campo->FieldKind() != feito.Tipo || campo->DataType() != feito.DataType) return false;
   }
   return true;

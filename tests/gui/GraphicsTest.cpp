@@ -452,7 +452,7 @@ public:
     copia->FLido = FLido;
     return copia;
   }
-  void LoadFromFile(const QString&) override { FLido = true; }
+  void LoadFromFile(const String&) override { FLido = true; }
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& R) override {

@@ -384,7 +384,7 @@ TEST(Persistencia, SavedNamesFindTheirFieldsInAnyOrderAndCase) {
     std::vector<std::string> nomes;
     std::vector<int> idades;
     for (f->Caixa->First(); !f->Caixa->Eof(); f->Caixa->Next()) {
-      nomes.push_back(f->Nome->AsString().toStdString());
+      nomes.push_back(f->Nome->AsString().ToUtf8());
       idades.push_back(f->Idade->AsInteger());
     }
     EXPECT_EQ(nomes, c.Nomes) << c.Caso;
@@ -476,14 +476,14 @@ TEST(Persistencia, EveryKindOfFieldSavesItsTagAndPayloadAndLoadsBack) {
   EXPECT_TRUE(destino->H->IsNull());  // a wide string's value is not saved
   EXPECT_EQ(destino->I->AsString(), QStringLiteral("memo"));
   EXPECT_FALSE(destino->J->IsNull());
-  EXPECT_TRUE(destino->J->AsBytes().isEmpty());
+  EXPECT_TRUE(destino->J->AsBytes().IsEmpty());
   EXPECT_EQ(destino->K->AsBytes(), QByteArray("gx"));
   EXPECT_TRUE(destino->L->IsNull());
   destino->Tipos->Next();
   // Blobs are left out: a null assigned to a blob empties it, which the platform keeps as an
   // empty content rather than none.
   for (TField* campo : destino->Tipos->FieldList())
-    EXPECT_TRUE(campo->IsBlob() || campo->IsNull()) << campo->FieldName().toStdString();
+    EXPECT_TRUE(campo->IsBlob() || campo->IsNull()) << campo->FieldName().ToUtf8();
 }
 
 // The names a sheet class saves are made once for the class; a sheet of that class whose fields

@@ -80,7 +80,7 @@ void TFont::Mudar(T TFontData::*Campo, const T& Valor) {
   Changed();
 }
 
-void TFont::SetName(const QString& Valor) {
+void TFont::SetName(const String& Valor) {
   Mudar(&TFontData::Name, Valor);
 }
 
@@ -165,7 +165,7 @@ void TCanvas::FreeHandle() {
 ICanvasPeer* TCanvas::Peer() {
   if (FPeer) return FPeer;
   FOwnPeer = CreatePeer();
-  if (!FOwnPeer) throw EInvalidGraphicOperation(QStringLiteral("Canvas does not allow drawing"));
+  if (!FOwnPeer) throw EInvalidGraphicOperation(u"Canvas does not allow drawing");
   FPeer = FOwnPeer.get();
   return FPeer;
 }
@@ -281,11 +281,11 @@ void TCanvas::DrawPixels(const TRect& R, const TPixelView& Pixels) {
   pintar(R.Left + parte.Left, R.Top + parte.Top, esticada.View());
 }
 
-int TCanvas::TextWidth(const QString& Texto) const {
+int TCanvas::TextWidth(const String& Texto) const {
   return ::TextWidth(FFont->Data(), Texto);
 }
 
-int TCanvas::TextHeight(const QString&) const {
+int TCanvas::TextHeight(const String&) const {
   return FontMetrics(FFont->Data()).Height;
 }
 
@@ -371,11 +371,11 @@ bool StretchBlt(TCanvas* Destino, int X, int Y, int Largura, int Altura, TCanvas
 namespace {
 
 // Breaks one paragraph greedily at blanks; the blank at a break is dropped.
-void QuebrarParagrafo(const QString& Paragrafo, const TFontData& Fonte, int Largura, std::vector<QString>& Linhas) {
-  QString linha;
+void QuebrarParagrafo(const String& Paragrafo, const TFontData& Fonte, int Largura, TStringDynArray& Linhas) {
+  String linha;
   bool vazia = true;
-  for (const QString& palavra : Paragrafo.split(QLatin1Char(' '))) {
-    const QString candidata = vazia ? palavra : linha + QLatin1Char(' ') + palavra;
+  for (const String& palavra : Paragrafo.Split(u' ')) {
+    const String candidata = vazia ? palavra : linha + u' ' + palavra;
     if (!vazia && TextWidth(Fonte, candidata) > Largura) {
       Linhas.push_back(linha);
       linha = palavra;
@@ -387,15 +387,15 @@ void QuebrarParagrafo(const QString& Paragrafo, const TFontData& Fonte, int Larg
   Linhas.push_back(linha);
 }
 
-std::vector<QString> QuebrarTexto(const QString& Texto, const TFontData& Fonte, int Largura, unsigned Formato) {
-  if (Texto.isEmpty()) return {};
-  QString texto = Texto;
-  texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (Formato & DT_SINGLELINE) return {texto.replace(QLatin1Char('\n'), QLatin1Char(' '))};
-  const QList<QString> paragrafos = texto.split(QLatin1Char('\n'));
-  std::vector<QString> linhas;
-  if (!(Formato & DT_WORDBREAK)) return std::vector<QString>(paragrafos.begin(), paragrafos.end());
-  for (const QString& paragrafo : paragrafos) QuebrarParagrafo(paragrafo, Fonte, Largura, linhas);
+TStringDynArray QuebrarTexto(const String& Texto, const TFontData& Fonte, int Largura, unsigned Formato) {
+  if (Texto.IsEmpty()) return {};
+  String texto = Texto;
+  texto.Replace(u"\r\n", u"\n").Replace(u'\r', u'\n');
+  if (Formato & DT_SINGLELINE) return {texto.Replace(u'\n', u' ')};
+  const TStringDynArray paragrafos = texto.Split(u'\n');
+  if (!(Formato & DT_WORDBREAK)) return paragrafos;
+  TStringDynArray linhas;
+  for (const String& paragrafo : paragrafos) QuebrarParagrafo(paragrafo, Fonte, Largura, linhas);
   return linhas;
 }
 
@@ -422,14 +422,14 @@ private:
 
 }  // namespace
 
-int DrawTextW(TCanvas* DC, const QString& Texto, TRect& R, unsigned Formato) {
+int DrawTextW(TCanvas* DC, const String& Texto, TRect& R, unsigned Formato) {
   const TFontData& fonte = DC->Font()->Data();
-  const std::vector<QString> linhas = QuebrarTexto(Texto, fonte, R.Width(), Formato);
+  const TStringDynArray linhas = QuebrarTexto(Texto, fonte, R.Width(), Formato);
   const int alturaLinha = FontMetrics(fonte).Height;
   const int altura = alturaLinha * int(linhas.size());
   if (Formato & DT_CALCRECT) {
     int maisLarga = 0;
-    for (const QString& linha : linhas) maisLarga = std::max(maisLarga, TextWidth(fonte, linha));
+    for (const String& linha : linhas) maisLarga = std::max(maisLarga, TextWidth(fonte, linha));
     if (maisLarga > R.Width()) R.Right = R.Left + maisLarga;
     R.Bottom = R.Top + altura;
     return altura;
@@ -538,7 +538,7 @@ void TBitmap::AdoptPixels(std::unique_ptr<IPixelStorage> Pixels) {
 void TBitmap::Assign(const TGraphic& Origem) {
   const auto* bitmap = dynamic_cast<const TBitmap*>(&Origem);
   if (!bitmap)
-    throw EInvalidGraphic(QStringLiteral("Cannot assign a %1 to a %2").arg(Origem.ClassName(), ClassName()));
+    throw EInvalidGraphic(String(u"Cannot assign a %1 to a %2").Arg(Origem.ClassName(), ClassName()));
   if (bitmap == this) return;
   FCanvas->FreeHandle();
   bitmap->FCanvas->FreeHandle();
@@ -554,7 +554,7 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const {
   return copia;
 }
 
-void TBitmap::LoadFromFile(const QString& Arquivo) {
+void TBitmap::LoadFromFile(const String& Arquivo) {
   LoadBitmapFile(*this, Arquivo);
 }
 
@@ -571,51 +571,46 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& R) {
 namespace {
 
 struct TFormatoArquivo {
-  QString Descricao;
+  String Descricao;
   TGraphicFactory Fabrica;
   TGraphicSignature Assinatura;
 };
 
-bool AssinaturaBitmap(const QByteArray& Inicio) {
-  return Inicio.startsWith("BM");
+bool AssinaturaBitmap(const AnsiString& Inicio) {
+  return Inicio.StartsWith("BM");
 }
 
-std::map<QString, TFormatoArquivo>& FormatosArquivo() {
-  static std::map<QString, TFormatoArquivo> formatos = {
-      {QStringLiteral("bmp"),
-       {QStringLiteral("Bitmaps"), [] { return std::make_unique<TBitmap>(); }, AssinaturaBitmap}},
+std::map<String, TFormatoArquivo>& FormatosArquivo() {
+  static std::map<String, TFormatoArquivo> formatos = {
+      {u"bmp", {u"Bitmaps", [] { return std::make_unique<TBitmap>(); }, AssinaturaBitmap}},
   };
   return formatos;
 }
 
-std::filesystem::path Caminho(const QString& Arquivo) {
-  return std::filesystem::path(Arquivo.toStdU16String());
-}
-
 // The kind whose signature the file's leading bytes match; null when none does or the file
 // cannot be read (the kind its extension names then reports that).
-const TFormatoArquivo* FormatoDoConteudo(const QString& Arquivo) {
-  std::ifstream arquivo(Caminho(Arquivo), std::ios::binary);
+const TFormatoArquivo* FormatoDoConteudo(const String& Arquivo) {
+  std::ifstream arquivo(ParaCaminho(Arquivo), std::ios::binary);
   char inicio[TPicture::SignatureLength];
   if (!arquivo.read(inicio, sizeof inicio) && arquivo.gcount() == 0) return nullptr;
-  const QByteArray lido(inicio, int(arquivo.gcount()));
+  const AnsiString lido(inicio, static_cast<NativeInt>(arquivo.gcount()));
   for (const auto& [extensao, formato] : FormatosArquivo())
     if (formato.Assinatura && formato.Assinatura(lido)) return &formato;
   return nullptr;
 }
 
 // The text after the last dot of the file's name, in lower case.
-QString Extensao(const QString& Arquivo) {
-  const QString nome = Arquivo.mid(Arquivo.lastIndexOf(QLatin1Char('/')) + 1);
-  const int ponto = int(nome.lastIndexOf(QLatin1Char('.')));
-  return ponto < 0 ? QString() : nome.mid(ponto + 1).toLower();
+String Extensao(const String& Arquivo) {
+  const String nome = Arquivo.Mid(Arquivo.LastIndexOf(u'/') + 1);
+  const NativeInt ponto = nome.LastIndexOf(u'.');
+  return ponto < 0 ? String() : nome.Mid(ponto + 1).LowerCase();
 }
 
-const TFormatoArquivo& FormatoDaExtensao(const QString& Arquivo) {
-  const QString extensao = Extensao(Arquivo);
+const TFormatoArquivo& FormatoDaExtensao(const String& Arquivo) {
+  const String extensao = Extensao(Arquivo);
   const auto formato = FormatosArquivo().find(extensao);
-  if (extensao.isEmpty() || formato == FormatosArquivo().end())
-    throw EInvalidGraphic(QStringLiteral("Unknown picture file extension (.%1)").arg(extensao));
+  if (extensao.IsEmpty() || formato == FormatosArquivo().end())
+    throw EInvalidGraphic(String(u"Unknown picture file extension (.%1)").Arg(extensao));
   return formato->second;
 }
 
@@ -649,24 +644,24 @@ TBitmap* TPicture::Bitmap() {
   return static_cast<TBitmap*>(FGraphic.get());
 }
 
-void TPicture::LoadFromFile(const QString& Arquivo) {
+void TPicture::LoadFromFile(const String& Arquivo) {
   const TFormatoArquivo* formato = FormatoDoConteudo(Arquivo);
   std::unique_ptr<TGraphic> grafico = (formato ? *formato : FormatoDaExtensao(Arquivo)).Fabrica();
   grafico->LoadFromFile(Arquivo);
   Hold(std::move(grafico));
 }
 
-void TPicture::RegisterFileFormat(const QString& Extensao, const QString& Descricao, TGraphicFactory Fabrica,
+void TPicture::RegisterFileFormat(const String& Extensao, const String& Descricao, TGraphicFactory Fabrica,
                                   TGraphicSignature Assinatura) {
-  FormatosArquivo()[Extensao.toLower()] = TFormatoArquivo{Descricao, std::move(Fabrica), std::move(Assinatura)};
+  FormatosArquivo()[Extensao.LowerCase()] = TFormatoArquivo{Descricao, std::move(Fabrica), std::move(Assinatura)};
 }
 
-void TPicture::UnregisterFileFormat(const QString& Extensao) {
-  FormatosArquivo().erase(Extensao.toLower());
+void TPicture::UnregisterFileFormat(const String& Extensao) {
+  FormatosArquivo().erase(Extensao.LowerCase());
 }
 
-std::vector<QString> TPicture::FileFormats() {
-  std::vector<QString> extensoes;
+std::vector<String> TPicture::FileFormats() {
+  std::vector<String> extensoes;
   for (const auto& [extensao, formato] : FormatosArquivo()) extensoes.push_back(extensao);
   return extensoes;
 }

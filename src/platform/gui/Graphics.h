@@ -8,6 +8,7 @@
 // the one place where antialiasing plays a part.
 #pragma once
 
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/Events.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/System.h"
@@ -146,8 +147,8 @@ private:
 
 class TFont : public TGraphicsObject {
 public:
-  const QString& Name() const { return FData.Name; }
-  void SetName(const QString& Valor);
+  const String& Name() const { return FData.Name; }
+  void SetName(const String& Valor);
   // Negative: the character height in pixels; positive: the cell height (character plus
   // internal leading).
   int Height() const { return FData.Height; }
@@ -189,7 +190,7 @@ public:
 // The memory or the window system refused the pixels of a bitmap.
 class EOutOfResources : public Exception {
 public:
-  EOutOfResources() : Exception(QStringLiteral("Out of system resources")) {}
+  EOutOfResources() : Exception(u"Out of system resources") {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -269,8 +270,8 @@ public:
   // surface cannot be read (only a bitmap's canvas can).
   virtual TPixelView SourcePixels() { return {}; }
 
-  int TextWidth(const QString& Texto) const;
-  int TextHeight(const QString& Texto) const;
+  int TextWidth(const String& Texto) const;
+  int TextHeight(const String& Texto) const;
 
   TColor TextColor() const { return FTextColor; }
   int StretchMode() const { return FStretchMode; }
@@ -324,7 +325,7 @@ bool StretchBlt(TCanvas* Destino, int X, int Y, int Largura, int Altura, TCanvas
 // left-aligned, centred (DT_CENTER) or right-aligned (DT_RIGHT), the first at R.Top, and clipped to
 // R unless DT_NOCLIP. DT_CALCRECT draws nothing: it sets R.Bottom so that R holds every line and
 // widens R when a line is wider. Returns the height of the text.
-int DrawTextW(TCanvas* DC, const QString& Texto, TRect& R, unsigned Formato);
+int DrawTextW(TCanvas* DC, const String& Texto, TRect& R, unsigned Formato);
 
 // ---------------------------------------------------------------------------------------------
 // Graphics
@@ -338,7 +339,7 @@ public:
   // A new graphic of the same kind with the same content.
   virtual std::unique_ptr<TGraphic> Clone() const = 0;
   // Replaces the content with a file's; raises EInvalidGraphic when the file cannot be read.
-  virtual void LoadFromFile(const QString& Arquivo) = 0;
+  virtual void LoadFromFile(const String& Arquivo) = 0;
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(const TNotifyEvent& Evento) { FOnChange = Evento; }
@@ -385,7 +386,7 @@ public:
 
   std::unique_ptr<TGraphic> Clone() const override;
   // Reads a Windows bitmap file with the limits and checks of ReadImage (Imaging.h).
-  void LoadFromFile(const QString& Arquivo) override;
+  void LoadFromFile(const String& Arquivo) override;
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& R) override;
@@ -406,7 +407,7 @@ private:
 // Makes a new, empty graphic of a registered kind.
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 // Whether a file's leading bytes (at most TPicture::SignatureLength of them) mark a kind's format.
-using TGraphicSignature = std::function<bool(const QByteArray& Inicio)>;
+using TGraphicSignature = std::function<bool(const AnsiString& Inicio)>;
 
 // The picture container: holds one graphic (owned) of any kind and loads files by their content
 // or, when that names no registered kind, by their extension.
@@ -430,7 +431,7 @@ public:
   // or a name that gets the type wrong does not stop a picture that says what it is. Raises
   // EInvalidGraphic when neither names a kind, or for a file the kind cannot read; the picture is
   // then unchanged.
-  void LoadFromFile(const QString& Arquivo);
+  void LoadFromFile(const String& Arquivo);
 
   // Reported when the graphic is replaced or reports a change of its own.
   const TNotifyEvent& OnChange() const { return FOnChange; }
@@ -438,11 +439,11 @@ public:
 
   // Registers (or replaces) the kind that reads files with that extension, and files whose
   // leading bytes Assinatura accepts (none when it is empty). "bmp" is built in, with its "BM".
-  static void RegisterFileFormat(const QString& Extensao, const QString& Descricao,
+  static void RegisterFileFormat(const String& Extensao, const String& Descricao,
                                  TGraphicFactory Fabrica, TGraphicSignature Assinatura = {});
-  static void UnregisterFileFormat(const QString& Extensao);
+  static void UnregisterFileFormat(const String& Extensao);
   // The registered extensions, in lower case and in order.
-  static std::vector<QString> FileFormats();
+  static std::vector<String> FileFormats();
   // How many leading bytes of a file the signatures see.
   static constexpr int SignatureLength = 16;
 

@@ -30,7 +30,7 @@ using TFontStyles = unsigned;
 // Everything that selects a face and colours its glyphs. Height < 0: the character height in
 // pixels; > 0: the cell height (character plus internal leading).
 struct TFontData {
-  QString Name = QStringLiteral("Tahoma");
+  String Name = u"Tahoma";
   int Height = -11;
   TFontStyles Style = 0;
   TColor Color = 0xFF000008;  // the window text's system colour
@@ -93,7 +93,7 @@ public:
   virtual void BlendPixels(int X, int Y, const TPixelView& Source) = 0;
   // One line of text without background, its top at Y (the peer adds the ascent), clipped to the
   // current clip. Line breaking, alignment and the background are portable (DrawTextW).
-  virtual void DrawTextLine(int X, int Y, const QString& Line, const TFontData& Font, TColor Rgb) = 0;
+  virtual void DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) = 0;
 
   // Save and Restore bracket a change of the clip.
   virtual void Save() = 0;
@@ -109,7 +109,7 @@ std::unique_ptr<ICanvasPeer> CreateBitmapCanvasPeer(IPixelStorage& Pixels);
 // Fonts and colours of the window system.
 
 TFontMetrics FontMetrics(const TFontData& Font);
-int TextWidth(const TFontData& Font, const QString& Text);
+int TextWidth(const TFontData& Font, const String& Text);
 // Red, green and blue (as a TColor) of system colour Index, the low byte of a system TColor;
 // unknown indexes are black.
 TColor SystemColorToRGB(int Index);

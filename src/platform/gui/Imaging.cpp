@@ -117,7 +117,7 @@ std::unique_ptr<TGraphic> TDecodedImage::Clone() const {
   return copia;
 }
 
-void TDecodedImage::LoadFromFile(const QString& Arquivo) {
+void TDecodedImage::LoadFromFile(const String& Arquivo) {
   QFile arquivo(Arquivo);
   if (!arquivo.open(QIODevice::ReadOnly))
     throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));

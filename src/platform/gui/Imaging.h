@@ -51,7 +51,7 @@ public:
   QImage TakeImage();
 
   std::unique_ptr<TGraphic> Clone() const override;
-  void LoadFromFile(const QString& Arquivo) override;
+  void LoadFromFile(const String& Arquivo) override;
   // Replaces the content with the picture ReadImage reads from Device with this kind's reader;
   // raises as ReadImage does, leaving the content unchanged.
   void LoadFromDevice(QIODevice* Device);

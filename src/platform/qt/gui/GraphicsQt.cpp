@@ -27,7 +27,7 @@ TRect TQtCanvasPeer::Bounds() const {
 }
 
 void TQtCanvasPeer::FillRect(const TRect& R, TColor Rgb) {
-  FPainter.fillRect(R.ToQRect(), ColorToQColor(Rgb));
+  FPainter.fillRect(QRect(R), ColorToQColor(Rgb));
 }
 
 void TQtCanvasPeer::CopyPixels(int X, int Y, const TPixelView& Source) {
@@ -41,7 +41,7 @@ void TQtCanvasPeer::BlendPixels(int X, int Y, const TPixelView& Source) {
   FPainter.drawImage(X, Y, ViewToQImage(Source));
 }
 
-void TQtCanvasPeer::DrawTextLine(int X, int Y, const QString& Line, const TFontData& Font, TColor Rgb) {
+void TQtCanvasPeer::DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) {
   const QFont fonte = ToQFont(Font);
   FPainter.setFont(fonte);
   FPainter.setPen(ColorToQColor(Rgb));
@@ -57,7 +57,7 @@ void TQtCanvasPeer::Restore() {
 }
 
 void TQtCanvasPeer::IntersectClip(const TRect& R) {
-  FPainter.setClipRect(R.ToQRect(), Qt::IntersectClip);
+  FPainter.setClipRect(QRect(R), Qt::IntersectClip);
 }
 
 namespace {
@@ -174,7 +174,7 @@ TFontMetrics FontMetrics(const TFontData& Font) {
   return TFontMetrics{medidas.height(), medidas.ascent()};
 }
 
-int TextWidth(const TFontData& Font, const QString& Text) {
+int TextWidth(const TFontData& Font, const String& Text) {
   return QFontMetrics(ToQFont(Font)).horizontalAdvance(Text);
 }
 

@@ -24,7 +24,7 @@ public:
   void FillRect(const TRect& R, TColor Rgb) override;
   void CopyPixels(int X, int Y, const TPixelView& Source) override;
   void BlendPixels(int X, int Y, const TPixelView& Source) override;
-  void DrawTextLine(int X, int Y, const QString& Line, const TFontData& Font, TColor Rgb) override;
+  void DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) override;
   void Save() override;
   void Restore() override;
   void IntersectClip(const TRect& R) override;

@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Bytes, size_t Tamanho) {
   FuzzedDataProvider dados(Bytes, Tamanho);
-  const QStringList extensoes = TPicture::FileFormats();
+  const std::vector<String> extensoes = TPicture::FileFormats();
   const int escolhida = dados.ConsumeIntegralInRange<int>(0, int(extensoes.size()));
-  const QString extensao = escolhida < extensoes.size() ? extensoes[escolhida] : QStringLiteral("dat");
+  const QString extensao = escolhida < int(extensoes.size()) ? QString(extensoes[escolhida]) : QStringLiteral("dat");
   ConferirTamanhoDecodificado(dados);
 
   auto* inner = Construct<TInnerDoFuzz>();

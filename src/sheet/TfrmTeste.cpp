@@ -33,7 +33,7 @@ constexpr int TamanhoMaximoEndereco = 255;
 // Every kind of picture the picture container reads, then any file.
 QString FiltroImagens() {
   QStringList padroes;
-  for (const QString& extensao : TPicture::FileFormats()) padroes << QStringLiteral("*.") + extensao;
+  for (const String& extensao : TPicture::FileFormats()) padroes << QStringLiteral("*.") + QString(extensao);
   return QStringLiteral("Imagens|%1|Todos os arquivos|*").arg(padroes.join(u';'));
 }
 

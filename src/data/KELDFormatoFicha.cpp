@@ -12,22 +12,24 @@ namespace {
 
 // The block's descriptors. Their names are views of Nomes, which holds them one after another:
 // one allocation for all of them instead of one each.
-std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, QByteArray& Nomes) {
+std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, std::vector<char>& Nomes) {
   const std::int64_t posicao = Leitor.Posicao();
   const std::int32_t quantidade = Leitor.LerInteiro();
   VerificarContagem(Leitor, posicao, quantidade, kMenorDescritor, "campos");
   std::vector<TDescritorCampo> campos(static_cast<std::size_t>(quantidade));
-  std::vector<std::pair<qsizetype, std::int32_t>> nomes(campos.size());  // where each is, its length
-  Nomes.reserve(static_cast<qsizetype>(campos.size()) * 24);
+  std::vector<std::pair<std::size_t, std::int32_t>> nomes(campos.size());  // where each is, its length
+  std::size_t usados = 0;
   for (std::size_t i = 0; i < campos.size(); ++i) {
-    const std::int32_t tamanho = Leitor.LerTamanhoString();
-    nomes[i] = {Nomes.size(), tamanho};
-    Nomes.resize(Nomes.size() + tamanho);
-    Leitor.LerBytes(Nomes.data() + nomes[i].first, tamanho);
+    const auto tamanho = static_cast<std::size_t>(Leitor.LerTamanhoString());
+    if (usados + tamanho > Nomes.size())
+      Nomes.resize(std::max(usados + tamanho, 2 * Nomes.size() + 32 * campos.size()));
+    Leitor.LerBytes(Nomes.data() + usados, static_cast<std::int64_t>(tamanho));
+    nomes[i] = {usados, static_cast<std::int32_t>(tamanho)};
+    usados += tamanho;
     campos[i].Tipo = Leitor.LerWord();
   }
   for (std::size_t i = 0; i < campos.size(); ++i)
-    campos[i].Nome = QByteArray::fromRawData(Nomes.constData() + nomes[i].first, nomes[i].second);
+    campos[i].Nome = QByteArray::fromRawData(Nomes.data() + nomes[i].first, nomes[i].second);
   return campos;
 }
 
@@ -65,7 +67,7 @@ void LerBloco(TLeitorStream& Leitor, TVisitanteFicha& Visitante, TOrcamentoDeCar
   const QByteArray nome = Leitor.LerString();
   Visitante.IniciarBloco(nome);
   try {
-    QByteArray nomes;
+    std::vector<char> nomes;
     const std::vector<TDescritorCampo> campos = LerDescritores(Leitor, nomes);
     const std::int64_t tamanho = Visitante.Descritores(campos);
     const std::int64_t posicao = Leitor.Posicao();
@@ -148,6 +150,7 @@ TCamposSalvos::TCamposSalvos(const TDataSet& DataSet) : FNomeDataSet(DataSet.Nam
   for (const auto& [nome, campo] : FOrdenados)
     if (FDescritorDoCampo[static_cast<std::size_t>(campo)] >= 0)
       FCampoDoDescritor[static_cast<std::size_t>(FDescritorDoCampo[static_cast<std::size_t>(campo)])] = campo;
+  for (const TDescritorCampo& descritor : FDescritores) FNomesJuntos += descritor.Nome;
 }
 
 const TCamposSalvos& TCamposSalvos::De(const TDataSet& DataSet) {
@@ -168,6 +171,32 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
     if (!mesmoNome || campo->FieldKind() != feito.Tipo || campo->DataType() != feito.DataType) return false;
   }
   return true;
+}
+
+// The reader keeps a block's names one after another; when they are, and are the dataset's
+// names, one comparison finds every field.
+bool TCamposSalvos::NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const {
+  if (Descritores.size() != FDescritores.size() || Descritores.empty()) return false;
+  const char* proximo = Descritores.front().Nome.constData();
+  for (std::size_t i = 0; i < Descritores.size(); ++i) {
+    const QByteArray& nome = Descritores[i].Nome;
+    if (nome.constData() != proximo || nome.size() != FDescritores[i].Nome.size() || FCampoDoDescritor[i] < 0)
+      return false;
+    proximo += nome.size();
+  }
+  return std::memcmp(Descritores.front().Nome.constData(), FNomesJuntos.constData(),
+                     static_cast<std::size_t>(FNomesJuntos.size())) == 0;
+}
+
+void TCamposSalvos::ProcurarTodos(const TDataSet& DataSet, const std::vector<TDescritorCampo>& Descritores,
+                                  std::vector<TField*>& Campos) const {
+  Campos.clear();
+  if (NomesDoDataSet(Descritores)) {
+    for (int campo : FCampoDoDescritor) Campos.push_back(DataSet.Fields(campo));
+    return;
+  }
+  std::size_t proximo = 0;
+  for (const TDescritorCampo& descritor : Descritores) Campos.push_back(Procurar(DataSet, descritor.Nome, proximo));
 }
 
 TField* TCamposSalvos::Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const {

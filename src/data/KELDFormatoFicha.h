@@ -121,6 +121,10 @@ public:
   // is where the next descriptor is looked for first (a saved block lists the fields in the
   // dataset's order): 0 for a block's first descriptor, then as the lookup leaves it.
   TField* Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const;
+  // The field of each saved descriptor, as Procurar finds them, into Campos. A block that
+  // names the data fields as the dataset has them (nearly every one) is recognised at once.
+  void ProcurarTodos(const TDataSet& DataSet, const std::vector<TDescritorCampo>& Descritores,
+                     std::vector<TField*>& Campos) const;
 
 private:
   struct TCampo {
@@ -130,11 +134,13 @@ private:
   };
   explicit TCamposSalvos(const TDataSet& DataSet);
   bool ServePara(const TDataSet& DataSet) const;
+  bool NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const;
 
   QString FNomeDataSet;
   QByteArray FNome;
   std::vector<TCampo> FCampos;  // every field, in field-list order
   std::vector<TDescritorCampo> FDescritores;
+  QByteArray FNomesJuntos;  // the data fields' narrow names, one after another
   // Narrow names in byte order with their field-list index; a name met twice keeps its first
   // field, and a name the code page cannot hold is left out (no saved name can be it).
   std::vector<std::pair<QByteArray, int>> FOrdenados;

@@ -75,7 +75,7 @@ void TLeitorStream::LerDoHost(char* Destino, std::int64_t Count, std::int64_t In
   }
 }
 
-void TLeitorStream::LerBytes(void* Destino, std::int64_t Count) {
+void TLeitorStream::LerBytesDoHost(void* Destino, std::int64_t Count) {
   if (Count <= 0) return;
   const std::int64_t inicio = Posicao();
   if (Count > Restantes()) Faltam(inicio, Count);
@@ -110,13 +110,9 @@ void TLeitorStream::Pular(std::int64_t Count) {
   }
 }
 
-std::int32_t TLeitorStream::LerTamanhoString() {
-  const std::int64_t posicao = Posicao();
-  const std::int32_t tamanho = LerInteiro();
-  if (tamanho < 0) throw EFichaDanificada(QStringLiteral("tamanho de texto negativo (%1)").arg(tamanho), posicao);
-  if (tamanho > Restantes())
-    throw EFichaDanificada(QStringLiteral("texto de %1 bytes além do fim dos dados").arg(tamanho), posicao);
-  return tamanho;
+void TLeitorStream::TamanhoInvalido(std::int32_t Tamanho, std::int64_t Posicao) {
+  if (Tamanho < 0) throw EFichaDanificada(QStringLiteral("tamanho de texto negativo (%1)").arg(Tamanho), Posicao);
+  throw EFichaDanificada(QStringLiteral("texto de %1 bytes além do fim dos dados").arg(Tamanho), Posicao);
 }
 
 QByteArray TLeitorStream::LerString() {

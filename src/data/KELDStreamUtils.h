@@ -56,7 +56,14 @@ public:
 
   // Each raises EFichaDanificada at Posicao when fewer than Count bytes remain, or where the
   // host stopped delivering them.
-  void LerBytes(void* Destino, std::int64_t Count);
+  void LerBytes(void* Destino, std::int64_t Count) {
+    if (Count > 0 && static_cast<std::uint64_t>(Count) <= FValidos - FLidos) {  // most reads: from the buffer
+      std::memcpy(Destino, FBuffer + FLidos, static_cast<std::size_t>(Count));
+      FLidos += static_cast<std::size_t>(Count);
+      return;
+    }
+    LerBytesDoHost(Destino, Count);
+  }
   void Pular(std::int64_t Count);
   template <class T>
   T Ler() {
@@ -73,7 +80,12 @@ public:
   std::uint16_t LerWord() { return Ler<std::uint16_t>(); }
   std::uint8_t LerByte() { return Ler<std::uint8_t>(); }
   // A string's length, checked: negative or beyond the end is damage at its first byte.
-  std::int32_t LerTamanhoString();
+  std::int32_t LerTamanhoString() {
+    const std::int64_t posicao = Posicao();
+    const std::int32_t tamanho = LerInteiro();
+    if (tamanho < 0 || tamanho > Restantes()) TamanhoInvalido(tamanho, posicao);
+    return tamanho;
+  }
   QByteArray LerString();
   // The first Maximo bytes of a string; the rest is read over.
   QByteArray LerString(std::int32_t Maximo);
@@ -81,6 +93,9 @@ public:
 private:
   static constexpr std::size_t kTamanhoBuffer = 16384;
 
+  // LerBytes of what the buffer does not hold whole.
+  void LerBytesDoHost(void* Destino, std::int64_t Count);
+  [[noreturn]] static void TamanhoInvalido(std::int32_t Tamanho, std::int64_t Posicao);
   // Takes what the buffer holds of Count bytes into Destino (null: over them); returns it.
   std::size_t TirarDoBuffer(char* Destino, std::int64_t Count);
   // Drops the used-up buffer: its start moves to the host's position.

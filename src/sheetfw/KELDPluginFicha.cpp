@@ -102,12 +102,11 @@ public:
   }
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
     if (!FAlvo) return kLerPorCima;
-    const TCamposSalvos& nomes = TCamposSalvos::De(*FAlvo);
+    TCamposSalvos::De(*FAlvo).ProcurarTodos(*FAlvo, Campos, FCampos);
     FDefs.clear();
     FAcoes.clear();
-    std::size_t proximo = 0;
-    for (const TDescritorCampo& campo : Campos) {
-      FDefs.push_back({campo.Nome, campo.Tipo, nomes.Procurar(*FAlvo, campo.Nome, proximo)});
+    for (std::size_t i = 0; i < Campos.size(); ++i) {
+      FDefs.push_back({Campos[i].Nome, Campos[i].Tipo, FCampos[i]});
       FAcoes.push_back(AcaoPara(FDefs.back()));
     }
     return FAlvo->TamanhoDoRegistro();
@@ -171,7 +170,8 @@ private:
   TKELDDataSet* FAlvo = nullptr;
   std::unique_ptr<TDataSetLiberadoGuard> FLiberado;  // while FAlvo's block is read
   std::vector<TKFieldDef> FDefs;
-  std::vector<TAcao> FAcoes;  // one per descriptor
+  std::vector<TField*> FCampos;  // what the descriptors name, before they become FDefs
+  std::vector<TAcao> FAcoes;     // one per descriptor
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Saving and loading the Marwen Glade sheet, each against a memcpy of the bytes it saves, in the
 // same run: a full sheet (one record per dataset, every field filled, texts at their declared
-// sizes), 100 such records per dataset, and 100 and 10,000 records per dataset with texts of a
-// few dozen characters, whose per-record costs show whether saving and loading stay linear.
+// sizes), 100 such records per dataset, and 100, 1,000 and 10,000 records per dataset with texts
+// of a few dozen characters, whose per-record costs show whether saving and loading stay linear.
 //
 // Only the module's work is timed: the host stream's buffer is sized once and reused (a save
 // rewinds it and writes over the same bytes, a load reads it in place), and nothing is copied
@@ -111,10 +111,8 @@ const struct {
   const char* Nome;
   TCaso Caso;
 } kCasos[] = {
-    {"FichaCheia", {1, true}},
-    {"CemCheios", {100, true}},
-    {"Curtos/100", {100, false}},
-    {"Curtos/10000", {10000, false}},
+    {"FichaCheia", {1, true}},      {"CemCheios", {100, true}},       {"Curtos/100", {100, false}},
+    {"Curtos/1000", {1000, false}}, {"Curtos/10000", {10000, false}},
 };
 
 void Registrar() {
@@ -136,13 +134,16 @@ class TRazoesPersistencia : public TRelatorioDeRazoes {
       Razao("Salvar/" + nome, "Copiar/" + nome, ("save / memcpy of its bytes, " + nome).c_str());
       Razao("Carregar/" + nome, "Copiar/" + nome, ("load / memcpy of its bytes, " + nome).c_str());
     }
-    for (const char* operacao : {"Salvar", "Carregar"}) {
-      const double cem = Tempo(std::string(operacao) + "/Curtos/100");
-      const double dezMil = Tempo(std::string(operacao) + "/Curtos/10000");
-      if (cem > 0 && dezMil > 0)
-        std::printf("ratio  %-78s %6.2fx\n",
-                    (std::string(operacao) + ", per record: 10,000 / 100 records per dataset").c_str(),
-                    (dezMil / 10000) / (cem / 100));
+    // Per-record costs; memcpy's own per-byte cost over the same sizes shows what the memory
+    // hierarchy adds once the records no longer fit in the caches.
+    for (const char* operacao : {"Salvar", "Carregar", "Copiar"}) {
+      const double dezMil = Tempo(std::string(operacao) + "/Curtos/10000") / 10000;
+      for (int base : {100, 1000}) {
+        const double porRegistro = Tempo(std::string(operacao) + "/Curtos/" + std::to_string(base)) / base;
+        const std::string rotulo =
+            std::string(operacao) + ", per record: 10,000 / " + std::to_string(base) + " records per dataset";
+        if (porRegistro > 0 && dezMil > 0) std::printf("ratio  %-78s %6.2fx\n", rotulo.c_str(), dezMil / porRegistro);
+      }
     }
   }
 };

@@ -21,8 +21,10 @@ std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, std::vector<c
   std::size_t usados = 0;
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const auto tamanho = static_cast<std::size_t>(Leitor.LerTamanhoString());
+    // Grows by more than asked, but never beyond what the remaining bytes could still name.
     if (usados + tamanho > Nomes.size())
-      Nomes.resize(std::max(usados + tamanho, 2 * Nomes.size() + 32 * campos.size()));
+      Nomes.resize(std::min(std::max(usados + tamanho, 2 * Nomes.size() + 32 * campos.size()),
+                            usados + static_cast<std::size_t>(Leitor.Restantes())));
     Leitor.LerBytes(Nomes.data() + usados, static_cast<std::int64_t>(tamanho));
     nomes[i] = {usados, static_cast<std::int32_t>(tamanho)};
     usados += tamanho;
@@ -131,7 +133,7 @@ std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
 
 // ---- names -----------------------------------------------------------------------------------
 
-TCamposSalvos::TCamposSalvos(const TDataSet& DataSet) : FNomeDataSet(DataSet.Name()), FNome(ParaAnsi(DataSet.Name())) {
+TCamposSalvos::TCamposSalvos(const TDataSet& DataSet) : FNome(ParaAnsi(DataSet.Name())) {
   const std::vector<TField*>& campos = DataSet.FieldList();
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const TField* campo = campos[i];
@@ -168,7 +170,7 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
     const TField* campo = campos[i];
     const TCampo& feito = FCampos[i];
     const bool mesmoNome = campo->FieldName() == feito.Nome;
-    if (!mesmoNome || campo->FieldKind() != feito.Tipo || campo->DataType() != feito.DataType) return false;
+    if (!mesmoNome || campo->FieldKind() != feito.Categoria || campo->DataType() != feito.DataType) return false;
   }
   return true;
 }

@@ -111,6 +111,7 @@ void LerFicha(IKELDStream* Stream, TVisitanteFicha& Visitante);
 // it was made for.
 class TCamposSalvos {
 public:
+  // The answer holds until the next call.
   static const TCamposSalvos& De(const TDataSet& DataSet);
   // The dataset's name, narrow.
   const QByteArray& Nome() const { return FNome; }
@@ -129,14 +130,13 @@ public:
 private:
   struct TCampo {
     QString Nome;
-    TFieldKind Tipo;
+    TFieldKind Categoria;
     TFieldType DataType;
   };
   explicit TCamposSalvos(const TDataSet& DataSet);
   bool ServePara(const TDataSet& DataSet) const;
   bool NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const;
 
-  QString FNomeDataSet;
   QByteArray FNome;
   std::vector<TCampo> FCampos;  // every field, in field-list order
   std::vector<TDescritorCampo> FDescritores;

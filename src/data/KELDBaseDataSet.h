@@ -58,13 +58,16 @@ public:
   std::int64_t GetSize() override;
   void SetSize(std::int64_t NewSize) override;
 
+protected:
+  TDataSet* DataSet() const { return FDataSet; }
+
 private:
   // Runs a transfer at FPosicao and puts the memory stream's own position back.
   template <class F>
   std::int32_t Transferir(F transferencia);
 
   TKMemoryStream* FMStream;  // the record's; not owned
-  TDataSet* FDataSet;        // the dataset that made the stream; kept for descendants
+  TDataSet* FDataSet;        // the dataset that made the stream; not owned, for descendants
   std::int64_t FPosicao = 0;
   std::int64_t FAntigaPosicao = 0;
 };

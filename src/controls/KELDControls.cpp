@@ -79,6 +79,15 @@ void TKCustomURLImage::SetOtimizarDesenho(bool Value) {
     FPicture->OtimizarDesenhoPara(0, 0, FCenter, FStretch, FProporcional);
 }
 
+void TKCustomURLImage::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"Center") return SetCenter(Value.AsBoolean());
+  if (Name == u"Stretch") return SetStretch(Value.AsBoolean());
+  if (Name == u"Proporcional") return SetProporcional(Value.AsBoolean());
+  if (Name == u"OtimizarDesenho") return SetOtimizarDesenho(Value.AsBoolean());
+  if (Name == u"BoaQualidade") return SetBoaQualidade(Value.AsBoolean());
+  TGraphicControl::SetProperty(Name, Value);
+}
+
 void TKCustomURLImage::SetBoaQualidade(bool Value) {
   if (Value == FBoaQualidade) return;
   FBoaQualidade = Value;

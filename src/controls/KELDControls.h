@@ -13,12 +13,6 @@ enum class TBorderStyle { bsNone, bsSingle };
 
 class TKCustomURLImage : public TGraphicControl {
   Q_OBJECT
-  // Settings a form layout (Qt's uic) may assign by name.
-  Q_PROPERTY(bool center READ Center WRITE SetCenter)
-  Q_PROPERTY(bool stretch READ Stretch WRITE SetStretch)
-  Q_PROPERTY(bool proporcional READ Proporcional WRITE SetProporcional)
-  Q_PROPERTY(bool otimizarDesenho READ OtimizarDesenho WRITE SetOtimizarDesenho)
-  Q_PROPERTY(bool boaQualidade READ BoaQualidade WRITE SetBoaQualidade)
 
 public:
   // 105 x 105, centred, neither stretched nor proportional, size requests on, good quality.
@@ -49,6 +43,9 @@ public:
   void SetColor(TColor Value) { FColor = Value; }
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value) { FParentColor = Value; }
+
+  // Besides every control's: Center, Stretch, Proporcional, OtimizarDesenho and BoaQualidade.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
   // Never set by this code: while true, nothing asks for a repaint.
   bool IgnorarNeedRedraw() const { return FIgnorarNeedRedraw; }
   void SetIgnorarNeedRedraw(bool Value) { FIgnorarNeedRedraw = Value; }

@@ -6,29 +6,32 @@
 
 namespace {
 
-QPen ParaQPen(const TPen& Caneta) {
-  if (Caneta.Style() == TPenStyle::psClear) return QPen(Qt::NoPen);
-  return QPen(QBrush(ColorToQColor(Caneta.Color())), Caneta.Width());
+constexpr TIdentValue<TPenStyle> EstilosDeCaneta[] = {{u"psSolid", TPenStyle::psSolid},
+                                                      {u"psClear", TPenStyle::psClear}};
+constexpr TIdentValue<TBrushStyle> EstilosDePincel[] = {{u"bsSolid", TBrushStyle::bsSolid},
+                                                        {u"bsClear", TBrushStyle::bsClear}};
+
+// One setting of a pen ("Color", "Width", "Style"); false for another name.
+bool LerCaneta(TPen& Caneta, const String& Nome, const TPropertyValue& Valor) {
+  if (Nome == u"Color")
+    Caneta.SetColor(DescribedColor(Valor));
+  else if (Nome == u"Width")
+    Caneta.SetWidth(Valor.AsInteger());
+  else if (Nome == u"Style")
+    Caneta.SetStyle(IdentToValue(Valor, EstilosDeCaneta));
+  else
+    return false;
+  return true;
 }
 
-void DeQPen(const QPen& Valor, TPen& Caneta) {
-  TPen copia;
-  copia.SetColor(QColorToColor(Valor.color()));
-  copia.SetWidth(Valor.width());
-  copia.SetStyle(Valor.style() == Qt::NoPen ? TPenStyle::psClear : TPenStyle::psSolid);
-  Caneta.Assign(copia);
-}
-
-QBrush ParaQBrush(const TBrush& Pincel) {
-  return QBrush(ColorToQColor(Pincel.Color()),
-                Pincel.Style() == TBrushStyle::bsClear ? Qt::NoBrush : Qt::SolidPattern);
-}
-
-void DeQBrush(const QBrush& Valor, TBrush& Pincel) {
-  TBrush copia;
-  copia.SetColor(QColorToColor(Valor.color()));
-  copia.SetStyle(Valor.style() == Qt::NoBrush ? TBrushStyle::bsClear : TBrushStyle::bsSolid);
-  Pincel.Assign(copia);
+bool LerPincel(TBrush& Pincel, const String& Nome, const TPropertyValue& Valor) {
+  if (Nome == u"Color")
+    Pincel.SetColor(DescribedColor(Valor));
+  else if (Nome == u"Style")
+    Pincel.SetStyle(IdentToValue(Valor, EstilosDePincel));
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -36,7 +39,7 @@ void DeQBrush(const QBrush& Valor, TBrush& Pincel) {
 // ---------------------------------------------------------------------------------------------
 // TKDBLigacaoCampo
 
-TKDBLigacaoCampo::TKDBLigacaoCampo(TComponent* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData)
+TKDBLigacaoCampo::TKDBLigacaoCampo(TControl* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData)
     : FControle(Controle), FDataLink(std::make_unique<TFieldDataLink>()) {
   FDataLink->SetControl(Controle);
   FDataLink->OnDataChange = DataChange;
@@ -56,6 +59,10 @@ void TKDBLigacaoCampo::SetDataSource(TDataSource* Value) {
 
 bool TKDBLigacaoCampo::FonteRemovida(TComponent* AComponent, TOperation Operation) const {
   return Operation == TOperation::opRemove && FDataLink && AComponent == DataSource();
+}
+
+void TKDBLigacaoCampo::SetDataSourceName(const String& Name) {
+  FDataSourceNomeado.SetName(Name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,44 +109,34 @@ void TKDBBolinhaBase::UsarEstado(bool Verdadeiro) {
   Canvas()->SetPen(Verdadeiro ? *FPenVerdadeiro : *FPenFalso);
 }
 
-QPen TKDBBolinhaBase::QPenVerdadeiro() const {
-  return ParaQPen(*FPenVerdadeiro);
+TPen* TKDBBolinhaBase::PenChamada(const String& Nome) const {
+  if (Nome == u"PenVerdadeiro") return FPenVerdadeiro.get();
+  if (Nome == u"PenFalso") return FPenFalso.get();
+  return nullptr;
 }
 
-void TKDBBolinhaBase::SetQPenVerdadeiro(const QPen& Value) {
-  DeQPen(Value, *FPenVerdadeiro);
+TBrush* TKDBBolinhaBase::BrushChamado(const String& Nome) const {
+  if (Nome == u"BrushVerdadeiro") return FBrushVerdadeiro.get();
+  if (Nome == u"BrushFalso") return FBrushFalso.get();
+  if (Nome == u"BrushFundo") return FBrushFundo.get();
+  return nullptr;
 }
 
-QPen TKDBBolinhaBase::QPenFalso() const {
-  return ParaQPen(*FPenFalso);
+void TKDBBolinhaBase::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (LerLigacao(*this, FCampo, Name, Value)) return;
+  const NativeInt ponto = Name.IndexOf(u'.');
+  if (ponto > 0) {
+    const String objeto = Name.Left(ponto);
+    const String ajuste = Name.Mid(ponto + 1);
+    if (TPen* caneta = PenChamada(objeto); caneta && LerCaneta(*caneta, ajuste, Value)) return;
+    if (TBrush* pincel = BrushChamado(objeto); pincel && LerPincel(*pincel, ajuste, Value)) return;
+  }
+  TGraphicControl::SetProperty(Name, Value);
 }
 
-void TKDBBolinhaBase::SetQPenFalso(const QPen& Value) {
-  DeQPen(Value, *FPenFalso);
-}
-
-QBrush TKDBBolinhaBase::QBrushVerdadeiro() const {
-  return ParaQBrush(*FBrushVerdadeiro);
-}
-
-void TKDBBolinhaBase::SetQBrushVerdadeiro(const QBrush& Value) {
-  DeQBrush(Value, *FBrushVerdadeiro);
-}
-
-QBrush TKDBBolinhaBase::QBrushFalso() const {
-  return ParaQBrush(*FBrushFalso);
-}
-
-void TKDBBolinhaBase::SetQBrushFalso(const QBrush& Value) {
-  DeQBrush(Value, *FBrushFalso);
-}
-
-QBrush TKDBBolinhaBase::QBrushFundo() const {
-  return ParaQBrush(*FBrushFundo);
-}
-
-void TKDBBolinhaBase::SetQBrushFundo(const QBrush& Value) {
-  DeQBrush(Value, *FBrushFundo);
+void TKDBBolinhaBase::Loaded() {
+  TGraphicControl::Loaded();
+  FCampo.Loaded(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,6 +202,12 @@ void TKDBBolinhaNumerica::SetEspacamento(int Value) {
   if (Value < 0) throw Exception(QStringLiteral("O valor deve ser maior ou igual a zero"));
   FEspacamento = Value;
   Invalidate();
+}
+
+void TKDBBolinhaNumerica::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"NumeroMaximo") return SetNumeroMaximo(Value.AsInteger());
+  if (Name == u"Espacamento") return SetEspacamento(Value.AsInteger());
+  TKDBBolinhaBase::SetProperty(Name, Value);
 }
 
 void TKDBBolinhaNumerica::GetTamanhoBolinha(int& Largura, int& Altura) const {
@@ -282,7 +285,7 @@ TKDBUrlImage::~TKDBUrlImage() = default;
 
 void TKDBUrlImage::Loaded() {
   TKCustomURLImage::Loaded();
-  ResolverDataSource();
+  FCampo.Loaded(*this);
 }
 
 void TKDBUrlImage::Notification(TComponent* AComponent, TOperation Operation) {
@@ -290,17 +293,8 @@ void TKDBUrlImage::Notification(TComponent* AComponent, TOperation Operation) {
   if (FCampo.FonteRemovida(AComponent, Operation)) SetDataSource(nullptr);
 }
 
-void TKDBUrlImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
-  TKCustomURLImage::PropertyChanged(Name, Value);
-  if (Name != "dataSource") return;
-  FDataSourcePendente = Value.toString();
-  if (!ReferencesPending()) ResolverDataSource();
-}
-
-void TKDBUrlImage::ResolverDataSource() {
-  if (FDataSourcePendente.isEmpty()) return;
-  const QString nome = std::exchange(FDataSourcePendente, QString());
-  SetDataSource(FindReference<TDataSource>(nome, "DataSource"));
+void TKDBUrlImage::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (!LerLigacao(*this, FCampo, Name, Value)) TKCustomURLImage::SetProperty(Name, Value);
 }
 
 void TKDBUrlImage::CarregarURLDoCampo() {

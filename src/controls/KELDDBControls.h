@@ -8,8 +8,6 @@
 #include "platform/db/DataLinks.h"
 #include "platform/gui/GraphicControls.h"
 
-#include <QBrush>
-#include <QPen>
 #include <cstddef>
 #include <memory>
 
@@ -19,7 +17,7 @@
 // lets go of its data source; by then there is no control left to tell). A member of its control.
 class TKDBLigacaoCampo {
 public:
-  TKDBLigacaoCampo(TComponent* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData);
+  TKDBLigacaoCampo(TControl* Controle, const TNotifyEvent& DataChange, const TNotifyEvent& UpdateData);
   ~TKDBLigacaoCampo();
   TKDBLigacaoCampo(const TKDBLigacaoCampo&) = delete;
   TKDBLigacaoCampo& operator=(const TKDBLigacaoCampo&) = delete;
@@ -37,21 +35,41 @@ public:
   // the control must unbind.
   bool FonteRemovida(TComponent* AComponent, TOperation Operation) const;
 
+  // A data source that a stored description names, found among the control's owner's
+  // components once the control's names are ready: at once, or when Loaded() is called.
+  void SetDataSourceName(const String& Name);
+  // The named data source, if one waits, goes to the control's SetDataSource.
+  template <class TControle>
+  void Loaded(TControle& Controle) {
+    if (TDataSource* fonte = FDataSourceNomeado.Take(*FControle)) Controle.SetDataSource(fonte);
+  }
+
 private:
-  TComponent* FControle;  // the control this binding is a member of
+  TControl* FControle;  // the control this binding is a member of
   std::unique_ptr<TFieldDataLink> FDataLink;
+  TNamedReference<TDataSource> FDataSourceNomeado{"DataSource"};
 };
+
+// DataSource, DataField and ReadOnly of a stored description, through the control's own setters
+// (a data source once the control's names are ready); false for other names.
+template <class TControle>
+bool LerLigacao(TControle& Controle, TKDBLigacaoCampo& Campo, const String& Name, const TPropertyValue& Value) {
+  if (Name == u"DataField") {
+    Controle.SetDataField(Value.AsString());
+  } else if (Name == u"ReadOnly") {
+    Controle.SetReadOnly(Value.AsBoolean());
+  } else if (Name == u"DataSource") {
+    Campo.SetDataSourceName(Value.AsIdent());
+    if (!Controle.ReferencesPending()) Campo.Loaded(Controle);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 // The binding to one field and the five pens and brushes dots are drawn with. Draws nothing.
 class TKDBBolinhaBase : public TGraphicControl {
   Q_OBJECT
-  Q_PROPERTY(QString dataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool readOnly READ GetReadOnly WRITE SetReadOnly)
-  Q_PROPERTY(QPen penVerdadeiro READ QPenVerdadeiro WRITE SetQPenVerdadeiro)
-  Q_PROPERTY(QPen penFalso READ QPenFalso WRITE SetQPenFalso)
-  Q_PROPERTY(QBrush brushVerdadeiro READ QBrushVerdadeiro WRITE SetQBrushVerdadeiro)
-  Q_PROPERTY(QBrush brushFalso READ QBrushFalso WRITE SetQBrushFalso)
-  Q_PROPERTY(QBrush brushFundo READ QBrushFundo WRITE SetQBrushFundo)
 
 public:
   explicit TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent = nullptr);
@@ -82,7 +100,12 @@ public:
   TBrush* BrushFundo() const { return FBrushFundo.get(); }
   void SetBrushFundo(const TBrush& Value) { FBrushFundo->Assign(Value); }
 
+  // Besides every control's: DataSource, DataField, ReadOnly, and the pens' and brushes'
+  // settings (PenVerdadeiro.Color, .Width, .Style; BrushFundo.Color, .Style; ...).
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
+
 protected:
+  void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // Change handler of the five pens and brushes: repaints.
@@ -97,17 +120,9 @@ protected:
   void UsarEstado(bool Verdadeiro);
 
 private:
-  // Qt property forms of the pens and brushes, for layouts written as Qt forms.
-  QPen QPenVerdadeiro() const;
-  void SetQPenVerdadeiro(const QPen& Value);
-  QPen QPenFalso() const;
-  void SetQPenFalso(const QPen& Value);
-  QBrush QBrushVerdadeiro() const;
-  void SetQBrushVerdadeiro(const QBrush& Value);
-  QBrush QBrushFalso() const;
-  void SetQBrushFalso(const QBrush& Value);
-  QBrush QBrushFundo() const;
-  void SetQBrushFundo(const QBrush& Value);
+  // The pen or brush a dotted setting names ("BrushFalso" of "BrushFalso.Color"), or null.
+  TPen* PenChamada(const String& Nome) const;
+  TBrush* BrushChamado(const String& Nome) const;
 
   // Declared in the reverse of the order in which they are freed: the brushes go first, the
   // field binding last.
@@ -150,8 +165,6 @@ private:
 // dot's zone sets the field to k; on the first dot of a row showing exactly one, to 0.
 class TKDBBolinhaNumerica : public TKDBBolinhaBase {
   Q_OBJECT
-  Q_PROPERTY(int numeroMaximo READ NumeroMaximo WRITE SetNumeroMaximo)
-  Q_PROPERTY(int espacamento READ Espacamento WRITE SetEspacamento)
 
 public:
   explicit TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent = nullptr);
@@ -171,6 +184,9 @@ public:
   // The dots' diameter: Width div NumeroMaximo - Espacamento, at most Height.
   virtual void GetTamanhoBolinha(int& Largura, int& Altura) const;
 
+  // Besides every dot control's: NumeroMaximo and Espacamento, through their checks.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
+
 protected:
   void Paint() override;
   void DataChange(TObject* Sender) override;
@@ -189,12 +205,10 @@ private:
 // Shows the picture whose URL is the bound field's text; every data change of the link (record
 // moved, field changed, dataset opened or closed, binding changed) hands the current text to the
 // picture, so an empty or null value, or a closed dataset, shows nothing. Never writes its field.
-// A stored description made with uic names the binding through "dataSource" (a data source among
-// the form's components, resolved in Loaded) and "dataField".
+// A stored description names the binding through DataSource (a data source among the form's
+// components, found once the form is loaded) and DataField.
 class TKDBUrlImage : public TKCustomURLImage {
   Q_OBJECT
-  Q_PROPERTY(QString dataField READ GetDataField WRITE SetDataField)
-  Q_PROPERTY(bool readOnly READ GetReadOnly WRITE SetReadOnly)
 
 public:
   explicit TKDBUrlImage(TComponent* AOwner, QWidget* AParent = nullptr);
@@ -218,17 +232,17 @@ public:
   virtual bool GetReadOnly() const { return FCampo.ReadOnly(); }
   virtual void SetReadOnly(bool Value) { FCampo.SetReadOnly(Value); }
 
+  // Besides the URL image's: DataSource, DataField and ReadOnly.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
+
 protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
   virtual void CarregarURLDoCampo();
 
 private:
   void DataChange(TObject* Sender);
   void UpdateData(TObject* Sender);
-  void ResolverDataSource();
 
   TKDBLigacaoCampo FCampo;
-  QString FDataSourcePendente;  // a name from the stored description, waiting for Loaded()
 };

@@ -7,11 +7,10 @@
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/DBCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
 #include "platform/net/KELDTransferenciaURL.h"
-
-#include "ui_TfrmTeste.h"
 
 #include <algorithm>
 
@@ -37,52 +36,48 @@ QString FiltroImagens() {
   return QStringLiteral("Imagens|%1|Todos os arquivos|*").arg(padroes.join(u';'));
 }
 
-void AplicarTamanhoFonte(QWidget* controle) {
-  const QVariant tamanho = controle->property("fontPixelSize");
-  if (!tamanho.isValid()) return;
-  QFont fonte = controle->font();
-  fonte.setPixelSize(tamanho.toInt());
-  controle->setFont(fonte);
-}
+#include "sheet/TfrmTesteDescricao.inc"
 
-// "clInfoBk": the system's tooltip background, as the colour scheme resolves it.
-void AplicarCor(QWidget* controle) {
-  const QVariant cor = controle->property("color");
-  auto* caixa = dynamic_cast<TCustomEdit*>(controle);
-  if (!cor.isValid() || !caixa) return;
-  if (cor.toString() == QLatin1String("clInfoBk")) caixa->SetColor(ColorToQColor(clInfoBk));
-}
+// The classes the view's description may create.
+constexpr TComponentClass ClassesDaVisao[] = {
+    ComponentClass<TPageControl>(u"TPageControl"),
+    ComponentClass<TTabSheet>(u"TTabSheet"),
+    ComponentClass<TImage>(u"TImage"),
+    ComponentClass<TDBEdit>(u"TDBEdit"),
+    ComponentClass<TDBMemo>(u"TDBMemo"),
+    ComponentClass<TKDBBolinhaNumerica>(u"TKDBBolinhaNumerica"),
+    ComponentClass<TKDBBolinhaBooleana>(u"TKDBBolinhaBooleana"),
+    ComponentClass<TKDBUrlImage>(u"TKDBUrlImage"),
+};
 
 }  // namespace
 
-TfrmTeste::TfrmTeste(TComponent* AOwner, KELDHandle AcoplarEm)
-    : TfrmVisaoFicha(AOwner, AcoplarEm), FUi(std::make_unique<Ui::TfrmTeste>()) {
+TfrmTeste::TfrmTeste(TComponent* AOwner, KELDHandle AcoplarEm) : TfrmVisaoFicha(AOwner, AcoplarEm) {
   RegistrarFundos();
   ReadDescription([this] { LerDescricao(); });
 }
 
 TfrmTeste::~TfrmTeste() = default;
 
-TPageControl* TfrmTeste::PageControl1() const {
-  return FUi->PageControl1;
+std::span<const TComponentDescription> TfrmTeste::Descricao() {
+  return DescricaoTfrmTeste;
 }
 
 // The non-visual components come first, so that the controls find them by name once loaded.
 void TfrmTeste::LerDescricao() {
-  FCaixadeTexto = CriarFonte(QStringLiteral("CaixadeTexto"), QStringLiteral("ficTeste.CaixadeTexto"));
-  FPagina2 = CriarFonte(QStringLiteral("Página2"), QStringLiteral("ficTeste.Página2"));
-  FPagina3 = CriarFonte(QStringLiteral("Página3"), QStringLiteral("ficTeste.Página3"));
+  FCaixadeTexto = CriarFonte(u"CaixadeTexto", u"ficTeste.CaixadeTexto");
+  FPagina2 = CriarFonte(u"Página2", u"ficTeste.Página2");
+  FPagina3 = CriarFonte(u"Página3", u"ficTeste.Página3");
   CriarPopupMenu();
-  FUi->setupUi(this);
-  SetName(QStringLiteral("frmTeste"));
-  SetBounds(-37, 0, 1032, 780);
+  ReadComponents(*this, Descricao(), ClassesDaVisao);
+  FPageControl1 = dynamic_cast<TPageControl*>(FindComponent(String(u"PageControl1")));
+  if (!FPageControl1) throw EReadError(String(u"frmTeste: a descrição não tem o PageControl1"));
   SetColor(palette().color(QPalette::Button));
-  AplicarPropriedades();
 }
 
 // The dataset is found through the global name resolution: while a sheet builds its view, the
 // sheet's design name resolves to that sheet, so each view binds to its own datasets.
-TDataSource* TfrmTeste::CriarFonte(const QString& Nome, const QString& DataSet) {
+TDataSource* TfrmTeste::CriarFonte(const String& Nome, const String& DataSet) {
   auto* fonte = new TDataSource(this);
   fonte->SetName(Nome);
   fonte->SetAutoEdit(true);
@@ -90,7 +85,7 @@ TDataSource* TfrmTeste::CriarFonte(const QString& Nome, const QString& DataSet) 
   return fonte;
 }
 
-TMenuItem* TfrmTeste::CriarItem(const QString& Nome, const QString& Caption, void (TfrmTeste::*AoClicar)(TObject*)) {
+TMenuItem* TfrmTeste::CriarItem(const String& Nome, const String& Caption, void (TfrmTeste::*AoClicar)(TObject*)) {
   auto* item = new TMenuItem(this);
   item->SetName(Nome);
   item->SetCaption(Caption);
@@ -101,33 +96,11 @@ TMenuItem* TfrmTeste::CriarItem(const QString& Nome, const QString& Caption, voi
 
 void TfrmTeste::CriarPopupMenu() {
   FPopupMenu1 = new TPopupMenu(this);
-  FPopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+  FPopupMenu1->SetName(String(u"PopupMenu1"));
   FPopupMenu1->OnPopup = TNotifyEvent(this, &TfrmTeste::PopupMenu1Popup);
-  FURLdaFOTO1 =
-      CriarItem(QStringLiteral("URLdaFOTO1"), QStringLiteral("Endereço da foto"), &TfrmTeste::URLdaFOTO1Click);
-  FEscolherImagem1 = CriarItem(QStringLiteral("EscolherImagem1"), QStringLiteral("Escolher imagem..."),
-                               &TfrmTeste::EscolherImagem1Click);
-  FRemoverFoto1 =
-      CriarItem(QStringLiteral("RemoverFoto1"), QStringLiteral("Remover foto"), &TfrmTeste::RemoverFoto1Click);
-}
-
-// What uic leaves to the form: component names, font sizes in pixels (also of the pages, which
-// are plain widgets), the info background, and the data sources of the dots and the portrait
-// (the boxes resolve their own once loaded).
-void TfrmTeste::AplicarPropriedades() {
-  AplicarTamanhoFonte(this);
-  for (QWidget* widget : findChildren<QWidget*>()) {
-    AplicarTamanhoFonte(widget);
-    auto* controle = dynamic_cast<TControl*>(widget);
-    if (!controle) continue;
-    if (controle->Name().IsEmpty()) controle->SetName(controle->objectName());
-    AplicarCor(controle);
-    const QString fonte = controle->property("dataSource").toString();
-    if (fonte.isEmpty()) continue;
-    auto* dataSource = dynamic_cast<TDataSource*>(FindComponent(fonte));
-    if (auto* bolinha = dynamic_cast<TKDBBolinhaBase*>(controle)) bolinha->SetDataSource(dataSource);
-    if (auto* retrato = dynamic_cast<TKDBUrlImage*>(controle)) retrato->SetDataSource(dataSource);
-  }
+  FURLdaFOTO1 = CriarItem(u"URLdaFOTO1", u"Endereço da foto", &TfrmTeste::URLdaFOTO1Click);
+  FEscolherImagem1 = CriarItem(u"EscolherImagem1", u"Escolher imagem...", &TfrmTeste::EscolherImagem1Click);
+  FRemoverFoto1 = CriarItem(u"RemoverFoto1", u"Remover foto", &TfrmTeste::RemoverFoto1Click);
 }
 
 bool TfrmTeste::FotoEditavel() const {

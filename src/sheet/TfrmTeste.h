@@ -1,11 +1,13 @@
 // The Marwen Glade view: three illustrated pages of data-bound boxes, dots and the portrait,
-// laid out in TfrmTeste.ui. The form makes what the layout does not hold: the data sources,
-// bound to the datasets of the sheet that builds the view, and the portrait's pop-up menu.
+// laid out in TfrmTeste.ui and read from the description the build makes of it. The form makes
+// what the layout does not hold: the data sources, bound to the datasets of the sheet that builds
+// the view, and the portrait's pop-up menu.
 #pragma once
 
+#include "platform/core/ComponentReader.h"
 #include "sheetfw/KELDVisaoFicha.h"
 
-#include <memory>
+#include <span>
 
 class TDataSet;
 class TDataSource;
@@ -13,10 +15,6 @@ class TField;
 class TMenuItem;
 class TPageControl;
 class TPopupMenu;
-
-namespace Ui {
-class TfrmTeste;
-}
 
 class TfrmTeste : public TfrmVisaoFicha {
   Q_OBJECT
@@ -32,7 +30,11 @@ public:
   TMenuItem* URLdaFOTO1() const { return FURLdaFOTO1; }
   TMenuItem* EscolherImagem1() const { return FEscolherImagem1; }
   TMenuItem* RemoverFoto1() const { return FRemoverFoto1; }
-  TPageControl* PageControl1() const;
+  TPageControl* PageControl1() const { return FPageControl1; }
+
+  // The view's stored description, as the build generated it from TfrmTeste.ui: the form, then
+  // its controls in creation order.
+  static std::span<const TComponentDescription> Descricao();
 
   // Each of the portrait's items first scrolls to the top, does nothing on a read-only sheet,
   // and leaves "Foto" unposted.
@@ -53,16 +55,14 @@ public:
 
 private:
   void LerDescricao();
-  TDataSource* CriarFonte(const QString& Nome, const QString& DataSet);
-  TMenuItem* CriarItem(const QString& Nome, const QString& Caption, void (TfrmTeste::*AoClicar)(TObject*));
+  TDataSource* CriarFonte(const String& Nome, const String& DataSet);
+  TMenuItem* CriarItem(const String& Nome, const String& Caption, void (TfrmTeste::*AoClicar)(TObject*));
   void CriarPopupMenu();
-  void AplicarPropriedades();
   bool FotoEditavel() const;
   // Scrolls to the top and puts the portrait's dataset into edit state; its "Foto" field, or
   // null when the view has no dataset.
   TField* EditarFoto();
 
-  std::unique_ptr<Ui::TfrmTeste> FUi;
   TDataSource* FCaixadeTexto = nullptr;  // these are owned by the form as components
   TDataSource* FPagina2 = nullptr;
   TDataSource* FPagina3 = nullptr;
@@ -70,4 +70,5 @@ private:
   TMenuItem* FURLdaFOTO1 = nullptr;
   TMenuItem* FEscolherImagem1 = nullptr;
   TMenuItem* FRemoverFoto1 = nullptr;
+  TPageControl* FPageControl1 = nullptr;
 };

@@ -238,9 +238,13 @@ TEST(TKDBBolinhaNumerica, SettersRefuseOutOfRangeValuesWithTheirMessages) {
   linha.SetEspacamento(0);
   EXPECT_EQ(linha.NumeroMaximo(), 255);
   EXPECT_EQ(linha.Espacamento(), 0);
-  // A layout written as a Qt form sets them through their Qt properties.
-  EXPECT_TRUE(linha.setProperty("numeroMaximo", 7));
+  // A stored description sets them by name, through the same checks.
+  linha.SetProperty(u"NumeroMaximo", TPropertyValue::Integer(7));
+  linha.SetProperty(u"Espacamento", TPropertyValue::Integer(2));
   EXPECT_EQ(linha.NumeroMaximo(), 7);
+  EXPECT_EQ(linha.Espacamento(), 2);
+  EXPECT_EQ(mensagem([&] { linha.SetProperty(u"NumeroMaximo", TPropertyValue::Integer(256)); }),
+            QStringLiteral("Número máximo de bolinhas: 255"));
 }
 
 TEST(DotControls, DefaultsAndOwnPensAndBrushes) {
@@ -264,10 +268,61 @@ TEST(DotControls, DefaultsAndOwnPensAndBrushes) {
   EXPECT_NE(linha.BrushFalso(), &vermelho);
   EXPECT_EQ(linha.BrushFalso()->Style(), TBrushStyle::bsSolid);
   EXPECT_EQ(linha.BrushFalso()->Color(), clRed);
-  // The Qt form of a brush: no brush is the clear style.
-  EXPECT_TRUE(linha.setProperty("brushFundo", QBrush(Qt::white, Qt::NoBrush)));
-  EXPECT_EQ(linha.BrushFundo()->Style(), TBrushStyle::bsClear);
-  EXPECT_EQ(linha.BrushFundo()->Color(), clWhite);
+}
+
+// A stored description sets the pens and brushes one setting at a time; a setting of another
+// object, or an object the dots do not have, is not theirs.
+TEST(DotControls, AStoredDescriptionSetsEachPenAndBrushByName) {
+  TKDBBolinhaNumerica linha(nullptr);
+  const std::pair<const char16_t*, TPropertyValue> ajustes[] = {
+      {u"BrushFundo.Style", TPropertyValue::Ident(u"bsSolid")},
+      {u"BrushFundo.Color", TPropertyValue::Integer(0x00FF00)},
+      {u"BrushVerdadeiro.Color", TPropertyValue::Ident(u"clRed")},
+      {u"BrushFalso.Style", TPropertyValue::Ident(u"bsSolid")},
+      {u"PenVerdadeiro.Width", TPropertyValue::Integer(3)},
+      {u"PenFalso.Style", TPropertyValue::Ident(u"psClear")},
+      {u"PenFalso.Color", TPropertyValue::Integer(0xFF0000)},
+  };
+  for (const auto& [nome, valor] : ajustes) linha.SetProperty(nome, valor);
+  EXPECT_EQ(linha.BrushFundo()->Style(), TBrushStyle::bsSolid);
+  EXPECT_EQ(linha.BrushFundo()->Color(), clLime);
+  EXPECT_EQ(linha.BrushVerdadeiro()->Color(), clRed);
+  EXPECT_EQ(linha.BrushFalso()->Style(), TBrushStyle::bsSolid);
+  EXPECT_EQ(linha.PenVerdadeiro()->Width(), 3);
+  EXPECT_EQ(linha.PenFalso()->Style(), TPenStyle::psClear);
+  EXPECT_EQ(linha.PenFalso()->Color(), clBlue);
+  EXPECT_EQ(linha.PenVerdadeiro()->Color(), clBlack) << "untouched";
+
+  for (const char16_t* nome : {u"BrushFundo.Width", u"PenFundo.Color", u"Brush.Color", u"BrushFundo"})
+    EXPECT_THROW(linha.SetProperty(nome, TPropertyValue::Integer(1)), EReadError) << String(nome).ToUtf8();
+  EXPECT_THROW(linha.SetProperty(u"BrushFalso.Style", TPropertyValue::Ident(u"bsHatch")), EReadError);
+}
+
+// The data source a description names is looked up among the owner's components: at once when
+// nothing is loading, once loaded otherwise; its letter case does not matter.
+TEST(DotControls, AStoredDescriptionBindsADotByItsDataSourcesName) {
+  TPagina pagina;
+  pagina.Gravar(3);
+  pagina.Fonte->SetName(QStringLiteral("Fonte"));
+  auto* linha = new TKDBBolinhaNumerica(&pagina.Dono);
+  linha->SetProperty(u"DataField", TPropertyValue::Str(u"Bolinhas"));
+  linha->SetProperty(u"DataSource", TPropertyValue::Ident(u"fonte"));
+  EXPECT_EQ(linha->GetDataSource(), pagina.Fonte);
+  EXPECT_EQ(linha->ValorAtual(), 3);
+
+  auto* bolinha = new TKDBBolinhaBooleana(&pagina.Dono);
+  bolinha->BeginLoading();
+  bolinha->SetProperty(u"DataSource", TPropertyValue::Ident(u"Fonte"));
+  bolinha->SetProperty(u"ReadOnly", TPropertyValue::Boolean(true));
+  EXPECT_EQ(bolinha->GetDataSource(), nullptr) << "not before it is loaded";
+  bolinha->EndLoading();
+  EXPECT_EQ(bolinha->GetDataSource(), pagina.Fonte);
+  EXPECT_TRUE(bolinha->GetReadOnly());
+
+  auto* perdida = new TKDBBolinhaBooleana(&pagina.Dono);
+  EXPECT_THROW(perdida->SetProperty(u"DataSource", TPropertyValue::Ident(u"Outra")), EInvalidOperation);
+  // A name of another kind of component is no data source either.
+  EXPECT_THROW(perdida->SetProperty(u"DataSource", TPropertyValue::Ident(u"CaixadeTexto")), EInvalidOperation);
 }
 
 struct CasoTexto {

@@ -171,26 +171,31 @@ TEST(URLImage, StartsWithItsDefaults) {
   EXPECT_EQ(controle.Picture(), nullptr);
 }
 
-// A form whose stored description is built as uic builds it: the portrait is made with its parent
-// only, then given its geometry and its settings by name; the form adopts it and resolves its
-// data source by name once the description is read.
+// A form that reads the view's description of the portrait: made, placed and given its settings
+// by name; its data source is found by name once the description is read.
 class TFormRetrato : public TForm {
 public:
   explicit TFormRetrato(TDataSet* Dados) : TForm(nullptr) {
+    static constexpr TPropertyDescription retrato[] = {{u"Left", TPropertyValue::Integer(644)},
+                                                       {u"Top", TPropertyValue::Integer(8)},
+                                                       {u"Width", TPropertyValue::Integer(344)},
+                                                       {u"Height", TPropertyValue::Integer(247)},
+                                                       {u"Cursor", TPropertyValue::Ident(u"crHandPoint")},
+                                                       {u"DataSource", TPropertyValue::Ident(u"CaixadeTexto")},
+                                                       {u"DataField", TPropertyValue::Str(u"Foto")},
+                                                       {u"Center", TPropertyValue::Boolean(true)},
+                                                       {u"Stretch", TPropertyValue::Boolean(false)},
+                                                       {u"Proporcional", TPropertyValue::Boolean(false)},
+                                                       {u"OtimizarDesenho", TPropertyValue::Boolean(true)}};
+    static constexpr TComponentDescription descricao[] = {{u"TFormRetrato", u"frm", -1, {}},
+                                                          {u"TDBImagemEspia", u"KDBUrlImage1", 0, retrato}};
+    static constexpr TComponentClass classes[] = {ComponentClass<TDBImagemEspia>(u"TDBImagemEspia")};
     ReadDescription([&] {
       Fonte = new TDataSource(this);
       Fonte->SetName(QStringLiteral("CaixadeTexto"));
       Fonte->SetDataSet(Dados);
-      Retrato = new TDBImagemEspia(ChildParent());
-      Retrato->setObjectName(QStringLiteral("KDBUrlImage1"));
-      Retrato->setGeometry(QRect(644, 8, 344, 247));
-      Retrato->setCursor(Qt::PointingHandCursor);
-      Retrato->setProperty("dataSource", QStringLiteral("CaixadeTexto"));
-      Retrato->setProperty("dataField", QStringLiteral("Foto"));
-      Retrato->setProperty("center", true);
-      Retrato->setProperty("stretch", false);
-      Retrato->setProperty("proporcional", false);
-      Retrato->setProperty("otimizarDesenho", true);
+      ReadComponents(*this, descricao, classes);
+      Retrato = dynamic_cast<TDBImagemEspia*>(FindComponent(QStringLiteral("KDBUrlImage1")));
     });
   }
   TDataSource* Fonte = nullptr;
@@ -202,8 +207,8 @@ struct TFormDeleter {
 };
 
 // The view's portrait (344 x 247, centred, neither stretched nor proportional) asks for exactly
-// that rendition once its layout is in place, whether its description is read in the loading
-// state (then Loaded) or built by uic inside a form.
+// that rendition once its layout is in place, whether its settings come in the loading state
+// (then Loaded) or from a description a form reads.
 TEST_F(ControleURL, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
   const TPedido retrato{344, 247, true, false, false};
   {

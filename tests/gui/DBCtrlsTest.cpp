@@ -1,6 +1,5 @@
 #include "platform/gui/DBCtrls.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/Menus.h"
 
 #include "data/Fixture.h"
 
@@ -142,42 +141,6 @@ TEST_F(CaixasLigadas, ATextTheFieldRefusesIsReportedAndKeepsTheFocus) {
   EXPECT_TRUE(FIdade->Focused());
   EXPECT_EQ(FIdade->LineEditor()->selectedText(), QStringLiteral("1-2"));
   EXPECT_EQ(FFicha.Idade->AsInteger(), 30);
-}
-
-// A form whose stored description names its data source and fields, as uic writes them.
-class TFormDescrita : public TForm {
-public:
-  TFormDescrita(TDataSet* dados, const QString& fonte) : TForm(nullptr) {
-    ReadDescription([&] {
-      Fonte = new TDataSource(this);
-      Fonte->SetName(QStringLiteral("Fonte"));
-      Fonte->SetDataSet(dados);
-      Menu = new TPopupMenu(this);
-      Menu->SetName(QStringLiteral("Menu"));
-      setProperty("autoScroll", true);
-      Caixa = new TDBEdit(ChildParent());
-      Caixa->setProperty("dataSource", fonte);
-      Caixa->setProperty("dataField", QStringLiteral("Nome"));
-      Caixa->setProperty("popupMenu", QStringLiteral("menu"));
-    });
-  }
-  TDataSource* Fonte = nullptr;
-  TPopupMenu* Menu = nullptr;
-  TDBEdit* Caixa = nullptr;
-};
-
-TEST(StoredDescription, BindsTheBoxesByNameAndTheFormOwnsThem) {
-  TFichaTeste ficha;
-  ficha.Adicionar("Ana", 30);
-  std::unique_ptr<TForm, TFormDeleter> form(new TFormDescrita(ficha.DS, QStringLiteral("fonte")));
-  auto* descrita = static_cast<TFormDescrita*>(form.get());
-  EXPECT_EQ(descrita->Caixa->Owner(), form.get());
-  EXPECT_EQ(descrita->Caixa->DataSource(), descrita->Fonte);
-  EXPECT_EQ(descrita->Caixa->Text(), QStringLiteral("Ana"));
-  EXPECT_EQ(descrita->Caixa->PopupMenu(), descrita->Menu);
-  EXPECT_TRUE(descrita->AutoScroll());
-
-  EXPECT_THROW(TFormDescrita(ficha.DS, QStringLiteral("Outra")), EInvalidOperation);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(TImage, ReadsThePictureItsDescriptionNamesAndRefusesOneItCannotRead) {
 
   TComponent dono(nullptr);
   TImage imagem(&dono);
-  imagem.setProperty("picture", caminho);
+  imagem.SetProperty(u"Picture", TPropertyValue::Str(String(caminho).c_str()));
   EXPECT_EQ(imagem.Picture().size(), QSize(7, 5));
   EXPECT_THROW(imagem.LoadFromFile(pasta.filePath(QStringLiteral("nada.png"))), EInvalidOperation);
   EXPECT_EQ(imagem.Picture().size(), QSize(7, 5));

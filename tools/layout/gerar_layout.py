@@ -10,6 +10,7 @@ table and run this script again; `--check` fails when the committed file is out 
 
 What the .ui holds beyond Qt's standard properties (dynamic properties, stdset="0"):
   fontPixelSize  the character height in pixels (a .ui font has point sizes only)
+  fontCharset    the font's character set where the layout names one (ANSI_CHARSET)
   color          "clInfoBk" where the background is the system's tooltip background
   dataSource     CaixadeTexto / Página2 / Página3, the form's data sources
   dataField      the bound field's name, blanks and accents as stored
@@ -41,12 +42,13 @@ JANELA = None
 INFO = "clInfoBk"
 FUNDO_CREME = CREME
 
-# Fonts: (family, pixel height, bold). Edit boxes default to ModMatrix 21, no style.
+# Fonts: (family, pixel height, bold[, character set]). Edit boxes default to ModMatrix 21, no
+# style, the default character set.
 MODMATRIX = ("ModMatrix", 21, False)
 MODMATRIX_NEGRITO = ("ModMatrix", 21, True)
 MATRIX = ("Matrix", 21, False)
-MATRIX_NOME = ("Matrix", 24, True)
-CALIGRAFIA = ("Lucida Calligraphy", 16, False)
+MATRIX_NOME = ("Matrix", 24, True, "ANSI_CHARSET")
+CALIGRAFIA = ("Lucida Calligraphy", 16, False, "ANSI_CHARSET")
 
 ALTURA_EDIT = 30
 CAIXA, PAGINA2, PAGINA3 = "CaixadeTexto", "Página2", "Página3"
@@ -295,10 +297,12 @@ def xml_paleta(papeis):
 
 
 def com_fonte(controle, fonte):
-    familia, altura, negrito = fonte
+    familia, altura, negrito, *conjunto = fonte
     controle.padrao("font", f"<font><family>{escape(familia)}</family>"
                             f"<bold>{'true' if negrito else 'false'}</bold></font>")
     controle.dinamica("fontPixelSize", f"<number>{altura}</number>")
+    for nome in conjunto:
+        controle.dinamica("fontCharset", xml_texto(nome))
     return controle
 
 

@@ -1,5 +1,7 @@
 #include "platform/core/Classes.h"
 
+#include "platform/core/ComponentReader.h"
+
 #include <algorithm>
 
 namespace {
@@ -68,6 +70,12 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::Loaded() {}
+
+void TComponent::SetProperty(const String& Name, const TPropertyValue& Value) {
+  throw EReadError(String(u"propriedade desconhecida"));
+}
+
+void TComponent::SetParentComponent(TComponent* Value) {}
 
 void TComponent::Destroying() {
   if (FComponentState & csDestroying) return;

@@ -3,8 +3,11 @@
 #pragma once
 
 #include "platform/core/System.h"
+#include "platform/core/UnicodeString.h"
 
 #include <vector>
+
+struct TPropertyValue;  // platform/core/ComponentReader.h
 
 enum class TOperation { opInsert, opRemove };
 
@@ -54,6 +57,14 @@ public:
   // Marks the start and end of reading a stored description; EndLoading calls Loaded().
   void BeginLoading() { FComponentState |= csLoading; }
   void EndLoading();
+
+  // One setting of a stored description, by the name the class publishes ("Left", "Font.Height",
+  // "DataField"): each class answers its own names and passes the rest to its base. This one knows
+  // none: EReadError.
+  virtual void SetProperty(const String& Name, const TPropertyValue& Value);
+  // The component that a stored description puts this one in: a control takes it as its parent.
+  // Other components have none, and ignore it.
+  virtual void SetParentComponent(TComponent* Value);
 
 protected:
   // Told of components inserted into or removed from this one, and of the end of those that

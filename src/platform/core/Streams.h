@@ -14,9 +14,11 @@ class EStreamError : public Exception {
 public:
   using Exception::Exception;
 };
+// Also a stored description that cannot be read (ComponentReader).
 class EReadError : public EStreamError {
 public:
   EReadError() : EStreamError(u"Stream read error") {}
+  using EStreamError::EStreamError;
 };
 class EWriteError : public EStreamError {
 public:

@@ -4,6 +4,8 @@
 
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <utility>
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -29,6 +31,25 @@ void TTabSheet::SetCaption(const QString& valor) {
 
 int TTabSheet::PageIndex() const {
   return FPageControl ? FPageControl->FTabs->indexOf(const_cast<TTabSheet*>(this)) : -1;
+}
+
+void TTabSheet::SetPageIndex(int Value) {
+  const int atual = PageIndex();
+  if (atual < 0) return;
+  const int destino = std::clamp(Value, 0, FPageControl->PageCount() - 1);
+  if (destino != atual) FPageControl->FTabs->tabBar()->moveTab(atual, destino);
+}
+
+void TTabSheet::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"Caption") return SetCaption(Value.AsString());
+  if (Name == u"PageIndex") return SetPageIndex(Value.AsInteger());
+  TControl::SetProperty(Name, Value);
+}
+
+void TTabSheet::SetParentComponent(TComponent* Value) {
+  auto* paginas = dynamic_cast<TPageControl*>(Value);
+  if (!paginas) throw EInvalidOperation(QStringLiteral("uma página só pode estar num controle de páginas"));
+  SetPageControl(paginas);
 }
 
 TPageControl::TPageControl(QWidget* AParent) : TPageControl(nullptr, AParent) {}
@@ -79,35 +100,25 @@ int TPageControl::ActivePageIndex() const {
 }
 
 void TPageControl::SetActivePageIndex(int indice) {
+  if (IsLoading()) {
+    FActivePageIndexPendente = indice;
+    return;
+  }
   if (indice >= 0 && indice < FTabs->count()) FTabs->setCurrentIndex(indice);
 }
 
-int TPageControl::addTab(QWidget* pagina, const QString& titulo) {
-  if (auto* folha = dynamic_cast<TTabSheet*>(pagina)) {
-    folha->SetCaption(titulo);
-    folha->SetPageControl(this);
-    return folha->PageIndex();
-  }
-  return FTabs->addTab(pagina, titulo);
+void TPageControl::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"ActivePageIndex") return SetActivePageIndex(Value.AsInteger());
+  TControl::SetProperty(Name, Value);
 }
 
-int TPageControl::indexOf(const QWidget* pagina) const {
-  return FTabs->indexOf(pagina);
+void TPageControl::Loaded() {
+  TControl::Loaded();
+  if (FActivePageIndexPendente >= 0) SetActivePageIndex(std::exchange(FActivePageIndexPendente, -1));
 }
 
 QWidget* TPageControl::widget(int indice) const {
   return FTabs->widget(indice);
-}
-
-QString TPageControl::tabText(int indice) const {
-  return FTabs->tabText(indice);
-}
-
-void TPageControl::setTabText(int indice, const QString& titulo) {
-  if (auto* folha = Pages(indice))
-    folha->SetCaption(titulo);
-  else
-    FTabs->setTabText(indice, titulo);
 }
 
 void TPageControl::UpdateInnerBounds() {

@@ -4,15 +4,29 @@
 #pragma once
 
 #include "platform/core/Classes.h"
+#include "platform/core/ComponentReader.h"
 #include "platform/core/SysUtils.h"
+#include "platform/gui/Graphics.h"
 #include "platform/qt/gui/GraphicsQt.h"  // colours of the widgets these controls still are
 
-#include <QByteArray>
+#include <QPalette>
 #include <QRect>
-#include <QVariant>
 #include <QWidget>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class TPopupMenu;
+
+// The mouse pointer over a control. crDefault is the control's own kind of pointer: the I-beam
+// for edit boxes and memos, the arrow elsewhere.
+enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };
+
+// The character set a font is asked for. Qt picks glyphs by Unicode and ignores it; it is kept
+// for the font's description.
+using TFontCharset = std::uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
 
 // An operation that the control's current state does not allow.
 class EInvalidOperation : public Exception {
@@ -20,7 +34,29 @@ public:
   using Exception::Exception;
 };
 
-class TControl : public QWidget, public TComponent {
+// A component that a stored description names for one of a control's properties, kept until
+// the control's names can be looked up (TControl::ReferencesPending).
+template <class T>
+class TNamedReference {
+public:
+  explicit TNamedReference(const char* Property) : FProperty(Property) {}
+
+  void SetName(const String& Name) { FName = Name; }
+  // The component named, found among Control's owner's components (TControl::FindReference),
+  // once; null when no name waits. Raises EInvalidOperation when there is none of that name and
+  // kind.
+  template <class TOwned>
+  T* Take(const TOwned& Control) {
+    if (FName.IsEmpty()) return nullptr;
+    return Control.template FindReference<T>(std::exchange(FName, String()), FProperty);
+  }
+
+private:
+  const char* FProperty;
+  String FName;
+};
+
+class TControl : public QWidget, public TComponent, public IDescribedBounds {
   Q_OBJECT
 
 public:
@@ -41,7 +77,7 @@ public:
   int Width() const { return width(); }
   int Height() const { return height(); }
   QRect BoundsRect() const { return geometry(); }
-  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The control's own area, from (0, 0).
   QRect ClientRect() const { return rect(); }
 
@@ -52,6 +88,28 @@ public:
 
   // Asks for a repaint of the whole control.
   void Invalidate() { update(); }
+
+  // The pointer over the control's own surface; children show their own.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+
+  // The control's font, one setting at a time; what is not set follows the parent's.
+  void SetFontName(const String& Value);
+  void SetFontStyle(TFontStyles Value);
+  // Negative: the character height in pixels; positive: the cell height (character plus
+  // internal leading). Zero is refused.
+  void SetFontHeight(int Value);
+  // Colours the control's text.
+  virtual void SetFontColor(TColor Value);
+  TFontCharset FontCharset() const { return FFontCharset; }
+  void SetFontCharset(TFontCharset Value) { FFontCharset = Value; }
+
+  // The control's place among the controls of its parent that the keyboard focus visits: Tab
+  // goes from lower to higher (equal ones in creation order); -1, the default, leaves the
+  // control where it was created. While a stored description is read, the places are put in
+  // order once it is loaded.
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int Value);
 
   // The menu that a right click on the control opens, or null. Not owned: the menu's owner
   // frees it, and the control forgets it then.
@@ -70,27 +128,43 @@ public:
   // owner is still being read, or it has no owner yet.
   bool ReferencesPending() const;
 
+  // Stored-description settings of every control: Left, Top, Width, Height, Visible, Enabled,
+  // Cursor, Font.Name, Font.Style, Font.Height, Font.Color, Font.Charset, PopupMenu (a component
+  // name, found once loaded) and TabOrder.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
+  // The stored description's parent: this control's parent.
+  void SetParentComponent(TComponent* Value) override;
+
 protected:
+  // The pointer crDefault stands for.
+  virtual TCursor DefaultCursor() const { return crArrow; }
+  // Gives the palette's Roles the colour Value, in the active and inactive window alike.
+  void SetRolesColor(std::initializer_list<QPalette::ColorRole> Roles, TColor Value);
   // Lays out the widgets inside the control for its current size. Runs on every resize, on
   // SetBounds and once the control is loaded: Qt tells a hidden control of no resize until it is
   // first shown, and the controls of a page not yet shown have their size from the start.
   virtual void UpdateInnerBounds() {}
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Resolves the names of the stored description and puts the children's tab order in place.
   void Loaded() override;
   void resizeEvent(QResizeEvent* evento) override;
-  bool event(QEvent* evento) override;
   void contextMenuEvent(QContextMenuEvent* evento) override;
-
-  // A dynamic property set on the widget: a stored description generated by uic sets the
-  // control's own properties this way. TControl reads "popupMenu" (a component name).
-  virtual void PropertyChanged(const QByteArray& Name, const QVariant& Value);
 
 private:
   static QWidget* ParentFor(QWidget* AParent);
   [[noreturn]] void ReferenceNotFound(const QString& Name, const char* Property) const;
   void ResolvePopupMenu();
+  // Chains the focus through the child controls of Container that have a tab order, in order.
+  static void ArrangeTabOrder(QWidget* Container);
 
   TPopupMenu* FPopupMenu = nullptr;
-  QString FPopupMenuName;  // waiting for Loaded()
+  TNamedReference<TPopupMenu> FPopupMenuName{"PopupMenu"};
+  TCursor FCursor = crDefault;
+  TFontCharset FFontCharset = DEFAULT_CHARSET;
+  int FTabOrder = -1;
 };
+
+// The colour a stored description gives: a TColor number, or a colour's name (clInfoBk,
+// clWindow, clBlack, ...).
+TColor DescribedColor(const TPropertyValue& Value);

@@ -102,20 +102,25 @@ void TDBEditBinding::DoExit() {
 }
 
 void TDBEditBinding::Loaded() {
-  if (FDataSourcePendente.isEmpty()) return;
-  const QString nome = std::exchange(FDataSourcePendente, QString());
-  SetDataSource(FCaixa.FindReference<TDataSource>(nome, "DataSource"));
+  if (TDataSource* fonte = FDataSourcePendente.Take(FCaixa)) SetDataSource(fonte);
 }
 
 void TDBEditBinding::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == TOperation::opRemove && AComponent == FLink.DataSource()) FLink.SetDataSource(nullptr);
 }
 
-void TDBEditBinding::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
-  if (Name == "dataField") FLink.SetFieldName(Value.toString());
-  if (Name != "dataSource") return;
-  FDataSourcePendente = Value.toString();
-  if (!FCaixa.ReferencesPending()) Loaded();
+bool TDBEditBinding::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"DataField") {
+    FLink.SetFieldName(Value.AsString());
+  } else if (Name == u"ReadOnly") {
+    FLink.SetReadOnly(Value.AsBoolean());
+  } else if (Name == u"DataSource") {
+    FDataSourcePendente.SetName(Value.AsIdent());
+    if (!FCaixa.ReferencesPending()) Loaded();
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // Whether the dataset is, or has just been put, in a state to take the change. A dataset

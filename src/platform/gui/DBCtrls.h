@@ -11,8 +11,8 @@
 //   - leaving the box for another control writes the text into the field; a text the field
 //     refuses is reported, selected, and the focus comes back to the box.
 //
-// A stored description made with uic names the binding through the dynamic properties
-// "dataSource" (a data source among the form's components) and "dataField".
+// A stored description names the binding through DataSource (a data source among the form's
+// components, found once the form is loaded) and DataField.
 #pragma once
 
 #include "platform/db/DataLinks.h"
@@ -34,7 +34,8 @@ public:
   void DoExit();
   void Loaded();
   void Notification(TComponent* AComponent, TOperation Operation);
-  void PropertyChanged(const QByteArray& Name, const QVariant& Value);
+  // DataSource, DataField and ReadOnly of a stored description; false for other names.
+  bool SetProperty(const String& Name, const TPropertyValue& Value);
 
 private:
   bool PodeEditar();
@@ -44,7 +45,7 @@ private:
 
   TCustomEdit& FCaixa;
   TFieldDataLink FLink;
-  QString FDataSourcePendente;  // a name from the stored description, waiting for Loaded()
+  TNamedReference<TDataSource> FDataSourcePendente{"DataSource"};
 };
 
 // A data-aware box on either base (TCustomEdit or TCustomMemo).
@@ -67,6 +68,11 @@ public:
   void SetReadOnly(bool Value) { FBinding.Link().SetReadOnly(Value); }
   TFieldDataLink& DataLink() const { return FBinding.Link(); }
 
+  // Besides the box's own: DataSource, DataField and ReadOnly.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override {
+    if (!FBinding.SetProperty(Name, Value)) TBase::SetProperty(Name, Value);
+  }
+
 protected:
   void KeyDown(int& Key, TShiftState Shift) override { FBinding.KeyDown(Key, Shift); }
   void KeyPress(QChar& Key) override { FBinding.KeyPress(Key); }
@@ -82,10 +88,6 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override {
     TBase::Notification(AComponent, Operation);
     FBinding.Notification(AComponent, Operation);
-  }
-  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override {
-    FBinding.PropertyChanged(Name, Value);
-    TBase::PropertyChanged(Name, Value);
   }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/qt/gui/GraphicsQt.h"
 
+#include <QFile>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -101,9 +102,11 @@ bool TImage::Revelar() const {
   return true;
 }
 
-void TImage::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
-  if (Name == "picture") LoadFromFile(Value.toString());
-  TControl::PropertyChanged(Name, Value);
+void TImage::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name != u"Picture") return TControl::SetProperty(Name, Value);
+  const QString nome = Value.AsString();
+  const QString recurso = QStringLiteral(":/") + nome;
+  LoadFromFile(QFile::exists(recurso) ? recurso : nome);
 }
 
 void TImage::SetPicture(const QImage& valor) {

@@ -26,9 +26,11 @@ public:
   // the other pages' when they are first shown. Only its header is read here.
   void LoadFromFile(const QString& Caminho);
 
+  // Besides every control's: Picture, the name of an embedded picture ("fundos/pagina1.tif") or
+  // else the path of a file, read as LoadFromFile reads it.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
+
 protected:
-  // "picture": the path of the picture, as a stored description gives it.
-  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
   void paintEvent(QPaintEvent* evento) override;
 
 private:

@@ -183,7 +183,7 @@ void TForm::ReadDescription(const std::function<void()>& Build) {
   EndLoading();
 }
 
-// Layouts built by uic give controls a parent widget only; the form owns them like the rest.
+// Controls made with a parent widget only are the form's, like the rest.
 void TForm::AdoptControls() {
   for (QWidget* widget : findChildren<QWidget*>()) {
     auto* controle = dynamic_cast<TControl*>(widget);
@@ -191,9 +191,9 @@ void TForm::AdoptControls() {
   }
 }
 
-void TForm::PropertyChanged(const QByteArray& Name, const QVariant& Value) {
-  if (Name == "autoScroll") SetAutoScroll(Value.toBool());
-  TControl::PropertyChanged(Name, Value);
+void TForm::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"AutoScroll") return SetAutoScroll(Value.AsBoolean());
+  TControl::SetProperty(Name, Value);
 }
 
 void TForm::AfterConstruction() {

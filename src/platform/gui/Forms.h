@@ -93,6 +93,8 @@ public:
   // With AutoScroll on, scroll bars appear whenever the controls reach beyond the form.
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool valor);
+  // Besides every control's: AutoScroll.
+  void SetProperty(const String& Name, const TPropertyValue& Value) override;
   QScrollBar* VertScrollBar() const;
   QScrollBar* HorzScrollBar() const;
   // Handles one vertical-scroll request: a line is 8 pixels, a page the visible height.
@@ -126,12 +128,10 @@ public:
 
 protected:
   // Reads one level of the form's stored description; each form class reads its own in its
-  // constructor. Build makes the components and controls, by hand or through a setupUi that
-  // uic generated; controls inside the form that have no owner then become the form's, and
+  // constructor. Build makes the components and controls, by hand or by reading a description
+  // (ReadComponents); controls inside the form that have no owner then become the form's, and
   // every component made meanwhile gets Loaded(), where the names it was given are resolved.
   void ReadDescription(const std::function<void()>& Build);
-  // "autoScroll" (bool) of a stored description.
-  void PropertyChanged(const QByteArray& Name, const QVariant& Value) override;
   void AfterConstruction() override;
   void BeforeDestruction() override;
 

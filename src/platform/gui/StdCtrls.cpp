@@ -122,7 +122,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine)
   }
   setFocusProxy(EditorWidget());
   setFocusPolicy(Qt::StrongFocus);
-  setCursor(Qt::IBeamCursor);  // an edit box's own pointer; a layout may give it another
+  SetCursor(crDefault);  // an edit box's own pointer; a layout may give it another
   UseBoxCursor();
   SetMaxLength(0);
 }
@@ -180,10 +180,19 @@ void TCustomEdit::SetReadOnly(bool valor) {
   UseBoxCursor();
 }
 
-void TCustomEdit::SetColor(const QColor& cor) {
+void TCustomEdit::SetColor(TColor Value) {
   QPalette paleta = EditorWidget()->palette();
-  paleta.setColor(QPalette::Base, cor);
+  paleta.setColor(QPalette::Base, ColorToQColor(Value));
   EditorWidget()->setPalette(paleta);
+}
+
+void TCustomEdit::SetFontColor(TColor Value) {
+  SetRolesColor({QPalette::Text}, Value);
+}
+
+void TCustomEdit::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"Color") return SetColor(DescribedColor(Value));
+  TControl::SetProperty(Name, Value);
 }
 
 void TCustomEdit::SelectAll() {
@@ -237,10 +246,10 @@ bool TemHorizontal(TScrollStyle estilo) {
   return estilo == TScrollStyle::ssHorizontal || estilo == TScrollStyle::ssBoth;
 }
 
-TScrollStyle EstiloDe(bool vertical, bool horizontal) {
-  if (vertical) return horizontal ? TScrollStyle::ssBoth : TScrollStyle::ssVertical;
-  return horizontal ? TScrollStyle::ssHorizontal : TScrollStyle::ssNone;
-}
+constexpr TIdentValue<TScrollStyle> EstilosDeRolagem[] = {{u"ssNone", TScrollStyle::ssNone},
+                                                          {u"ssHorizontal", TScrollStyle::ssHorizontal},
+                                                          {u"ssVertical", TScrollStyle::ssVertical},
+                                                          {u"ssBoth", TScrollStyle::ssBoth}};
 
 }  // namespace
 
@@ -252,10 +261,7 @@ void TCustomMemo::SetScrollBars(TScrollStyle valor) {
   MemoEditor()->setLineWrapMode(TemHorizontal(valor) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
-void TCustomMemo::setVerticalScrollBarPolicy(Qt::ScrollBarPolicy politica) {
-  SetScrollBars(EstiloDe(politica != Qt::ScrollBarAlwaysOff, TemHorizontal(FScrollBars)));
-}
-
-void TCustomMemo::setHorizontalScrollBarPolicy(Qt::ScrollBarPolicy politica) {
-  SetScrollBars(EstiloDe(TemVertical(FScrollBars), politica != Qt::ScrollBarAlwaysOff));
+void TCustomMemo::SetProperty(const String& Name, const TPropertyValue& Value) {
+  if (Name == u"ScrollBars") return SetScrollBars(IdentToValue(Value, EstilosDeRolagem));
+  TCustomEdit::SetProperty(Name, Value);
 }

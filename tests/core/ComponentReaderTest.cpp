@@ -28,7 +28,7 @@ public:
     if (Name == u"Texto") return Anotar("Texto=" + Texto(Value.AsString()));
     if (Name == u"Numero") return Anotar("Numero=" + std::to_string(Value.AsInteger()));
     if (Name == u"Ligado") return Anotar(std::string("Ligado=") + (Value.AsBoolean() ? "sim" : "nao"));
-    if (Name == u"Falha") throw Exception(QStringLiteral("valor recusado"));
+    if (Name == u"Falha") throw Exception(u"valor recusado");
     TComponent::SetProperty(Name, Value);
   }
   void SetParentComponent(TComponent* Value) override {
@@ -73,7 +73,7 @@ protected:
     try {
       ReadComponents(Raiz, Tabela, Classes);
     } catch (const EReadError& erro) {
-      return erro.Message().toStdString();
+      return erro.Message().ToUtf8();
     }
     return {};
   }
@@ -172,7 +172,7 @@ TEST_F(LeituraDeDescricao, AnEntryItCannotReadIsAReadErrorNamingTheComponentAndT
     try {
       ReadComponents(raiz, caso.Tabela, Classes);
     } catch (const EReadError& erro) {
-      mensagem = erro.Message().toStdString();
+      mensagem = erro.Message().ToUtf8();
     }
     EXPECT_EQ(mensagem, caso.Mensagem);
   }
@@ -217,7 +217,7 @@ TEST(TPropertyValue, AnIdentifierStandsForItsValueOrIsAReadErrorNamingIt) {
     IdentToValue(V::Ident(u"clazul"), Cores);
     FAIL() << "an identifier of another letter case was taken";
   } catch (const EReadError& erro) {
-    EXPECT_EQ(erro.Message().toStdString(), "valor desconhecido 'clazul'");
+    EXPECT_EQ(erro.Message().ToUtf8(), "valor desconhecido 'clazul'");
   }
   EXPECT_THROW(IdentToValue(V::Str(u"clAzul"), Cores), EReadError);
 }

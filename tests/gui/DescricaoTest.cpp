@@ -221,7 +221,7 @@ TEST(StoredDescription, ASettingTheControlsRefuseIsAReadErrorNamingItsControl) {
     try {
       TFormPtr form(new TFormLida(tabela));
     } catch (const EReadError& erro) {
-      mensagem = erro.Message().toStdString();
+      mensagem = erro.Message().ToUtf8();
     }
     EXPECT_EQ(mensagem, caso.Mensagem);
   }

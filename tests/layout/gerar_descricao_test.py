@@ -192,6 +192,15 @@ RECUSADOS = [
      "F: icon: not an attribute this generator knows"),
     ("two widgets of one name", ui('<widget class="TImage" name="Fundo"/><widget class="TImage" name="Fundo"/>'),
      "Fundo: two widgets have this name"),
+    ("a stacking order", ui('<widget class="TImage" name="Fundo"><zorder>Outro</zorder></widget>'),
+     "Fundo: <zorder>: not something this generator knows in a widget"),
+    ("an action of the form", ui('<action name="Abrir"/>'),
+     "frmX: <action>: not something this generator knows in a widget"),
+    ("an attribute of the form", ui("", raiz_props='<attribute name="title">' + texto("x") + "</attribute>"),
+     "frmX: title: not an attribute this generator knows"),
+    ("a signal connection", ui('<widget class="TImage" name="Fundo"/>').replace(
+        "<connections/>", "<connections><connection><sender>Fundo</sender></connection></connections>"),
+     "<connections>: signal connections are not kept"),
     ("a tab stop that names nothing", ui('<widget class="TImage" name="Fundo"/>', tabstops="<tabstop>Nada</tabstop>"),
      "Nada: <tabstops> names no widget of the layout"),
 ]

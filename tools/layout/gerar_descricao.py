@@ -25,8 +25,9 @@ publish through SetProperty (platform/core/ComponentReader.h):
   brushX: style and colour           BrushX.Style (bsSolid, bsClear), BrushX.Color
   and the module's own settings by their names with a capital (dataSource: DataSource ...).
 
-Anything else (a class, a property, a font or palette detail it does not know) stops it with the
-widget's and the property's names: a setting made in Designer is never dropped silently.
+Anything else (a class, a property, a font or palette detail it does not know, a layout, a stacking
+order, an action, a signal connection) stops it with the widget's and the property's names: a
+setting made in Designer is never dropped silently.
 """
 
 import argparse
@@ -383,11 +384,23 @@ def ler_atributos(widget, nome, conhecidos):
     return atributos
 
 
+CONHECIDOS_NO_WIDGET = {"property", "attribute", "widget"}
+
+
+def conferir_filhos(widget, nome):
+    """Stops on anything inside a widget that is no setting or child widget (a stacking order,
+    an action, a layout): uic would act on it, the description would not."""
+    for filho in widget:
+        if filho.tag == "layout":
+            raise ErroDescricao(f"{filho.get('name', '?')}: layouts are not kept (controls sit at fixed places)")
+        if filho.tag not in CONHECIDOS_NO_WIDGET:
+            raise ErroDescricao(f"{nome}: <{filho.tag}>: not something this generator knows in a widget")
+
+
 def ler_widgets(elemento, pai, classe_pai, entradas):
     paginas = 0
+    conferir_filhos(elemento, elemento.get("name") or "")
     for widget in elemento:
-        if widget.tag == "layout":
-            raise ErroDescricao(f"{widget.get('name', '?')}: layouts are not kept (controls sit at fixed places)")
         if widget.tag != "widget":
             continue
         nome = widget.get("name") or ""
@@ -444,6 +457,9 @@ def ler_ui(texto_ui):
     if not classe or formulario is None:
         raise ErroDescricao("the .ui names no form class or has no form widget")
     nome = formulario.get("name") or ""
+    if list(raiz.iterfind("connections/*")):
+        raise ErroDescricao("<connections>: signal connections are not kept (the form wires its own events)")
+    ler_atributos(formulario, nome, ())
     entrada = Entrada(classe, nome, -1)
     ler_propriedades(formulario, nome, RAIZ, entrada)
     entradas = [entrada]

@@ -19,8 +19,11 @@ find_package(Threads REQUIRED)
 # Units of src/platform/core that build without Qt; the port grows the list until it is the
 # whole folder and UNITS can go.
 keld_layer(core src/platform/core DEPS Threads::Threads
-  UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs)
+  UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs
+        System SysUtils Classes Streams ComponentReader)
 keld_layer(net src/platform/net DEPS keld_core)
+# The view's stored description, read by the portable tests of the layout.
+keld_descricao_visao()
 
 # The Win32 backend's parts that exist so far.
 keld_backend_part(win32 net src/platform/win32/net DEPS keld_net)

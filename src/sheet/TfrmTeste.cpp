@@ -2,6 +2,7 @@
 
 #include "controls/KELDDBControls.h"
 #include "data/KELDDataSet.h"
+#include "platform/core/ComponentReader.h"
 #include "platform/db/DataLinks.h"
 #include "platform/db/Fields.h"
 #include "platform/gui/ComCtrls.h"
@@ -59,17 +60,13 @@ TfrmTeste::TfrmTeste(TComponent* AOwner, KELDHandle AcoplarEm) : TfrmVisaoFicha(
 
 TfrmTeste::~TfrmTeste() = default;
 
-std::span<const TComponentDescription> TfrmTeste::Descricao() {
-  return DescricaoTfrmTeste;
-}
-
 // The non-visual components come first, so that the controls find them by name once loaded.
 void TfrmTeste::LerDescricao() {
   FCaixadeTexto = CriarFonte(u"CaixadeTexto", u"ficTeste.CaixadeTexto");
   FPagina2 = CriarFonte(u"Página2", u"ficTeste.Página2");
   FPagina3 = CriarFonte(u"Página3", u"ficTeste.Página3");
   CriarPopupMenu();
-  ReadComponents(*this, Descricao(), ClassesDaVisao);
+  ReadComponents(*this, DescricaoTfrmTeste, ClassesDaVisao);
   FPageControl1 = dynamic_cast<TPageControl*>(FindComponent(String(u"PageControl1")));
   if (!FPageControl1) throw EReadError(String(u"frmTeste: a descrição não tem o PageControl1"));
   SetColor(palette().color(QPalette::Button));

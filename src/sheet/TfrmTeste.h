@@ -4,10 +4,7 @@
 // the view, and the portrait's pop-up menu.
 #pragma once
 
-#include "platform/core/ComponentReader.h"
 #include "sheetfw/KELDVisaoFicha.h"
-
-#include <span>
 
 class TDataSet;
 class TDataSource;
@@ -31,10 +28,6 @@ public:
   TMenuItem* EscolherImagem1() const { return FEscolherImagem1; }
   TMenuItem* RemoverFoto1() const { return FRemoverFoto1; }
   TPageControl* PageControl1() const { return FPageControl1; }
-
-  // The view's stored description, as the build generated it from TfrmTeste.ui: the form, then
-  // its controls in creation order.
-  static std::span<const TComponentDescription> Descricao();
 
   // Each of the portrait's items first scrolls to the top, does nothing on a read-only sheet,
   // and leaves "Foto" unposted.

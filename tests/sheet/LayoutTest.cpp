@@ -1,6 +1,8 @@
 // The view's stored description (generated at build time from src/sheet/TfrmTeste.ui): what it
-// holds, where, and in which creation and focus order.
-#include "sheet/TfrmTeste.h"
+// holds, where, and in which creation and focus order. It needs only the platform's reader types,
+// so it also runs in the Windows build.
+#include "platform/core/ComponentReader.h"
+#include "platform/gui/Graphics.h"  // colours
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,12 @@
 
 namespace {
 
+#include "sheet/TfrmTesteDescricao.inc"
+
 using TEntrada = TComponentDescription;
 
 std::span<const TEntrada> Tabela() {
-  return TfrmTeste::Descricao();
+  return DescricaoTfrmTeste;
 }
 
 std::string Utf8(const String& s) {

@@ -42,6 +42,9 @@ if(KELD_WIN32_MODULE)
   keld_modulo_windows(MarwenGlade)
 endif()
 
+# keld-host.exe, the reference host on Windows, and the library the host's tests share.
+add_subdirectory(${CMAKE_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
+
 # GoogleTest and GoogleMock compiled for the target, from source.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KELD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

@@ -1,141 +1,15 @@
+// What every platform shares of the host's files: the messages. The files themselves are
+// HostArquivosPosix.cpp (Linux) and host/win32/HostArquivosWin32.cpp (Windows).
 #include "HostArquivos.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <limits>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
-
-const char* const EntradaOuSaidaPadrao = "-";
 
 std::string Mensagem(const std::string& acao, const std::string& caminho, const std::string& motivo) {
   if (caminho == EntradaOuSaidaPadrao)
     return "Não foi possível " + acao + (acao == "ler" ? " a entrada padrão: " : " na saída padrão: ") + motivo;
   return "Não foi possível " + acao + " \"" + caminho + "\": " + motivo;
-}
-
-[[noreturn]] void Falhar(const char* acao, const std::string& caminho, int erro) {
-  throw EArquivoHost(acao, caminho, DescreverErroDoSistema(erro));
-}
-
-// Writes every byte to fd; 0, or the errno of the write that failed.
-int EscreverTudo(int fd, std::string_view dados) {
-  while (!dados.empty()) {
-    const ssize_t n = ::write(fd, dados.data(), dados.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    dados.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Nothing larger is a sheet (the module counts its bytes in 32 bits), nor the JSON of a real one;
-// the bound also ends a read of an endless device.
-constexpr std::size_t TamanhoMaximo = std::numeric_limits<std::int32_t>::max();
-
-// Reads fd to its end into dados; 0, EFBIG past TamanhoMaximo, or the errno of the failed read.
-int LerTudo(int fd, std::string& dados) {
-  char bloco[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, bloco, sizeof bloco);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;
-    if (dados.size() + static_cast<std::size_t>(n) > TamanhoMaximo) return EFBIG;
-    dados.append(bloco, static_cast<std::size_t>(n));
-  }
-}
-
-// The regular file a save replaces: a symbolic link is followed, so that the link stays and the
-// file it names changes (also one that does not exist yet).
-fs::path ArquivoDestino(const std::string& caminho) {
-  std::error_code erro;
-  if (!fs::is_symlink(caminho, erro)) return caminho;
-  fs::path alvo = fs::canonical(caminho, erro);
-  if (!erro) return alvo;
-  alvo = fs::read_symlink(caminho, erro);
-  if (erro) return caminho;
-  return alvo.is_absolute() ? alvo : fs::path(caminho).parent_path() / alvo;
-}
-
-// A new file beside the target, under a name no other file has, closed and removed again unless
-// it replaced the target.
-class TArquivoTemporario {
-public:
-  TArquivoTemporario(const fs::path& destino, const std::string& caminho) : FDestino(destino), FCaminho(caminho) {
-    const fs::path pasta = destino.has_parent_path() ? destino.parent_path() : fs::path(".");
-    std::random_device aleatorio;
-    for (int tentativa = 0; tentativa < 100 && FDescritor < 0; ++tentativa) {
-      char sufixo[16];
-      std::snprintf(sufixo, sizeof sufixo, ".%08x", static_cast<unsigned>(aleatorio()));
-      FNome = (pasta / ("." + destino.filename().string() + sufixo)).string();
-      // 0666 lets the umask decide, as for any file the user creates.
-      FDescritor = ::open(FNome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (FDescritor < 0 && errno != EEXIST) Falhar("gravar", FCaminho, errno);
-    }
-    if (FDescritor < 0) Falhar("gravar", FCaminho, EEXIST);
-  }
-  ~TArquivoTemporario() {
-    if (FDescritor >= 0) ::close(FDescritor);
-    if (!FSubstituiu) ::unlink(FNome.c_str());
-  }
-  TArquivoTemporario(const TArquivoTemporario&) = delete;
-  TArquivoTemporario& operator=(const TArquivoTemporario&) = delete;
-
-  void CopiarPermissoes(mode_t modo) {
-    if (::fchmod(FDescritor, modo & 07777) != 0) Falhar("gravar", FCaminho, errno);
-  }
-  void Gravar(std::string_view dados) {
-    if (const int erro = EscreverTudo(FDescritor, dados)) Falhar("gravar", FCaminho, erro);
-  }
-  // Flushes the bytes to disk and renames the file over the target.
-  void Substituir() {
-    if (::fsync(FDescritor) != 0) Falhar("gravar", FCaminho, errno);
-    const int fd = FDescritor;
-    FDescritor = -1;
-    if (::close(fd) != 0) Falhar("gravar", FCaminho, errno);
-    if (::rename(FNome.c_str(), FDestino.c_str()) != 0) Falhar("gravar", FCaminho, errno);
-    FSubstituiu = true;
-    SincronizarPasta();
-  }
-
-private:
-  // The rename itself reaches the disk with the folder; a folder that cannot say so is no error.
-  void SincronizarPasta() const {
-    const fs::path pasta = FDestino.has_parent_path() ? FDestino.parent_path() : fs::path(".");
-    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-  }
-
-  fs::path FDestino;
-  std::string FCaminho;
-  std::string FNome;
-  int FDescritor = -1;
-  bool FSubstituiu = false;
-};
-
-void GravarNoLugar(const std::string& caminho, std::string_view dados) {
-  const int fd = ::open(caminho.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) Falhar("gravar", caminho, errno);
-  int erro = EscreverTudo(fd, dados);
-  if (::close(fd) != 0 && erro == 0) erro = errno;
-  if (erro) Falhar("gravar", caminho, erro);
-}
-
-void GravarNaSaidaPadrao(std::string_view dados) {
-  std::fflush(stdout);  // what the program printed before comes first
-  if (const int erro = EscreverTudo(STDOUT_FILENO, dados)) Falhar("gravar", EntradaOuSaidaPadrao, erro);
 }
 
 }  // namespace
@@ -152,7 +26,9 @@ std::string DescreverErroDoSistema(int Erro) {
     case EPERM: return "permissão negada";
     case EROFS: return "o disco só permite leitura";
     case ENOSPC: return "não há espaço livre no disco";
+#ifdef EDQUOT  // a system without disk quotas has no such error
     case EDQUOT: return "a cota de disco foi excedida";
+#endif
     case EFBIG: return "o arquivo passa do tamanho máximo permitido";
     case EIO: return "erro de leitura ou gravação no disco";
     case ENAMETOOLONG: return "o nome é longo demais";
@@ -170,29 +46,6 @@ std::string DescreverErroDoSistema(int Erro) {
   }
 }
 
-void GravarArquivoInteiro(const std::string& Caminho, std::string_view Dados) {
-  if (Caminho == EntradaOuSaidaPadrao) return GravarNaSaidaPadrao(Dados);
-  struct stat atual {};
-  const bool existe = ::stat(Caminho.c_str(), &atual) == 0;
-  if (existe && S_ISDIR(atual.st_mode)) Falhar("gravar", Caminho, EISDIR);
-  if (existe && !S_ISREG(atual.st_mode)) return GravarNoLugar(Caminho, Dados);
-  TArquivoTemporario temporario(ArquivoDestino(Caminho), Caminho);
-  if (existe) temporario.CopiarPermissoes(atual.st_mode);
-  temporario.Gravar(Dados);
-  temporario.Substituir();
-}
-
-std::string LerArquivoInteiro(const std::string& Caminho) {
-  std::string dados;
-  if (Caminho == EntradaOuSaidaPadrao) {
-    if (const int erro = LerTudo(STDIN_FILENO, dados)) Falhar("ler", Caminho, erro);
-    return dados;
-  }
-  const int fd = ::open(Caminho.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Falhar("abrir", Caminho, errno);
-  struct stat info {};
-  int erro = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : LerTudo(fd, dados);
-  ::close(fd);
-  if (erro) Falhar("ler", Caminho, erro);
-  return dados;
+[[noreturn]] void FalharComArquivo(const char* Acao, const std::string& Caminho, int Erro) {
+  throw EArquivoHost(Acao, Caminho, DescreverErroDoSistema(Erro));
 }

@@ -1,10 +1,13 @@
 // Whole files for the host and its tools: a save that replaces its target only once it is
 // complete, a whole-file read, and the reasons for a failure in words a player reads.
 //
-// A path of "-" is standard input (reading) or standard output (writing).
+// Paths are UTF-8. A path of "-" is standard input (reading) or standard output (writing).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,8 +25,12 @@ private:
   std::string FMotivo;
 };
 
+inline constexpr const char* EntradaOuSaidaPadrao = "-";
+
 // The reason behind an errno value, in Brazilian Portuguese ("não há espaço livre no disco").
 std::string DescreverErroDoSistema(int Erro);
+// Throws EArquivoHost for Acao ("abrir", "ler", "gravar") on Caminho, for the errno value Erro.
+[[noreturn]] void FalharComArquivo(const char* Acao, const std::string& Caminho, int Erro);
 
 // Writes Dados to Caminho. A regular file (or a new one) is written through a temporary file in
 // the same folder, flushed to disk and renamed over Caminho, so that a failure or a kill at any
@@ -33,5 +40,17 @@ std::string DescreverErroDoSistema(int Erro);
 // EArquivoHost; after a failure no temporary file is left.
 void GravarArquivoInteiro(const std::string& Caminho, std::string_view Dados);
 
-// Every byte of Caminho (a directory is refused). Throws EArquivoHost.
+// The most LerArquivoInteiro reads. Nothing larger is a sheet (the module counts its bytes in 32
+// bits), nor the JSON of a real one; the bound also ends a read of an endless device.
+inline constexpr std::size_t TamanhoMaximoLido = std::numeric_limits<std::int32_t>::max();
+
+// Every byte of Caminho (a directory is refused), at most TamanhoMaximoLido. Throws EArquivoHost.
 std::string LerArquivoInteiro(const std::string& Caminho);
+
+// Caminho (UTF-8) opened for reading as a C stream of bytes; a directory is refused. Throws
+// EArquivoHost for "abrir". The caller closes the stream.
+std::FILE* AbrirArquivoParaLer(const std::string& Caminho);
+// A C stream's position in 64 bits, -1 when it has none; and a move to Posicao from DeOnde
+// (SEEK_SET, SEEK_END), false when it fails.
+std::int64_t PosicaoNoArquivo(std::FILE* Arquivo);
+bool IrParaPosicao(std::FILE* Arquivo, std::int64_t Posicao, int DeOnde);

@@ -1,9 +1,7 @@
 #include "HostStreams.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 std::int64_t KELD_STDCALL THostMemoryStream::SetPosition(std::int64_t Value) {
   FPosicao = std::max<std::int64_t>(0, Value);
@@ -33,34 +31,26 @@ KELDInteger KELD_STDCALL THostMemoryStream::Write(const void* Buffer, KELDIntege
   return Count;
 }
 
-THostFileStream::THostFileStream(const std::string& path) {
-  FArquivo = std::fopen(path.c_str(), "rb");
-  if (!FArquivo) throw EArquivoHost("abrir", path, DescreverErroDoSistema(errno));
-  struct stat info {};
-  if (::fstat(fileno(FArquivo), &info) == 0 && S_ISDIR(info.st_mode)) {
-    std::fclose(FArquivo);
-    throw EArquivoHost("abrir", path, DescreverErroDoSistema(EISDIR));
-  }
-}
+THostFileStream::THostFileStream(const std::string& path) : FArquivo(AbrirArquivoParaLer(path)) {}
 
 THostFileStream::~THostFileStream() {
   if (FArquivo) std::fclose(FArquivo);
 }
 
 std::int64_t KELD_STDCALL THostFileStream::GetSize() {
-  const long atual = std::ftell(FArquivo);
-  std::fseek(FArquivo, 0, SEEK_END);
-  const long tamanho = std::ftell(FArquivo);
-  std::fseek(FArquivo, atual, SEEK_SET);
+  const std::int64_t atual = PosicaoNoArquivo(FArquivo);
+  IrParaPosicao(FArquivo, 0, SEEK_END);
+  const std::int64_t tamanho = PosicaoNoArquivo(FArquivo);
+  IrParaPosicao(FArquivo, atual, SEEK_SET);
   return tamanho;
 }
 
 std::int64_t KELD_STDCALL THostFileStream::GetPosition() {
-  return std::ftell(FArquivo);
+  return PosicaoNoArquivo(FArquivo);
 }
 
 std::int64_t KELD_STDCALL THostFileStream::SetPosition(std::int64_t Value) {
-  std::fseek(FArquivo, static_cast<long>(std::max<std::int64_t>(0, Value)), SEEK_SET);
+  IrParaPosicao(FArquivo, std::max<std::int64_t>(0, Value), SEEK_SET);
   return GetPosition();
 }
 

@@ -31,3 +31,11 @@ private:
   void* FHandle = nullptr;
   TEntryPointKELDModulo* FEntryPoint = nullptr;
 };
+
+// The platform's loader (KELDModuleLoaderPosix.cpp; host/win32/KELDModuleLoaderWin32.cpp).
+// Caminho is UTF-8. CarregarBiblioteca returns null and says why in Motivo, naming the file at
+// most once, when the library does not load.
+void* CarregarBiblioteca(const std::string& Caminho, std::string& Motivo);
+// The export Nome, or null.
+void* ProcurarNaBiblioteca(void* Biblioteca, const char* Nome);
+void LiberarBiblioteca(void* Biblioteca);

@@ -15,7 +15,14 @@
 #define KELD_STDCALL
 #endif
 
+// A 32-bit result code. Windows's own headers name it a long (32 bits there too); the same type
+// lets both headers meet in one file.
+#if defined(_WIN32)
+using HRESULT = long;
+#else
 using HRESULT = std::int32_t;
+#endif
+static_assert(sizeof(HRESULT) == 4);
 using KELDInteger = std::int32_t;
 using KELDHandle = std::uint32_t;  // a host window handle (an X11 window id on Linux)
 

@@ -1,5 +1,6 @@
 // The host's files on Windows. A save goes to a new file beside the target, flushed to disk, and
-// moved over the target in one step (MoveFileEx); a read-only target is refused by that move.
+// moved over the target in one step (MoveFileEx). A target marked read-only is refused, as
+// Windows refuses to replace it (Wine's move would not).
 #include "HostArquivos.h"
 
 #include "HostTextoWin32.h"
@@ -159,6 +160,8 @@ void GravarArquivoInteiro(const std::string& Caminho, std::string_view Dados) {
   const std::wstring destino = Utf16(Caminho);
   const DWORD atributos = Atributos(destino);
   if (EhPasta(atributos)) FalharComArquivo("gravar", Caminho, EISDIR);
+  if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_READONLY))
+    FalharNoWindows("gravar", Caminho, ERROR_ACCESS_DENIED);
   if (atributos != INVALID_FILE_ATTRIBUTES && EhDispositivo(destino)) return GravarNoLugar(destino, Caminho, Dados);
   TArquivoTemporario temporario(destino, Caminho);
   temporario.Gravar(Dados);

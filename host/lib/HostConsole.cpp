@@ -63,7 +63,8 @@ int RelatarErro() {
 
 }  // namespace
 
-TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes, std::string& erro) {
+TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes, std::string& erro,
+                                 bool VariasFichas) {
   const std::size_t n = argumentos.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& arg = argumentos[i];
@@ -83,7 +84,7 @@ TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOp
         erro = "--page precisa de um número de página, não \"" + argumentos[i] + "\"";
         return TLeituraDeOpcoes::Erro;
       }
-    } else if (!arg.empty() && arg[0] != '-') {
+    } else if (!arg.empty() && arg[0] != '-' && (VariasFichas || opcoes.Arquivos.empty())) {
       opcoes.Arquivos.push_back(arg);
     } else if (arg == "--help" || arg == "-h") {
       return TLeituraDeOpcoes::Ajuda;
@@ -99,15 +100,15 @@ TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOp
   return TLeituraDeOpcoes::Lidas;
 }
 
-void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca) {
+void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca, bool VariasFichas) {
   std::fprintf(saida,
-               "uso: keld-host [--module CAMINHO] [FICHA...]\n"
+               "uso: keld-host [--module CAMINHO] %s\n"
                "     keld-host [--module CAMINHO] --screenshot ARQUIVO.png [--page N] [FICHA]\n"
                "     keld-host [--module CAMINHO] --list\n"
                "     keld-host [--module CAMINHO] --new ARQUIVO\n"
                "     keld-host [--module CAMINHO] --roundtrip ENTRADA SAIDA\n"
                "  --module CAMINHO      a biblioteca do módulo (padrão: %s ao lado do keld-host)\n"
-               "  FICHA...              fichas salvas para abrir na janela\n"
+               "  %s\n"
                "  --screenshot ARQUIVO  abre a ficha (ou uma nova), acopla a visão, grava a janela em PNG e sai\n"
                "  --page N              a página da visão mostrada na captura (clica na aba dela)\n"
                "  --list                modo console: ativa o módulo e lista os plug-ins de ficha que ele registra\n"
@@ -115,7 +116,9 @@ void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca) {
                "  --roundtrip ENT SAI   modo console: carrega a ficha salva em ENT e a salva em SAI\n"
                "Os modos console trocam o arquivo de destino só depois de gravá-lo inteiro. Sem eles o\n"
                "keld-host abre uma janela, que precisa de uma tela.\n",
-               biblioteca.c_str());
+               VariasFichas ? "[FICHA...]" : "[FICHA]", biblioteca.c_str(),
+               VariasFichas ? "FICHA...              fichas salvas para abrir na janela"
+                            : "FICHA                 uma ficha salva para abrir na janela");
 }
 
 // Errors are reported while the module is still loaded: an exception the module raised lives in

@@ -22,10 +22,12 @@ struct TOpcoesHost {
 enum class TLeituraDeOpcoes { Lidas, Ajuda, Erro };
 
 // Reads the arguments after the program's name into opcoes, whose Modulo holds the default
-// module beforehand. On Erro, erro says what was wrong (one line, without the usage).
-TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes, std::string& erro);
+// module beforehand. On Erro, erro says what was wrong (one line, without the usage). A host whose
+// window opens one character takes one file only (VariasFichas false).
+TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes, std::string& erro,
+                                 bool VariasFichas = true);
 // The usage text; biblioteca is the default module's file name ("MarwenGlade.so").
-void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca);
+void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca, bool VariasFichas = true);
 // Runs the console command of opcoes; prints what it did, or one line "keld-host: <error>" on
 // standard error. Returns the exit code (0, or 1 after an error).
 int ExecutarConsoleDoHost(const TOpcoesHost& opcoes);

@@ -27,14 +27,14 @@ function(keld_layer name folder)
   endif()
 endfunction()
 
-# keld_test(NAME FOLDER LIBS ... [BACKEND] [OWN_MAIN] [PLATFORM P] [SERIAL] [THREADS]): one
-# GoogleTest executable from every .cpp in a tests/ folder; BACKEND links this build's platform
-# backend (keld_backend), which every program that reaches a native factory needs; OWN_MAIN gives
-# it the main() that runs a QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
+# keld_test(NAME FOLDER LIBS ... [BACKEND [PARTS P...]] [OWN_MAIN] [PLATFORM P] [SERIAL] [THREADS]):
+# one GoogleTest executable from every .cpp in a tests/ folder; BACKEND links this build's platform
+# backend (keld_backend; PARTS: only those parts), which every program that reaches a native
+# factory needs; OWN_MAIN gives it the main() that runs a QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
 # SERIAL runs each of them alone, for tests that read what the shared X server shows; THREADS
 # labels them "threads", which scripts/test --tsan runs under ThreadSanitizer.
 function(keld_test name folder)
-  cmake_parse_arguments(ARG "BACKEND;OWN_MAIN;SERIAL;THREADS" "PLATFORM" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BACKEND;OWN_MAIN;SERIAL;THREADS" "PLATFORM" "LIBS;PARTS" ${ARGN})
   if(NOT ARG_PLATFORM)
     set(ARG_PLATFORM offscreen)
   endif()
@@ -51,7 +51,7 @@ function(keld_test name folder)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
   if(ARG_BACKEND)
-    keld_backend(${name})
+    keld_backend(${name} PARTS ${ARG_PARTS})
   endif()
   if(ARG_OWN_MAIN)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp)

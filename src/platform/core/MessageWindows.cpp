@@ -1,49 +1,149 @@
 #include "platform/core/MessageWindows.h"
 
 #include "platform/core/MessageBox.h"
+#include "platform/core/MessageWindowsPeer.h"
 #include "platform/core/SysUtils.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace {
-
-// Wake-up events: one per queued message. A "sent" wake-up has high priority so that it passes
-// posted wake-ups still waiting in the thread's queue.
-QEvent::Type TipoPostada() {
-  static const auto tipo = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return tipo;
-}
-
-QEvent::Type TipoEnviada() {
-  static const auto tipo = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return tipo;
-}
 
 struct TEnviada {
   TMessage Mensagem;
   bool Concluida = false;  // guarded by the window's lock
 };
 
-class TReceptor;
+// Runs a window procedure from the message loop. Nothing above it can take an exception, so it
+// is handled the way the platform's application object does: a silent abort is dropped, any
+// other error is shown.
+void Chamar(const TWndMethod& Metodo, TMessage& Mensagem) noexcept {
+  const TWndMethod metodo = Metodo;  // the procedure may free the object that holds the window
+  try {
+    metodo(Mensagem);
+  } catch (const EAbort&) {
+  } catch (const Exception& e) {
+    ShowMessageBox(e.Message());
+  } catch (const std::exception& e) {
+    ShowMessageBox(String::FromUtf8(e.what()));
+  } catch (...) {
+  }
+}
 
-struct TJanela {
-  TWndMethod Metodo;
-  std::thread::id Dono;
-  TReceptor* Receptor = nullptr;  // guarded by the table's lock
-  std::mutex Trava;               // guards the queues, Viva and every TEnviada::Concluida
-  std::condition_variable Concluiu;
-  std::deque<TMessage> Postadas;
-  std::deque<std::shared_ptr<TEnviada>> Enviadas;
-  bool Viva = true;
+// One window: its queues, its liveness and its peer. The peer is made, woken and released under
+// the rules of MessageWindowsPeer.h: every wake happens under the window's lock while the window
+// lives, and the peer goes on the owner thread once the window is dead and no dispatch runs.
+class TJanela final : public IMessageWindowSink, public std::enable_shared_from_this<TJanela> {
+public:
+  explicit TJanela(const TWndMethod& Metodo) : FMetodo(Metodo), FDono(std::this_thread::get_id()) {}
+  void CriarPeer() { FPeer = CreateMessageWindowPeer(*this); }
+
+  bool NoDono() const { return FDono == std::this_thread::get_id(); }
+  const TWndMethod& Metodo() const { return FMetodo; }
+
+  bool Postar(const TMessage& Mensagem) {
+    std::lock_guard trava(FTrava);
+    if (!FViva) return false;
+    FPostadas.push_back(Mensagem);
+    FPeer->Wake(false);
+    return true;
+  }
+
+  // Queues a send from another thread and waits for its result.
+  LRESULT Enviar(const TMessage& Mensagem) {
+    auto enviada = std::make_shared<TEnviada>();
+    enviada->Mensagem = Mensagem;
+    std::unique_lock trava(FTrava);
+    if (!FViva) return 0;
+    FEnviadas.push_back(enviada);
+    FPeer->Wake(true);
+    FConcluiu.wait(trava, [&] { return enviada->Concluida; });
+    return enviada->Mensagem.Result;
+  }
+
+  // Drops what waits and releases blocked senders; the peer goes now when the owner frees the
+  // window outside a dispatch, else at the end of the dispatch that runs or that a wake brings.
+  void Encerrar() {
+    std::unique_ptr<IMessageWindowPeer> peer;
+    {
+      std::lock_guard trava(FTrava);
+      FViva = false;
+      FPostadas.clear();
+      for (const auto& enviada : FEnviadas) enviada->Concluida = true;
+      FEnviadas.clear();
+      if (NoDono() && FProfundidade == 0) {
+        peer = std::move(FPeer);
+      } else if (!NoDono()) {
+        FVidaPropria = shared_from_this();
+        FPeer->Wake(false);
+      }
+    }
+    FConcluiu.notify_all();
+  }
+
+  void DispatchPending() noexcept override {
+    const std::shared_ptr<TJanela> viva = shared_from_this();  // a procedure may free the window
+    ++FProfundidade;
+    DespacharEnviadas();
+    DespacharPostada();
+    if (--FProfundidade == 0) LiberarSeEncerrada();
+  }
+
+private:
+  void DespacharEnviadas() noexcept {
+    for (;;) {
+      std::shared_ptr<TEnviada> enviada;
+      {
+        std::lock_guard trava(FTrava);
+        if (!FViva || FEnviadas.empty()) return;
+        enviada = std::move(FEnviadas.front());
+        FEnviadas.pop_front();
+      }
+      Chamar(FMetodo, enviada->Mensagem);
+      {
+        std::lock_guard trava(FTrava);
+        enviada->Concluida = true;
+      }
+      FConcluiu.notify_all();
+    }
+  }
+
+  void DespacharPostada() noexcept {
+    TMessage mensagem;
+    {
+      std::lock_guard trava(FTrava);
+      if (!FViva || FPostadas.empty()) return;
+      mensagem = FPostadas.front();
+      FPostadas.pop_front();
+    }
+    Chamar(FMetodo, mensagem);
+  }
+
+  void LiberarSeEncerrada() noexcept {
+    std::unique_ptr<IMessageWindowPeer> peer;
+    std::shared_ptr<TJanela> vida;
+    {
+      std::lock_guard trava(FTrava);
+      if (FViva) return;
+      peer = std::move(FPeer);
+      vida = std::move(FVidaPropria);
+    }
+  }
+
+  const TWndMethod FMetodo;
+  const std::thread::id FDono;
+  std::unique_ptr<IMessageWindowPeer> FPeer;  // guarded by FTrava once the window is in the table
+  int FProfundidade = 0;                      // owner thread only: dispatches running
+  std::mutex FTrava;                          // guards the queues, FViva, FPeer, FVidaPropria
+  std::condition_variable FConcluiu;          // a send completed
+  std::deque<TMessage> FPostadas;
+  std::deque<std::shared_ptr<TEnviada>> FEnviadas;
+  bool FViva = true;
+  std::shared_ptr<TJanela> FVidaPropria;  // keeps a window freed elsewhere until its owner releases the peer
 };
 
 struct TTabela {
@@ -52,105 +152,25 @@ struct TTabela {
   HWND Proximo = 1;
 };
 
+// Never destroyed: a window still allocated when the process ends stays as it is, since its
+// owner thread may still run.
 TTabela& Tabela() {
-  static TTabela tabela;
+  static TTabela& tabela = *new TTabela;
   return tabela;
 }
 
 std::shared_ptr<TJanela> Localizar(HWND Wnd) {
-  auto it = Tabela().Janelas.find(Wnd);
+  std::lock_guard trava(Tabela().Trava);
+  const auto it = Tabela().Janelas.find(Wnd);
   return it == Tabela().Janelas.end() ? nullptr : it->second;
 }
-
-// Runs a window procedure from the event loop. Nothing above it can take an exception, so it is
-// handled the way the platform's application object does: a silent abort is dropped, any other
-// error is shown.
-void Chamar(const TJanela& Janela, TMessage& Mensagem) {
-  const TWndMethod metodo = Janela.Metodo;
-  try {
-    metodo(Mensagem);
-  } catch (const EAbort&) {
-  } catch (const Exception& e) {
-    ShowMessageBox(e.Message());
-  } catch (const std::exception& e) {
-    ShowMessageBox(QString::fromUtf8(e.what()));
-  } catch (...) {
-  }
-}
-
-void DespacharEnviadas(TJanela& Janela) {
-  for (;;) {
-    std::shared_ptr<TEnviada> enviada;
-    {
-      std::lock_guard trava(Janela.Trava);
-      if (!Janela.Viva || Janela.Enviadas.empty()) return;
-      enviada = Janela.Enviadas.front();
-      Janela.Enviadas.pop_front();
-    }
-    Chamar(Janela, enviada->Mensagem);
-    {
-      std::lock_guard trava(Janela.Trava);
-      enviada->Concluida = true;
-    }
-    Janela.Concluiu.notify_all();
-  }
-}
-
-void DespacharPostada(TJanela& Janela) {
-  TMessage mensagem;
-  {
-    std::lock_guard trava(Janela.Trava);
-    if (!Janela.Viva || Janela.Postadas.empty()) return;
-    mensagem = Janela.Postadas.front();
-    Janela.Postadas.pop_front();
-  }
-  Chamar(Janela, mensagem);
-}
-
-// The window's presence in its owner thread's event loop.
-class TReceptor : public QObject {
-public:
-  explicit TReceptor(std::shared_ptr<TJanela> Janela) : FJanela(std::move(Janela)) {}
-
-  // Deletes the receiver now, or once the message being handled returns when the window is
-  // freed from inside its own procedure.
-  void Liberar() {
-    if (FProfundidade > 0)
-      FLiberar = true;
-    else
-      delete this;
-  }
-
-protected:
-  bool event(QEvent* e) override {
-    // The wake-up was made on the sender's thread under the window's lock; taking that lock
-    // first orders its creation before this read for tools that cannot see inside Qt's queue.
-    { std::lock_guard sincronizar(FJanela->Trava); }
-    const bool postada = e->type() == TipoPostada();
-    if (!postada && e->type() != TipoEnviada()) return QObject::event(e);
-    const std::shared_ptr<TJanela> janela = FJanela;  // the procedure may free the window
-    ++FProfundidade;
-    DespacharEnviadas(*janela);
-    if (postada) DespacharPostada(*janela);
-    if (--FProfundidade == 0 && FLiberar) delete this;
-    return true;
-  }
-
-private:
-  std::shared_ptr<TJanela> FJanela;
-  int FProfundidade = 0;
-  bool FLiberar = false;
-};
 
 }  // namespace
 
 HWND AllocateHWnd(const TWndMethod& Method) {
-  auto janela = std::make_shared<TJanela>();
-  janela->Metodo = Method;
-  janela->Dono = std::this_thread::get_id();
-  auto* receptor = new TReceptor(janela);
+  auto janela = std::make_shared<TJanela>(Method);
+  janela->CriarPeer();
   std::lock_guard trava(Tabela().Trava);
-  janela->Receptor = receptor;
   const HWND handle = Tabela().Proximo++;
   Tabela().Janelas.emplace(handle, std::move(janela));
   return handle;
@@ -158,68 +178,128 @@ HWND AllocateHWnd(const TWndMethod& Method) {
 
 void DeallocateHWnd(HWND Wnd) {
   std::shared_ptr<TJanela> janela;
-  TReceptor* receptor = nullptr;
   {
     std::lock_guard trava(Tabela().Trava);
-    janela = Localizar(Wnd);
-    if (!janela) return;
-    Tabela().Janelas.erase(Wnd);
-    receptor = std::exchange(janela->Receptor, nullptr);
+    const auto it = Tabela().Janelas.find(Wnd);
+    if (it == Tabela().Janelas.end()) return;
+    janela = std::move(it->second);
+    Tabela().Janelas.erase(it);
   }
-  {
-    std::lock_guard trava(janela->Trava);
-    janela->Viva = false;
-    janela->Postadas.clear();
-    for (const auto& enviada : janela->Enviadas) enviada->Concluida = true;
-    janela->Enviadas.clear();
-  }
-  janela->Concluiu.notify_all();
-  if (janela->Dono == std::this_thread::get_id())
-    receptor->Liberar();
-  else
-    receptor->deleteLater();
+  janela->Encerrar();
 }
 
 bool IsWindow(HWND Wnd) {
-  std::lock_guard trava(Tabela().Trava);
   return Localizar(Wnd) != nullptr;
 }
 
 bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam) {
-  std::lock_guard trava(Tabela().Trava);
   const std::shared_ptr<TJanela> janela = Localizar(Wnd);
-  if (!janela) return false;
-  std::lock_guard travaJanela(janela->Trava);
-  janela->Postadas.push_back(TMessage{Msg, WParam, LParam, 0});
-  // Under the table's lock, so the receiver cannot be deleted meanwhile.
-  QCoreApplication::postEvent(janela->Receptor, new QEvent(TipoPostada()));
-  return true;
+  return janela && janela->Postar(TMessage{Msg, WParam, LParam, 0});
 }
 
 LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam) {
-  auto enviada = std::make_shared<TEnviada>();
-  enviada->Mensagem = TMessage{Msg, WParam, LParam, 0};
-  std::shared_ptr<TJanela> janela;
-  {
-    std::lock_guard trava(Tabela().Trava);
-    janela = Localizar(Wnd);
-    if (!janela) return 0;
-    if (janela->Dono != std::this_thread::get_id()) {
-      std::lock_guard travaJanela(janela->Trava);
-      janela->Enviadas.push_back(enviada);
-      QCoreApplication::postEvent(janela->Receptor, new QEvent(TipoEnviada()), Qt::HighEventPriority);
-    }
-  }
-  if (janela->Dono == std::this_thread::get_id()) {
-    const TWndMethod metodo = janela->Metodo;
-    metodo(enviada->Mensagem);
-    return enviada->Mensagem.Result;
-  }
-  std::unique_lock travaJanela(janela->Trava);
-  janela->Concluiu.wait(travaJanela, [&] { return enviada->Concluida; });
-  return enviada->Mensagem.Result;
+  const std::shared_ptr<TJanela> janela = Localizar(Wnd);
+  if (!janela) return 0;
+  TMessage mensagem{Msg, WParam, LParam, 0};
+  if (!janela->NoDono()) return janela->Enviar(mensagem);
+  const TWndMethod metodo = janela->Metodo();
+  metodo(mensagem);
+  return mensagem.Result;
 }
 
 LRESULT DefWindowProc(HWND, unsigned, WPARAM, LPARAM) {
   return 0;
+}
+
+// ---- calls posted to the thread's own loop -----------------------------------------------
+
+struct TPostedCall::TEstado {
+  std::mutex Trava;
+  std::function<void()> Chamada;  // guarded by Trava; emptied when the call runs or is cancelled
+};
+
+namespace {
+
+// The calls that wait for one thread's loop, in order, and the window their messages go to. It
+// frees itself (and its window) once the last of them has run or been dropped.
+class TFilaDeChamadas {
+public:
+  static TFilaDeChamadas& DoThread() {
+    if (!Atual) Atual = new TFilaDeChamadas;
+    return *Atual;
+  }
+
+  void Enfileirar(std::shared_ptr<TPostedCall::TEstado> Estado) {
+    FEsperando.push_back(std::move(Estado));
+    if (!PostMessage(FJanela, kExecutar, 0, 0)) {
+      FEsperando.pop_back();
+      throw Exception(u"The call could not be queued");
+    }
+  }
+
+private:
+  static constexpr unsigned kExecutar = 0x8000;  // WM_APP
+
+  TFilaDeChamadas() : FJanela(AllocateHWnd(TWndMethod(this, &TFilaDeChamadas::WndProc))) {}
+
+  // One message per call, in the order queued. An error of the call is the procedure's, handled
+  // at the loop; the queue has already let go of it.
+  void WndProc(TMessage& Message) {
+    if (Message.Msg != kExecutar || FEsperando.empty()) return;
+    const std::shared_ptr<TPostedCall::TEstado> estado = std::move(FEsperando.front());
+    FEsperando.pop_front();
+    std::function<void()> chamada;
+    {
+      std::lock_guard trava(estado->Trava);
+      chamada = std::exchange(estado->Chamada, nullptr);
+    }
+    if (FEsperando.empty()) Liberar();
+    if (chamada) chamada();
+  }
+
+  // Frees the window from inside its own procedure, which the message windows allow.
+  void Liberar() {
+    Atual = nullptr;
+    DeallocateHWnd(FJanela);
+    delete this;
+  }
+
+  static thread_local TFilaDeChamadas* Atual;
+  const HWND FJanela;
+  std::deque<std::shared_ptr<TPostedCall::TEstado>> FEsperando;
+};
+
+thread_local TFilaDeChamadas* TFilaDeChamadas::Atual = nullptr;
+
+}  // namespace
+
+TPostedCall& TPostedCall::operator=(TPostedCall&& Outra) noexcept {
+  if (this != &Outra) {
+    Cancel();
+    FEstado = std::move(Outra.FEstado);
+  }
+  return *this;
+}
+
+void TPostedCall::Cancel() noexcept {
+  if (!FEstado) return;
+  std::function<void()> cancelada;  // what the call holds goes outside the lock
+  {
+    std::lock_guard trava(FEstado->Trava);
+    cancelada = std::exchange(FEstado->Chamada, nullptr);
+  }
+  FEstado.reset();
+}
+
+bool TPostedCall::Pending() const noexcept {
+  if (!FEstado) return false;
+  std::lock_guard trava(FEstado->Trava);
+  return FEstado->Chamada != nullptr;
+}
+
+TPostedCall PostCall(std::function<void()> Call) {
+  auto estado = std::make_shared<TPostedCall::TEstado>();
+  estado->Chamada = Call ? std::move(Call) : [] {};
+  TFilaDeChamadas::DoThread().Enfileirar(estado);
+  return TPostedCall(std::move(estado));
 }

@@ -1,18 +1,21 @@
 // Message windows: hidden windows that exist only to receive messages on the thread that made
 // them. A window belongs to the thread that allocated it, and its procedure runs on that thread
-// only, inside the thread's Qt event loop:
+// only, from the thread's message loop (the platform backend wakes the loop):
 // - PostMessage queues a message and returns; posted messages are handled in the order posted.
 // - SendMessage from another thread waits until the owner has handled the message and returns
 //   its result; sent messages are handled before posted ones that still wait. From the owner
 //   thread it calls the procedure directly.
 // - After DeallocateHWnd, posts and sends to the window are dropped without error, and a thread
 //   blocked in a send to it is released with result 0. Handles are never reused.
-// A procedure may free its own window, and anything else, while it handles a message.
+// A procedure may free its own window, and anything else, while it handles a message. A
+// procedure's error stops at the loop: a silent abort is dropped, any other error is shown.
 #pragma once
 
 #include "platform/core/Events.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 using HWND = std::uintptr_t;
 using WPARAM = std::uintptr_t;
@@ -28,10 +31,11 @@ struct TMessage {
 
 using TWndMethod = TBoundEvent<TMessage&>;
 
-// Creates a window owned by the calling thread, whose procedure is Method. The thread must run a
-// Qt event loop for queued messages to be handled.
+// Creates a window owned by the calling thread, whose procedure is Method. The thread must run
+// its message loop for queued messages to be handled.
 HWND AllocateHWnd(const TWndMethod& Method);
-// Frees the window; messages still queued for it are lost. Call on the owner thread.
+// Frees the window; messages still queued for it are lost. Any thread; the native part goes on
+// the owner thread (at once there, else from its loop).
 void DeallocateHWnd(HWND Wnd);
 // False when the window does not exist (never allocated or already freed).
 bool IsWindow(HWND Wnd);
@@ -42,3 +46,33 @@ bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // What a window does with a message it does not handle: nothing, result 0.
 LRESULT DefWindowProc(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+
+// A call that PostCall runs later on the thread that asked for it, from that thread's message
+// loop; its error is handled as a procedure's. The handle owns the call: destroying it (or
+// Cancel) before the call has run means it never runs, so an object that goes first is never
+// reached. Moving the handle moves the call.
+class TPostedCall {
+public:
+  TPostedCall() = default;
+  TPostedCall(TPostedCall&& Outra) noexcept = default;
+  // Cancels the call this handle held, then takes the other one.
+  TPostedCall& operator=(TPostedCall&& Outra) noexcept;
+  ~TPostedCall() { Cancel(); }
+
+  // Any thread. Nothing when the call has run, runs now or was cancelled.
+  void Cancel() noexcept;
+  // The call has neither run nor been cancelled.
+  bool Pending() const noexcept;
+
+  struct TEstado;  // the call and whether it still waits, shared with the thread's queue
+
+private:
+  friend TPostedCall PostCall(std::function<void()> Call);
+  explicit TPostedCall(std::shared_ptr<TEstado> Estado) : FEstado(std::move(Estado)) {}
+
+  std::shared_ptr<TEstado> FEstado;
+};
+
+// Queues Call for the calling thread's loop, through a message window of the thread made on
+// first use (and freed once no call waits in it).
+[[nodiscard]] TPostedCall PostCall(std::function<void()> Call);

@@ -91,6 +91,16 @@ TEST(MessageWindows, AFreedWindowDropsPostsAndSendsAndReleasesABlockedSender) {
   ProcessarPor(50ms);  // the queued post and the wake-ups go nowhere
 }
 
+TEST(MessageWindows, AWindowFreedFromAnotherThreadIsGoneAtOnceAndItsOwnerLetsItGo) {
+  TJanelaGravadora janela;
+  PostMessage(janela.Handle, 1, 0, 0);
+  std::thread([&] { DeallocateHWnd(janela.Handle); }).join();
+  EXPECT_FALSE(IsWindow(janela.Handle));
+  EXPECT_FALSE(PostMessage(janela.Handle, 2, 0, 0));
+  ProcessarPor(50ms);  // the owner's loop releases what is left of it
+  EXPECT_TRUE(janela.Recebidas.empty());
+}
+
 TEST(MessageWindows, AProcedureMayFreeItsOwnWindowAndLaterMessagesAreLost) {
   auto* janela = new TJanelaGravadora;
   int chamadas = 0;

@@ -1,5 +1,5 @@
-// Message windows need the calling thread's Qt event loop, which needs a core application; the
-// core layer's tests need nothing more of Qt.
+// The message windows of the Qt backend run in the calling thread's Qt event loop, which needs
+// a core application.
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ public:
 
 private:
   int FArgc = 1;
-  char FNome[10] = "test_core";
+  char FNome[12] = "test_qtcore";
   char* FArgv[2] = {FNome, nullptr};
   std::unique_ptr<QCoreApplication> FAplicacao;
 };

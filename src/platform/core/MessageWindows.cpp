@@ -147,15 +147,22 @@ private:
 };
 
 struct TTabela {
+  TTabela() = default;
+  TTabela(const TTabela&) = delete;
+  TTabela& operator=(const TTabela&) = delete;
+  // Goes when the library is unloaded or the process ends. A window still allocated then is
+  // left as it is, peer included, since its owner thread may still run.
+  ~TTabela() {
+    if (!Janelas.empty()) static_cast<void>(new auto(std::move(Janelas)));
+  }
+
   std::mutex Trava;
   std::unordered_map<HWND, std::shared_ptr<TJanela>> Janelas;
   HWND Proximo = 1;
 };
 
-// Never destroyed: a window still allocated when the process ends stays as it is, since its
-// owner thread may still run.
 TTabela& Tabela() {
-  static TTabela& tabela = *new TTabela;
+  static TTabela tabela;
   return tabela;
 }
 

@@ -101,6 +101,45 @@ TEST(MessageWindows, AWindowFreedFromAnotherThreadIsGoneAtOnceAndItsOwnerLetsItG
   EXPECT_TRUE(janela.Recebidas.empty());
 }
 
+// Senders on several threads while a third frees the window: each send ends, with the
+// procedure's answer or, once the window is gone, with 0; nothing runs after the free.
+TEST(MessageWindows, SendsRacingAFreeFromAnotherThreadAllEndWithAnAnswerOrZero) {
+  TJanelaGravadora janela;
+  const HWND handle = janela.Handle;
+  std::atomic<int> tratadas{0};
+  std::atomic<bool> liberada{false};
+  std::atomic<int> depoisDeLiberada{0};
+  janela.AoReceber = [&](TMessage&) {
+    ++tratadas;
+    if (liberada) ++depoisDeLiberada;
+  };
+  std::atomic<int> terminados{0};
+  std::atomic<int> respostasErradas{0};
+  std::vector<std::thread> remetentes;
+  for (int t = 0; t < 4; ++t)
+    remetentes.emplace_back([&] {
+      for (WPARAM i = 1;; ++i) {
+        const LRESULT resultado = SendMessage(handle, 1, i, 0);
+        if (resultado == 0) break;
+        if (resultado != static_cast<LRESULT>(i * 2)) ++respostasErradas;
+      }
+      ++terminados;
+    });
+  std::thread liberador([&] {
+    while (tratadas < 100) std::this_thread::yield();
+    DeallocateHWnd(handle);
+    liberada = true;
+  });
+
+  ASSERT_TRUE(ProcessarAte([&] { return terminados == 4; }));
+  liberador.join();
+  for (auto& remetente : remetentes) remetente.join();
+  ProcessarPor(20ms);  // the owner lets the window go
+  EXPECT_EQ(respostasErradas.load(), 0);
+  EXPECT_LE(depoisDeLiberada.load(), 1) << "at most the send being handled when the free returned";
+  EXPECT_FALSE(IsWindow(handle));
+}
+
 TEST(MessageWindows, AProcedureMayFreeItsOwnWindowAndLaterMessagesAreLost) {
   auto* janela = new TJanelaGravadora;
   int chamadas = 0;

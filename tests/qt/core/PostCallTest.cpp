@@ -32,7 +32,9 @@ TEST(PostCall, RunsLaterOnTheCallingThreadFromItsLoopInTheOrderPosted) {
 TEST(PostCall, AHandleThatGoesFirstCancelsItsCallAndOnlyItsOwn) {
   std::vector<int> feitas;
   TPostedCall fica = PostCall([&] { feitas.push_back(1); });
-  { TPostedCall vai = PostCall([&] { feitas.push_back(2); }); }
+  {
+    TPostedCall vai = PostCall([&] { feitas.push_back(2); });
+  }
   TPostedCall cancelada = PostCall([&] { feitas.push_back(3); });
   cancelada.Cancel();
   EXPECT_FALSE(cancelada.Pending());

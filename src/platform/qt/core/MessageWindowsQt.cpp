@@ -14,21 +14,28 @@ QEvent::Type TipoDespertar() {
   return tipo;
 }
 
+// Qt guards a thread's posted events with locks of its own, which tools that look for races
+// cannot see. Every wake is posted under this one lock, and a receiver takes it before it reads
+// a wake, so that posts from several threads to one thread's queue, and a post and its reading,
+// are ordered for them too.
+std::mutex& TravaDosDespertares() {
+  static std::mutex trava;
+  return trava;
+}
+
 class TReceptor : public QObject {
 public:
   explicit TReceptor(IMessageWindowSink& Sink) : FSink(Sink) {}
 
-  // Posts under the receiver's lock; event() takes it before it reads the event, which orders
-  // the event's making before its reading for tools that cannot see inside Qt's queue.
   void Despertar(bool Enviada) {
-    std::lock_guard trava(FTrava);
+    std::lock_guard trava(TravaDosDespertares());
     QCoreApplication::postEvent(this, new QEvent(TipoDespertar()),
                                 Enviada ? Qt::HighEventPriority : Qt::NormalEventPriority);
   }
 
 protected:
   bool event(QEvent* e) override {
-    { std::lock_guard sincronizar(FTrava); }
+    { std::lock_guard sincronizar(TravaDosDespertares()); }
     if (e->type() != TipoDespertar()) return QObject::event(e);
     FSink.DispatchPending();  // may delete this receiver: nothing of it is touched afterwards
     return true;
@@ -36,7 +43,6 @@ protected:
 
 private:
   IMessageWindowSink& FSink;
-  std::mutex FTrava;
 };
 
 class TMessageWindowPeerQt final : public IMessageWindowPeer {

@@ -9,7 +9,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QScreen>
 #include <X11/Xlib.h>
 #include <cstdio>
 
@@ -31,13 +30,6 @@ void Relatar(const QString& mensagem) {
   std::fprintf(stderr, "keld-host: %s\n", qUtf8Printable(mensagem));
 }
 
-// Tall enough for a whole page of a sheet view, where the screen allows.
-QSize TamanhoDaCaptura(const QWidget& janela) {
-  const QSize desejado(1040, 1200);
-  const QScreen* tela = janela.screen();
-  return tela ? desejado.boundedTo(tela->availableGeometry().size()) : desejado;
-}
-
 // The window over the session's plug-ins; returns the exit code.
 int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJanela& opcoes) {
   const bool captura = !opcoes.Captura.isEmpty();
@@ -47,16 +39,15 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
   else
     dialogos = std::make_unique<THostDialogos>();
   THostDialogos& aviso = *dialogos;
-  THostJanela janela(sessao.Plugins(), std::move(dialogos));
+  // The screenshot's window keeps its own size and leaves the user's recent files alone.
+  THostJanela janela(sessao.Plugins(), std::move(dialogos), captura ? nullptr : THostPreferencias::DoUsuario());
   const TDialogosDaAplicacao guarda(app, aviso);
 
   bool pronta = true;
-  if (!opcoes.Arquivo.isEmpty())
-    pronta = janela.AbrirArquivo(opcoes.Arquivo);
-  else if (captura)
-    pronta = janela.Novo();
+  for (const QString& arquivo : opcoes.Arquivos) pronta = janela.AbrirArquivo(arquivo) && pronta;
+  if (opcoes.Arquivos.isEmpty() && captura) pronta = janela.Novo();
   if (captura && !pronta) return 1;
-  if (captura) janela.resize(TamanhoDaCaptura(janela));
+  if (captura) janela.resize(TamanhoDeUmaPagina(janela));
   janela.show();
   if (!captura) return app.exec();
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 #include <string>
 
@@ -10,7 +11,7 @@ class THostDialogos;
 
 struct TOpcoesJanela {
   std::string Modulo;
-  QString Arquivo;  // a character file to open, or empty
+  QStringList Arquivos;  // character files to open, each in a tab of its own
   QString Captura;  // the screenshot mode's PNG file, or empty for an interactive window
   int Pagina = 0;   // the page (1 = first) to show in the screenshot; 0: the view as it opens
 };

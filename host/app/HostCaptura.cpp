@@ -1,5 +1,6 @@
 #include "HostCaptura.h"
 
+#include "HostAreaFicha.h"
 #include "HostArquivos.h"
 
 #include <QApplication>
@@ -7,13 +8,18 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabBar>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,6 +48,51 @@ QTabBar* BarraDaVisao(QWidget& area) {
   return nullptr;
 }
 
+// Waits until janela is on screen and has settled, so that docked views have painted.
+QString EsperarNaTela(QWidget& janela) {
+  ProcessarEventos(QDeadlineTimer(PrazoParaAparecerMs), [&] { return Exposta(janela); });
+  if (!Exposta(janela)) return QStringLiteral("a janela não apareceu na tela");
+  ProcessarEventos(QDeadlineTimer(AssentarMs), [] { return false; });
+  return {};
+}
+
+// The screen holds what the docked child windows drew; grab() would see only Qt's own widgets.
+QImage Fotografar(QWidget& janela) {
+  QPixmap imagem = janela.screen()->grabWindow(janela.winId());
+  if (imagem.isNull()) imagem = janela.grab();
+  return imagem.toImage();
+}
+
+QString GravarPng(const QImage& imagem, const QString& arquivo) {
+  QByteArray png;
+  QBuffer memoria(&png);
+  if (!memoria.open(QIODevice::WriteOnly) || !imagem.save(&memoria, "PNG"))
+    return QStringLiteral("não foi possível gerar o PNG da janela");
+  try {
+    GravarArquivoInteiro(QFile::encodeName(arquivo).toStdString(), std::string_view(png.constData(), png.size()));
+  } catch (const EArquivoHost& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return {};
+}
+
+QImage LadoALado(const std::vector<QImage>& paginas) {
+  int largura = 0, altura = 0;
+  for (const QImage& p : paginas) {
+    largura += p.width();
+    altura = std::max(altura, p.height());
+  }
+  QImage todas(largura, altura, QImage::Format_RGB32);
+  todas.fill(Qt::white);
+  QPainter pintor(&todas);
+  int x = 0;
+  for (const QImage& p : paginas) {
+    pintor.drawImage(x, 0, p);
+    x += p.width();
+  }
+  return todas;
+}
+
 void Clicar(QWidget* alvo, QPoint ponto) {
   const QPointF local(ponto);
   const QPointF global(alvo->mapToGlobal(ponto));
@@ -52,6 +103,12 @@ void Clicar(QWidget* alvo, QPoint ponto) {
 }
 
 }  // namespace
+
+QSize TamanhoDeUmaPagina(const QWidget& janela) {
+  const QSize desejado(1040, 1200);
+  const QScreen* tela = janela.screen();
+  return tela ? desejado.boundedTo(tela->availableGeometry().size()) : desejado;
+}
 
 bool TemPaginas(QWidget& area) {
   return BarraDaVisao(area) != nullptr;
@@ -68,26 +125,37 @@ QString MostrarPagina(QWidget& area, int pagina) {
 }
 
 QString CapturarJanela(QWidget& janela, const QString& arquivo, const std::function<QString()>& preparar) {
-  ProcessarEventos(QDeadlineTimer(PrazoParaAparecerMs), [&] { return Exposta(janela); });
-  if (!Exposta(janela)) return QStringLiteral("a janela não apareceu na tela");
-  ProcessarEventos(QDeadlineTimer(AssentarMs), [] { return false; });
+  if (QString erro = EsperarNaTela(janela); !erro.isEmpty()) return erro;
   if (preparar) {
     const QString erro = preparar();
     if (!erro.isEmpty()) return erro;
     ProcessarEventos(QDeadlineTimer(AssentarMs), [] { return false; });
   }
+  return GravarPng(Fotografar(janela), arquivo);
+}
 
-  // The screen holds what the docked child windows drew; grab() would see only Qt's own widgets.
-  QPixmap imagem = janela.screen()->grabWindow(janela.winId());
-  if (imagem.isNull()) imagem = janela.grab();
-  QByteArray png;
-  QBuffer memoria(&png);
-  if (!memoria.open(QIODevice::WriteOnly) || !imagem.save(&memoria, "PNG"))
-    return QStringLiteral("não foi possível gerar o PNG da janela");
-  try {
-    GravarArquivoInteiro(QFile::encodeName(arquivo).toStdString(), std::string_view(png.constData(), png.size()));
-  } catch (const EArquivoHost& e) {
-    return QString::fromUtf8(e.what());
+QString ExportarPaginas(THostFicha& ficha, THostDialogos& dialogos, const QString& arquivo) {
+  auto copia = std::make_unique<THostFicha>(ficha.Plugin(), ficha.Titulo());
+  copia->AbrirRecuperada(ficha.Bytes());
+  QWidget moldura(nullptr, Qt::Window);
+  moldura.setWindowTitle(QStringLiteral("%1 - exportando as páginas").arg(ficha.Titulo()));
+  auto* area = new THostAreaFicha(std::move(copia), dialogos);
+  auto* layout = new QVBoxLayout(&moldura);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(area);
+  moldura.resize(TamanhoDeUmaPagina(moldura));
+  moldura.show();
+  area->Acoplar();
+  if (QString erro = EsperarNaTela(moldura); !erro.isEmpty()) return erro;
+
+  std::vector<QImage> paginas;
+  const int quantas = BarraDaVisao(*area) ? BarraDaVisao(*area)->count() : 1;
+  for (int pagina = 1; pagina <= quantas; ++pagina) {
+    if (quantas > 1) {
+      if (QString erro = MostrarPagina(*area, pagina); !erro.isEmpty()) return erro;
+      ProcessarEventos(QDeadlineTimer(AssentarMs), [] { return false; });
+    }
+    paginas.push_back(Fotografar(*area));
   }
-  return {};
+  return GravarPng(LadoALado(paginas), arquivo);
 }

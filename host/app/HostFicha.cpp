@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <limits>
 
 // Marks a call the host makes itself (load, save, mode switch): the module reports the records it
 // inserts or the edits it cancels then, and none of that is a change by the user.
@@ -34,7 +33,14 @@ QString TextoDoModulo(const char* texto) {
   return resultado;
 }
 
-THostFicha::THostFicha(IKELDPluginFicha* plugin, const QString& nomeProvisorio) : FNomeProvisorio(nomeProvisorio) {
+EFichaIlegivel::EFichaIlegivel(const QString& arquivo, qint64 tamanho, TLeituraFicha leitura)
+    : EFichaHost(QStringLiteral("\"%1\" não parece ser uma ficha salva.").arg(arquivo)),
+      FArquivo(arquivo),
+      FTamanho(tamanho),
+      FLeitura(std::move(leitura)) {}
+
+THostFicha::THostFicha(IKELDPluginFicha* plugin, const QString& nomeProvisorio)
+    : FPlugin(plugin), FNomeProvisorio(nomeProvisorio) {
   plugin->CriarFicha(FFicha.Saida());
   if (!FFicha)
     throw EFichaHost(QStringLiteral("O plug-in \"%1\" não criou uma ficha.").arg(TextoDoModulo(plugin->GetNomePlugin())));
@@ -64,6 +70,10 @@ THostFicha::~THostFicha() {
 }
 
 QString THostFicha::Titulo() const {
+  return FNome.isEmpty() ? NomeDoArquivo() : FNome;
+}
+
+QString THostFicha::NomeDoArquivo() const {
   return FArquivo.isEmpty() ? FNomeProvisorio : QFileInfo(FArquivo).fileName();
 }
 
@@ -77,28 +87,53 @@ void THostFicha::SetAlterada(bool valor) {
   emit EstadoMudou();
 }
 
+void THostFicha::LerNome(const QByteArray& bytes) {
+  FNome = NomeDoPersonagem(LerFichaAteODano(bytes).Blocos);
+}
+
+void THostFicha::Carregar(const QByteArray& bytes, const QString& arquivo) {
+  auto stream = TRef<THostMemoryStream>::Emprestado(
+      new THostMemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end())));
+  try {
+    TSemNotificacoes semNotificacoes(*this);
+    FFicha->CarregarFicha(stream.get());
+  } catch (...) {
+    TLeituraFicha leitura = LerFichaAteODano(bytes);
+    if (leitura.Dano) throw EFichaIlegivel(arquivo, bytes.size(), std::move(leitura));
+    throw;  // sound bytes the module refused: its own reason
+  }
+  LerNome(bytes);
+}
+
 void THostFicha::Abrir(const QString& arquivo) {
   const QFileInfo info(arquivo);
   if (info.exists() && !info.isFile()) throw EFichaHost(QStringLiteral("\"%1\" não é um arquivo.").arg(arquivo));
-  TRef<THostFileStream> stream;
+  QByteArray bytes;
   try {
-    stream = TRef<THostFileStream>::Emprestado(new THostFileStream(QFile::encodeName(arquivo).toStdString()));
+    bytes = QByteArray::fromStdString(LerArquivoInteiro(QFile::encodeName(arquivo).toStdString()));
   } catch (const EArquivoHost& e) {
-    throw EFichaHost(QStringLiteral("Não foi possível abrir \"%1\": %2").arg(arquivo, QString::fromUtf8(e.Motivo())));
+    throw EFichaHost(QString::fromUtf8(e.what()));
   }
-  // The module counts the bytes left in 32 bits; a larger file would load as nothing at all.
-  if (stream->GetSize() > std::numeric_limits<KELDInteger>::max())
-    throw EFichaHost(QStringLiteral("\"%1\" é grande demais para ser uma ficha.").arg(arquivo));
-  {
-    TSemNotificacoes semNotificacoes(*this);
-    FFicha->CarregarFicha(stream.get());
-  }
+  // Even a sheet without datasets is no file at all: an empty one would load as a blank character.
+  if (bytes.isEmpty()) throw EFichaIlegivel(arquivo, 0, TLeituraFicha());
+  Carregar(bytes, arquivo);
   FArquivo = arquivo;
   FAlterada = false;
   emit EstadoMudou();
 }
 
-QByteArray THostFicha::BytesDaFicha() {
+void THostFicha::Importar(const QByteArray& bytes) {
+  Carregar(bytes, QString());
+  FAlterada = true;
+  emit EstadoMudou();
+}
+
+void THostFicha::AbrirRecuperada(const QByteArray& bytes) {
+  Carregar(bytes, QString());
+  SetSomenteLeitura(true);
+}
+
+QByteArray THostFicha::Bytes() {
   auto memoria = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
   TSemNotificacoes semNotificacoes(*this);
   FFicha->SalvarFicha(memoria.get());
@@ -106,22 +141,29 @@ QByteArray THostFicha::BytesDaFicha() {
   return QByteArray(reinterpret_cast<const char*>(dados.data()), static_cast<qsizetype>(dados.size()));
 }
 
+void THostFicha::LerNomeAtual() {
+  const QString antes = FNome;
+  LerNome(Bytes());
+  if (FNome != antes) emit EstadoMudou();
+}
+
 void THostFicha::Salvar(const QString& arquivo) {
-  const QByteArray bytes = BytesDaFicha();  // a module error here leaves every file untouched
+  const QByteArray bytes = Bytes();  // a module error here leaves every file untouched
   try {
     GravarArquivoInteiro(QFile::encodeName(arquivo).toStdString(), std::string_view(bytes.constData(), bytes.size()));
   } catch (const EArquivoHost& e) {
-    throw EFichaHost(QStringLiteral("Não foi possível salvar \"%1\": %2").arg(arquivo, QString::fromUtf8(e.Motivo())));
+    throw EFichaHost(QString::fromUtf8(e.what()));
   }
   FArquivo = arquivo;
   FAlterada = false;
+  LerNome(bytes);
   emit EstadoMudou();
 }
 
 void THostFicha::SetSomenteLeitura(bool valor) {
   {
     TSemNotificacoes semNotificacoes(*this);
-    BytesDaFicha();  // saving posts the pending edit, which the mode switch would cancel
+    Bytes();  // saving posts the pending edit, which the mode switch would cancel
     FFicha->SetFichaSomenteLeitura(valor);
   }
   FSomenteLeitura = valor;

@@ -2,6 +2,7 @@
 // which the sheet reports changes, and the file the character lives in.
 #pragma once
 
+#include "FormatoFicha.h"
 #include "HostVisaoController.h"
 
 #include <QObject>
@@ -13,6 +14,21 @@
 class EFichaHost : public std::runtime_error {
 public:
   explicit EFichaHost(const QString& mensagem) : std::runtime_error(mensagem.toUtf8().toStdString()) {}
+};
+
+// A file that holds no sound saved sheet: the module refused it, and the saved-sheet reader
+// found it damaged. Leitura() is what could be read before the damage.
+class EFichaIlegivel : public EFichaHost {
+public:
+  EFichaIlegivel(const QString& arquivo, qint64 tamanho, TLeituraFicha leitura);
+  const QString& Arquivo() const { return FArquivo; }
+  qint64 Tamanho() const { return FTamanho; }
+  const TLeituraFicha& Leitura() const { return FLeitura; }
+
+private:
+  QString FArquivo;
+  qint64 FTamanho;
+  TLeituraFicha FLeitura;
 };
 
 // A narrow string of the module (Windows-1252) as text.
@@ -28,9 +44,19 @@ public:
   // Frees the view, detaches the controller and releases the sheet; never throws.
   ~THostFicha() override;
 
-  // Loads the character saved in arquivo. On failure the sheet holds whatever the module read
-  // and the caller should discard it; the file is never changed.
+  // Loads the character saved in arquivo. An empty file, or one the module refuses and the
+  // saved-sheet reader finds damaged, raises EFichaIlegivel. On failure the sheet holds whatever
+  // the module read and the caller should discard it; the file is never changed.
   void Abrir(const QString& arquivo);
+  // Loads a character from saved bytes that belong to no file yet: an imported one counts as
+  // changed (it is saved nowhere); a recovered one (what could be read of a damaged file) is
+  // read-only and unchanged.
+  void Importar(const QByteArray& bytes);
+  void AbrirRecuperada(const QByteArray& bytes);
+  // The sheet's saved bytes, as a save would write them (a pending edit is posted first).
+  QByteArray Bytes();
+  // Reads Nome afresh from the sheet's bytes, as a save dialog suggests it.
+  void LerNomeAtual();
   // Writes the sheet to arquivo through a temporary file in the same folder that replaces it only
   // once complete, so a failed save leaves the previous file as it was. On success arquivo
   // becomes the character's file and the changes count as saved.
@@ -47,11 +73,17 @@ public:
   bool TemVisao() const { return static_cast<bool>(FVisao); }
   // Empty until the character has been opened from or saved to a file.
   const QString& Arquivo() const { return FArquivo; }
-  // The file's name, or the provisional name of a character never saved.
+  // The character's name ("Nome") as the bytes last loaded or saved hold it; may be empty.
+  const QString& Nome() const { return FNome; }
+  // The character's name, else the file's name, else the provisional name.
   QString Titulo() const;
+  // The file's name, else the provisional name.
+  QString NomeDoArquivo() const;
+  // The plug-in the sheet came from (lent).
+  IKELDPluginFicha* Plugin() const { return FPlugin; }
 
 signals:
-  // Alterada, SomenteLeitura or Arquivo changed.
+  // Alterada, SomenteLeitura, Arquivo or Nome changed.
   void EstadoMudou();
 
 private:
@@ -59,13 +91,17 @@ private:
 
   void AoNotificar();
   void SetAlterada(bool valor);
-  QByteArray BytesDaFicha();
+  // Hands bytes to the module; on its refusal, damage the reader finds raises EFichaIlegivel.
+  void Carregar(const QByteArray& bytes, const QString& arquivo);
+  void LerNome(const QByteArray& bytes);
 
+  IKELDPluginFicha* FPlugin;
   TRef<IKELDFicha> FFicha;
   TRef<IKELDFichaVisao> FVisao;
   TRef<THostVisaoController> FController = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
   QString FNomeProvisorio;
   QString FArquivo;
+  QString FNome;
   bool FAlterada = false;
   bool FSomenteLeitura = false;
   bool FAcoplada = false;

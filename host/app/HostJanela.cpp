@@ -1,6 +1,8 @@
 #include "HostJanela.h"
 
+#include "ArquivoFicha.h"
 #include "HostAreaFicha.h"
+#include "HostCaptura.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -33,17 +36,34 @@ QString RotuloDaAba(const THostFicha& ficha) {
   return rotulo;
 }
 
-QString SugestaoDeArquivo(const THostFicha& ficha) {
-  if (!ficha.Arquivo().isEmpty()) return ficha.Arquivo();
-  return QDir::current().filePath(ficha.Titulo() + QStringLiteral(".ficha"));
+// A character's name as a file name: what no file system takes (and Windows refuses) becomes
+// "_", and blanks and dots at the ends go.
+QString NomeDeArquivo(QString nome) {
+  static const QRegularExpression Proibidos(QStringLiteral("[\\x00-\\x1F/\\\\:*?\"<>|]"));
+  nome.replace(Proibidos, QStringLiteral("_"));
+  static const QRegularExpression Pontas(QStringLiteral("^[\\s.]+|[\\s.]+$"));
+  return nome.remove(Pontas);
+}
+
+// The sentence that tells where the damage of a sheet starts.
+QString OndeComecaODano(const EFichaIlegivel& erro) {
+  const TDanoFicha& dano = *erro.Leitura().Dano;
+  QString onde = QStringLiteral("no byte %1 de %2").arg(dano.Posicao).arg(erro.Tamanho());
+  if (!dano.Bloco.isEmpty()) onde += QStringLiteral(", no conjunto de dados \"%1\"").arg(dano.Bloco);
+  if (!dano.Campo.isEmpty()) onde += QStringLiteral(", campo \"%1\"").arg(dano.Campo);
+  return onde;
 }
 
 }  // namespace
 
 THostJanela::THostJanela(std::vector<TRef<IKELDPluginFicha>> plugins, std::unique_ptr<THostDialogos> dialogos,
-                         QWidget* parent)
-    : QMainWindow(parent), FPlugins(std::move(plugins)), FDialogos(std::move(dialogos)) {
+                         std::unique_ptr<THostPreferencias> preferencias, QWidget* parent)
+    : QMainWindow(parent),
+      FPlugins(std::move(plugins)),
+      FDialogos(std::move(dialogos)),
+      FPreferencias(std::move(preferencias)) {
   if (!FDialogos) FDialogos = std::make_unique<THostDialogos>();
+  if (!FPreferencias) FPreferencias = std::make_unique<THostPreferencias>();
   FDialogos->SetPai(this);
   setWindowTitle(NomeDoPrograma);
 
@@ -72,6 +92,8 @@ THostJanela::THostJanela(std::vector<TRef<IKELDPluginFicha>> plugins, std::uniqu
                                            : QStringLiteral("Plug-ins: ") + nomes.join(QStringLiteral(", ")));
   const QSize disponivel = QGuiApplication::primaryScreen()->availableSize();
   resize(QSize(1040, 820).boundedTo(disponivel));
+  restoreGeometry(FPreferencias->Geometria());  // nothing remembered yet leaves the size above
+  AtualizarRecentes();
   AtualizarAcoes();
 }
 
@@ -89,22 +111,33 @@ void THostJanela::CriarAcoes() {
     acao->setShortcutContext(Qt::ApplicationShortcut);
     return acao;
   };
-  FAcaoNovo = criar(QStringLiteral("Novo"), "acaoNovo", QKeySequence::New, QStyle::SP_FileIcon);
-  FAcaoAbrir = criar(QStringLiteral("Abrir..."), "acaoAbrir", QKeySequence::Open, QStyle::SP_DialogOpenButton);
-  FAcaoSalvar = criar(QStringLiteral("Salvar"), "acaoSalvar", QKeySequence::Save, QStyle::SP_DialogSaveButton);
-  FAcaoSalvarComo = criar(QStringLiteral("Salvar como..."), "acaoSalvarComo", QKeySequence::SaveAs, QStyle::SP_DialogSaveButton);
-  FAcaoFechar = criar(QStringLiteral("Fechar"), "acaoFechar", QKeySequence::Close, QStyle::SP_DialogCloseButton);
-  FAcaoSomenteLeitura = criar(QStringLiteral("Somente leitura"), "acaoSomenteLeitura", QKeySequence(Qt::CTRL | Qt::Key_R),
-                              QStyle::SP_CustomBase);
+  FAcaoNovo = criar(QStringLiteral("&Novo"), "acaoNovo", QKeySequence::New, QStyle::SP_FileIcon);
+  FAcaoAbrir = criar(QStringLiteral("&Abrir..."), "acaoAbrir", QKeySequence::Open, QStyle::SP_DialogOpenButton);
+  FAcaoSalvar = criar(QStringLiteral("&Salvar"), "acaoSalvar", QKeySequence::Save, QStyle::SP_DialogSaveButton);
+  // Named, not QKeySequence::SaveAs: that one is empty outside GNOME and KDE.
+  FAcaoSalvarComo = criar(QStringLiteral("Salvar &como..."), "acaoSalvarComo",
+                          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), QStyle::SP_DialogSaveButton);
+  FAcaoImportarJson =
+      criar(QStringLiteral("&Importar JSON..."), "acaoImportarJson", QKeySequence(), QStyle::SP_CustomBase);
+  FAcaoExportarJson =
+      criar(QStringLiteral("&Exportar JSON..."), "acaoExportarJson", QKeySequence(), QStyle::SP_CustomBase);
+  FAcaoExportarImagem =
+      criar(QStringLiteral("Exportar i&magem..."), "acaoExportarImagem", QKeySequence(), QStyle::SP_CustomBase);
+  FAcaoFechar = criar(QStringLiteral("&Fechar"), "acaoFechar", QKeySequence::Close, QStyle::SP_DialogCloseButton);
+  FAcaoSomenteLeitura = criar(QStringLiteral("Somente &leitura"), "acaoSomenteLeitura",
+                              QKeySequence(Qt::CTRL | Qt::Key_R), QStyle::SP_CustomBase);
   FAcaoSomenteLeitura->setCheckable(true);
   FAcaoIrParaFicha =
-      criar(QStringLiteral("Ir para a ficha"), "acaoIrParaFicha", QKeySequence(Qt::Key_F6), QStyle::SP_CustomBase);
-  FAcaoSair = criar(QStringLiteral("Sair"), "acaoSair", QKeySequence::Quit, QStyle::SP_DialogCloseButton);
+      criar(QStringLiteral("Ir para a &ficha"), "acaoIrParaFicha", QKeySequence(Qt::Key_F6), QStyle::SP_CustomBase);
+  FAcaoSair = criar(QStringLiteral("Sai&r"), "acaoSair", QKeySequence::Quit, QStyle::SP_DialogCloseButton);
 
   connect(FAcaoNovo, &QAction::triggered, this, [this] { Novo(); });
   connect(FAcaoAbrir, &QAction::triggered, this, [this] { Abrir(); });
   connect(FAcaoSalvar, &QAction::triggered, this, [this] { Salvar(); });
   connect(FAcaoSalvarComo, &QAction::triggered, this, [this] { SalvarComo(); });
+  connect(FAcaoImportarJson, &QAction::triggered, this, [this] { ImportarJson(); });
+  connect(FAcaoExportarJson, &QAction::triggered, this, [this] { ExportarJson(); });
+  connect(FAcaoExportarImagem, &QAction::triggered, this, [this] { ExportarImagem(); });
   connect(FAcaoFechar, &QAction::triggered, this, [this] { Fechar(); });
   connect(FAcaoSomenteLeitura, &QAction::triggered, this, [this](bool valor) { SetSomenteLeitura(valor); });
   connect(FAcaoIrParaFicha, &QAction::triggered, this, [this] { IrParaFicha(); });
@@ -113,7 +146,14 @@ void THostJanela::CriarAcoes() {
 
 void THostJanela::CriarMenus() {
   QMenu* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
-  arquivo->addActions({FAcaoNovo, FAcaoAbrir, FAcaoSalvar, FAcaoSalvarComo, FAcaoFechar});
+  arquivo->addActions({FAcaoNovo, FAcaoAbrir});
+  FMenuRecentes = arquivo->addMenu(QStringLiteral("Abrir recen&te"));
+  FMenuRecentes->setObjectName(QStringLiteral("menuRecentes"));
+  arquivo->addActions({FAcaoSalvar, FAcaoSalvarComo});
+  arquivo->addSeparator();
+  arquivo->addActions({FAcaoImportarJson, FAcaoExportarJson, FAcaoExportarImagem});
+  arquivo->addSeparator();
+  arquivo->addAction(FAcaoFechar);
   arquivo->addSeparator();
   arquivo->addAction(FAcaoSair);
   menuBar()->addMenu(QStringLiteral("&Ficha"))->addActions({FAcaoSomenteLeitura, FAcaoIrParaFicha});
@@ -158,7 +198,7 @@ void THostJanela::AdicionarFicha(IKELDPluginFicha* plugin, const std::function<v
   auto ficha = std::make_unique<THostFicha>(plugin, nomeProvisorio);
   preparar(*ficha);
   auto* area = new THostAreaFicha(std::move(ficha), *FDialogos);
-  FAbas->addTab(area, RotuloDaAba(area->Ficha()));
+  FAbas->setTabToolTip(FAbas->addTab(area, RotuloDaAba(area->Ficha())), area->Ficha().Arquivo());
   FAbas->setCurrentWidget(area);
   FCentro->setCurrentWidget(FAbas);
   try {
@@ -203,26 +243,73 @@ bool THostJanela::AbrirArquivo(const QString& arquivo) {
   IKELDPluginFicha* plugin = EscolherPlugin();
   if (!plugin) return false;
   const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
-  return ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao abrir a ficha"), [&] {
+  try {
     AdicionarFicha(plugin, [&](THostFicha& ficha) { ficha.Abrir(absoluto); });
+  } catch (const EFichaIlegivel& erro) {
+    return AbrirIlegivel(plugin, erro);
+  } catch (...) {
+    FDialogos->MostrarErro(QStringLiteral("Erro ao abrir a ficha"), MensagemDaExcecaoAtual());
+    if (!QFileInfo::exists(absoluto)) FPreferencias->EsquecerArquivo(absoluto);
+    AtualizarRecentes();
+    return false;
+  }
+  LembrarArquivo(absoluto);
+  return true;
+}
+
+// Nothing of a sheet (an empty file, a picture, a text) is refused; of a damaged sheet the user
+// may open what was read before the damage, read-only and tied to no file, so that no save
+// ever replaces the damaged file by its beginning.
+bool THostJanela::AbrirIlegivel(IKELDPluginFicha* plugin, const EFichaIlegivel& erro) {
+  const QString nome = QFileInfo(erro.Arquivo()).fileName();
+  if (!erro.Leitura().TemConteudo()) {
+    const QString motivo = erro.Tamanho() == 0 ? QStringLiteral("o arquivo está vazio.")
+                                               : QStringLiteral(
+                                                     "nada nele pôde ser lido como ficha. Talvez seja outro "
+                                                     "tipo de arquivo, como uma imagem ou um texto.");
+    FDialogos->MostrarErro(QStringLiteral("Erro ao abrir a ficha"),
+                           QStringLiteral("\"%1\" não parece ser uma ficha salva: %2").arg(nome, motivo));
+    return false;
+  }
+  const QString pergunta = QStringLiteral(
+                               "A ficha \"%1\" está danificada: o dano começa %2.\n\nDá para abrir o que foi lido "
+                               "antes dele, somente para leitura. O arquivo não será alterado.")
+                               .arg(nome, OndeComecaODano(erro));
+  if (!FDialogos->PerguntarAbrirDanificada(pergunta)) return false;
+  const QByteArray legivel = EscreverFicha(erro.Leitura().Blocos);
+  return ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao abrir a ficha"), [&] {
+    AdicionarFicha(plugin, [&](THostFicha& ficha) { ficha.AbrirRecuperada(legivel); });
   });
+}
+
+QString THostJanela::SugestaoDeArquivo(THostFicha& ficha, const QString& extensao) const {
+  QString pasta = FPreferencias->UltimaPasta();
+  if (!ficha.Arquivo().isEmpty()) pasta = QFileInfo(ficha.Arquivo()).absolutePath();
+  if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) pasta = QDir::currentPath();
+  QString base = NomeDeArquivo(ficha.Nome());
+  if (base.isEmpty()) base = QFileInfo(ficha.NomeDoArquivo()).completeBaseName();
+  if (base.isEmpty()) base = NomeDeArquivo(ficha.NomeDoArquivo());
+  return QDir(pasta).filePath(base + QLatin1Char('.') + extensao);
 }
 
 bool THostJanela::SalvarArea(THostAreaFicha& area, bool pedirArquivo) {
   THostFicha& ficha = area.Ficha();
   QString arquivo = ficha.Arquivo();
   if (pedirArquivo || arquivo.isEmpty()) {
-    arquivo = FDialogos->PedirArquivoParaSalvar(SugestaoDeArquivo(ficha));
+    arquivo = PedirArquivoDaFicha(ficha, THostDialogos::TTipoArquivo::Ficha, QStringLiteral("Erro ao salvar a ficha"));
     if (arquivo.isEmpty()) return false;
   }
   if (auto* outra = AreaDoArquivo(arquivo); outra && outra != &area) {
     FDialogos->MostrarErro(QStringLiteral("Erro ao salvar a ficha"),
                            QStringLiteral("\"%1\" está aberta em outra aba; feche-a antes de salvar por cima dela.")
-                               .arg(outra->Ficha().Titulo()));
+                               .arg(outra->Ficha().NomeDoArquivo()));
     return false;
   }
-  return ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao salvar a ficha"),
-                               [&] { ficha.Salvar(QFileInfo(arquivo).absoluteFilePath()); });
+  const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
+  if (!ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao salvar a ficha"), [&] { ficha.Salvar(absoluto); }))
+    return false;
+  LembrarArquivo(absoluto);
+  return true;
 }
 
 bool THostJanela::Salvar() {
@@ -233,6 +320,54 @@ bool THostJanela::Salvar() {
 bool THostJanela::SalvarComo() {
   auto* area = AreaAtual();
   return area && SalvarArea(*area, true);
+}
+
+QString THostJanela::PedirArquivoDaFicha(THostFicha& ficha, THostDialogos::TTipoArquivo tipo, const QString& titulo) {
+  if (!ExecutarMostrandoErro(*FDialogos, titulo, [&] { ficha.LerNomeAtual(); })) return QString();
+  static const QString Extensoes[] = {QStringLiteral("ficha"), QStringLiteral("json"), QStringLiteral("png")};
+  return FDialogos->PedirArquivoParaSalvar(SugestaoDeArquivo(ficha, Extensoes[static_cast<int>(tipo)]), tipo);
+}
+
+bool THostJanela::ExportarJson() {
+  auto* area = AreaAtual();
+  if (!area) return false;
+  THostFicha& ficha = area->Ficha();
+  const QString titulo = QStringLiteral("Erro ao exportar a ficha");
+  const QString arquivo = PedirArquivoDaFicha(ficha, THostDialogos::TTipoArquivo::Json, titulo);
+  if (arquivo.isEmpty()) return false;
+  return ExecutarMostrandoErro(*FDialogos, titulo, [&] {
+    GravarArquivoJson(LerFicha(ficha.Bytes()), QFile::encodeName(arquivo).toStdString());
+    statusBar()->showMessage(QStringLiteral("Ficha exportada para %1").arg(arquivo));
+  });
+}
+
+bool THostJanela::ImportarJson() {
+  const QString arquivo = FDialogos->PedirArquivoParaAbrir(THostDialogos::TTipoArquivo::Json);
+  if (arquivo.isEmpty()) return false;
+  IKELDPluginFicha* plugin = EscolherPlugin();
+  if (!plugin) return false;
+  return ExecutarMostrandoErro(*FDialogos, QStringLiteral("Erro ao importar a ficha"), [&] {
+    const QByteArray bytes = EscreverFicha(LerArquivoJson(QFile::encodeName(arquivo).toStdString()));
+    AdicionarFicha(plugin, [&](THostFicha& ficha) { ficha.Importar(bytes); });
+  });
+}
+
+bool THostJanela::ExportarImagem() {
+  auto* area = AreaAtual();
+  if (!area) return false;
+  THostFicha& ficha = area->Ficha();
+  const QString titulo = QStringLiteral("Erro ao exportar a imagem");
+  const QString arquivo = PedirArquivoDaFicha(ficha, THostDialogos::TTipoArquivo::Imagem, titulo);
+  if (arquivo.isEmpty()) return false;
+  QString erro;
+  if (!ExecutarMostrandoErro(*FDialogos, titulo, [&] { erro = ExportarPaginas(ficha, *FDialogos, arquivo); }))
+    return false;
+  if (!erro.isEmpty()) {
+    FDialogos->MostrarErro(titulo, erro);
+    return false;
+  }
+  statusBar()->showMessage(QStringLiteral("Páginas exportadas para %1").arg(arquivo));
+  return true;
 }
 
 bool THostJanela::PodeFechar(THostAreaFicha& area) {
@@ -263,11 +398,47 @@ bool THostJanela::Fechar() {
   return true;
 }
 
+bool THostJanela::PodeFecharTodas(const std::vector<THostAreaFicha*>& alteradas) {
+  QStringList nomes;
+  for (const THostAreaFicha* area : alteradas) nomes << area->Ficha().Titulo();
+  switch (FDialogos->PerguntarSalvarTodas(nomes)) {
+    case THostDialogos::TResposta::Salvar:
+      for (THostAreaFicha* area : alteradas) {
+        FAbas->setCurrentWidget(area);
+        if (!SalvarArea(*area, false)) return false;
+      }
+      return true;
+    case THostDialogos::TResposta::Descartar: return true;
+    case THostDialogos::TResposta::Cancelar: break;
+  }
+  return false;
+}
+
 bool THostJanela::FecharTodas() {
+  std::vector<THostAreaFicha*> alteradas;
   for (int i = 0; i < FAbas->count(); ++i)
-    if (!PodeFechar(*Area(i))) return false;
+    if (Area(i)->Ficha().Alterada()) alteradas.push_back(Area(i));
+  if (alteradas.size() > 1 && !PodeFecharTodas(alteradas)) return false;
+  if (alteradas.size() == 1 && !PodeFechar(*alteradas.front())) return false;
   while (FAbas->count() > 0) FecharArea(Area(0));
   return true;
+}
+
+void THostJanela::LembrarArquivo(const QString& arquivo) {
+  FPreferencias->LembrarArquivo(arquivo);
+  AtualizarRecentes();
+}
+
+void THostJanela::AtualizarRecentes() {
+  FMenuRecentes->clear();
+  const QStringList recentes = FPreferencias->Recentes();
+  for (int i = 0; i < recentes.size(); ++i) {
+    const QString arquivo = recentes[i];
+    QAction* acao = FMenuRecentes->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(arquivo).fileName()));
+    acao->setToolTip(arquivo);
+    connect(acao, &QAction::triggered, this, [this, arquivo] { AbrirArquivo(arquivo); });
+  }
+  FMenuRecentes->setEnabled(!recentes.isEmpty() && !FPlugins.empty());
 }
 
 bool THostJanela::SetSomenteLeitura(bool valor) {
@@ -286,14 +457,18 @@ void THostJanela::IrParaFicha() {
 }
 
 void THostJanela::closeEvent(QCloseEvent* evento) {
-  if (FecharTodas())
-    evento->accept();
-  else
+  if (!FecharTodas()) {
     evento->ignore();
+    return;
+  }
+  FPreferencias->SetGeometria(saveGeometry());
+  evento->accept();
 }
 
 void THostJanela::AtualizarAba(THostAreaFicha* area) {
-  FAbas->setTabText(FAbas->indexOf(area), RotuloDaAba(area->Ficha()));
+  const int indice = FAbas->indexOf(area);
+  FAbas->setTabText(indice, RotuloDaAba(area->Ficha()));
+  FAbas->setTabToolTip(indice, area->Ficha().Arquivo());
   if (area == AreaAtual()) AtualizarAcoes();
 }
 
@@ -302,7 +477,9 @@ void THostJanela::AtualizarAcoes() {
   const bool temPlugins = !FPlugins.empty();
   FAcaoNovo->setEnabled(temPlugins);
   FAcaoAbrir->setEnabled(temPlugins);
-  for (QAction* acao : {FAcaoSalvar, FAcaoSalvarComo, FAcaoFechar, FAcaoSomenteLeitura, FAcaoIrParaFicha})
+  FAcaoImportarJson->setEnabled(temPlugins);
+  for (QAction* acao : {FAcaoSalvar, FAcaoSalvarComo, FAcaoExportarJson, FAcaoExportarImagem, FAcaoFechar,
+                        FAcaoSomenteLeitura, FAcaoIrParaFicha})
     acao->setEnabled(area);
   const QSignalBlocker bloqueio(FAcaoSomenteLeitura);
   FAcaoSomenteLeitura->setChecked(area && area->Ficha().SomenteLeitura());
@@ -310,6 +487,10 @@ void THostJanela::AtualizarAcoes() {
     setWindowTitle(NomeDoPrograma);
     return;
   }
-  setWindowTitle(QStringLiteral("%1[*] - %2").arg(area->Ficha().Titulo(), NomeDoPrograma));
+  const THostFicha& ficha = area->Ficha();
+  QString titulo = ficha.Titulo();
+  if (!ficha.Nome().isEmpty() && !ficha.Arquivo().isEmpty())
+    titulo += QStringLiteral(" (%1)").arg(ficha.NomeDoArquivo());
+  setWindowTitle(QStringLiteral("%1[*] - %2").arg(titulo, NomeDoPrograma));
   setWindowModified(area->Ficha().Alterada());
 }

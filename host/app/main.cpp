@@ -22,7 +22,7 @@ std::string ModuloPadrao() {
 TOpcoesJanela OpcoesDaJanela(const TOpcoesHost& opcoes) {
   TOpcoesJanela janela;
   janela.Modulo = opcoes.Modulo;
-  if (!opcoes.Arquivos.empty()) janela.Arquivo = QString::fromLocal8Bit(opcoes.Arquivos.front());
+  for (const std::string& arquivo : opcoes.Arquivos) janela.Arquivos << QString::fromLocal8Bit(arquivo);
   janela.Captura = QString::fromLocal8Bit(opcoes.Captura);
   janela.Pagina = opcoes.Pagina;
   return janela;
@@ -34,11 +34,11 @@ int main(int argc, char** argv) {
   TOpcoesHost opcoes;
   opcoes.Modulo = ModuloPadrao();
   std::string erro;
-  switch (LerOpcoesDoHost(std::vector<std::string>(argv + 1, argv + argc), opcoes, erro, false)) {
-    case TLeituraDeOpcoes::Ajuda: ImprimirUsoDoHost(stdout, BibliotecaPadrao, false); return 0;
+  switch (LerOpcoesDoHost(std::vector<std::string>(argv + 1, argv + argc), opcoes, erro)) {
+    case TLeituraDeOpcoes::Ajuda: ImprimirUsoDoHost(stdout, BibliotecaPadrao); return 0;
     case TLeituraDeOpcoes::Erro:
       std::fprintf(stderr, "keld-host: %s\n", erro.c_str());
-      ImprimirUsoDoHost(stderr, BibliotecaPadrao, false);
+      ImprimirUsoDoHost(stderr, BibliotecaPadrao);
       return 2;
     case TLeituraDeOpcoes::Lidas: break;
   }

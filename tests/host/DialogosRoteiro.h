@@ -18,12 +18,20 @@ public:
     Perguntas << nomeFicha;
     return Tirar(Respostas, TResposta::Cancelar);
   }
+  TResposta PerguntarSalvarTodas(const QStringList& nomesFichas) override {
+    Perguntas << nomesFichas.join(QStringLiteral(" + "));
+    return Tirar(Respostas, TResposta::Cancelar);
+  }
+  bool PerguntarAbrirDanificada(const QString& mensagem) override {
+    PerguntasDeDano << mensagem;
+    return Tirar(AbrirDanificadas, false);
+  }
   int EscolherPlugin(const QStringList& nomes) override {
     PluginsOferecidos = nomes;
     return Tirar(Escolhas, -1);
   }
-  QString PedirArquivoParaAbrir() override { return Tirar(Arquivos, QString()); }
-  QString PedirArquivoParaSalvar(const QString& sugestao) override {
+  QString PedirArquivoParaAbrir(TTipoArquivo) override { return Tirar(Arquivos, QString()); }
+  QString PedirArquivoParaSalvar(const QString& sugestao, TTipoArquivo) override {
     Sugestoes << sugestao;
     return Tirar(Arquivos, QString());
   }
@@ -32,9 +40,11 @@ public:
   std::deque<TResposta> Respostas;
   std::deque<int> Escolhas;
   std::deque<QString> Arquivos;
+  std::deque<bool> AbrirDanificadas;
   // What was asked or shown.
   std::vector<TErro> Erros;
-  QStringList Perguntas;
+  QStringList Perguntas;  // one question for several characters: their names joined by " + "
+  QStringList PerguntasDeDano;
   QStringList PluginsOferecidos;
   QStringList Sugestoes;
 

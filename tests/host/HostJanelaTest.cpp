@@ -1,6 +1,7 @@
 #include "ArquivosDeTeste.h"
 #include "DialogosRoteiro.h"
 #include "FichaFalsa.h"
+#include "FormatoFicha.h"
 #include "HostAreaFicha.h"
 #include "HostJanela.h"
 
@@ -8,11 +9,22 @@
 #include <QApplication>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 using TResposta = THostDialogos::TResposta;
+
+// A saved sheet whose CaixadeTexto holds one record with Nome = nome (ASCII) and nothing else.
+inline QByteArray FichaComNome(const QByteArray& nome) {
+  TBlocoSalvo bloco;
+  bloco.Nome = "CaixadeTexto";
+  bloco.Campos = {{"Nome", 256}};
+  bloco.Registros = {{TValorSalvo{1, nome}}};
+  bloco.NumeroRegistro = 0;
+  return EscreverFicha({bloco});
+}
 
 class HostJanelaTest : public ::testing::Test {
 protected:
@@ -123,20 +135,156 @@ TEST_F(HostJanelaTest, ClosingAsksAboutUnsavedChangesAndHonoursTheAnswer) {
   }
 }
 
-TEST_F(HostJanelaTest, QuittingAsksAboutEveryUnsavedCharacterAndClosesNoneOnCancel) {
-  Nova("primeira");
+// Several unsaved characters: one question for all of them, and each answer does what it says.
+TEST_F(HostJanelaTest, QuittingWithSeveralUnsavedCharactersAsksOnceForAll) {
+  Aberta("a.ficha", "antes")->Editar("depois");
   Nova();
-  Nova("terceira");
-  FDialogos->Respostas = {TResposta::Descartar, TResposta::Cancelar};
+  Nova("nova");
+  FDialogos->Respostas = {TResposta::Cancelar};
   EXPECT_FALSE(FJanela->close());
-  EXPECT_EQ(FDialogos->Perguntas, (QStringList{"Sem título 1", "Sem título 3"}));
+  EXPECT_EQ(FDialogos->Perguntas, QStringList{"a.ficha + Sem título 2"});
   EXPECT_EQ(FJanela->QuantidadeFichas(), 3);
   EXPECT_TRUE(FJanela->isVisible());
 
-  FDialogos->Respostas = {TResposta::Descartar, TResposta::Descartar};
+  // Saving all: the character without a file asks for one; cancelling that closes none.
+  FDialogos->Respostas = {TResposta::Salvar};
+  EXPECT_FALSE(FJanela->close());
+  EXPECT_EQ(Ler(Caminho("a.ficha")), "depois");
+  EXPECT_EQ(FJanela->QuantidadeFichas(), 3);
+
+  FDialogos->Respostas = {TResposta::Salvar};
+  FDialogos->Arquivos = {Caminho("nova.ficha")};
   EXPECT_TRUE(FJanela->close());
-  EXPECT_EQ(FJanela->QuantidadeFichas(), 0);
+  EXPECT_EQ(Ler(Caminho("nova.ficha")), "nova");
   EXPECT_EQ(TFichaFalsa::Vivas(), 0);
+
+  Criar({"Falso"});
+  Nova("um");
+  Nova("dois");
+  FDialogos->Respostas = {TResposta::Descartar};
+  EXPECT_TRUE(FJanela->close());
+  EXPECT_EQ(FDialogos->Perguntas.size(), 1);
+  EXPECT_EQ(TFichaFalsa::Vivas(), 0);
+
+  Criar({"Falso"});
+  Nova("só uma");
+  Nova();
+  FDialogos->Respostas = {TResposta::Descartar};
+  EXPECT_TRUE(FJanela->close());
+  EXPECT_EQ(FDialogos->Perguntas, QStringList{"Sem título 1"}) << "one unsaved character: the question of one";
+}
+
+// A file that holds nothing of a sheet is refused in words; of a damaged sheet the user may open
+// what was read before the damage, read-only and tied to no file.
+TEST_F(HostJanelaTest, OpeningWhatIsNoSheetSaysSoAndADamagedSheetOffersWhatCouldBeRead) {
+  const QByteArray sa = FichaComNome("Aelin");
+  const QByteArray danificada = sa + "#erro-carregar";
+  struct TCaso {
+    const char* Nome;
+    QByteArray Conteudo;
+    bool Recusar;  // the module refuses every file
+    std::deque<bool> Abrir;
+    const char* Erro;      // the error shown, or null
+    const char* Pergunta;  // the question asked, or null
+    bool Abre;
+  };
+  const TCaso casos[] = {
+      {"empty", "", false, {}, "\"x.ficha\" não parece ser uma ficha salva: o arquivo está vazio.", nullptr, false},
+      {"a picture",
+       QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"),
+       true,
+       {},
+       "\"x.ficha\" não parece ser uma ficha salva: nada nele pôde ser lido como ficha.",
+       nullptr,
+       false},
+      {"a sound sheet the module refuses", sa, true, {}, "recusou o arquivo", nullptr, false},
+      {"damaged, given up", danificada, false, {false}, nullptr, "o dano começa no byte 48 de 62.", false},
+      {"damaged, opened", danificada, false, {true}, nullptr, "o dano começa no byte 48 de 62.", true},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    Criar({"Falso"});
+    FPlugins.front()->Falhas.AoCarregar = caso.Recusar;
+    FDialogos->AbrirDanificadas = caso.Abrir;
+    Escrever(Caminho("x.ficha"), caso.Conteudo);
+
+    EXPECT_EQ(FJanela->AbrirArquivo(Caminho("x.ficha")), caso.Abre);
+    ASSERT_EQ(FDialogos->Erros.size(), caso.Erro ? 1u : 0u);
+    if (caso.Erro)
+      EXPECT_NE(FDialogos->Erros[0].Mensagem.indexOf(QString::fromUtf8(caso.Erro)), -1)
+          << qPrintable(FDialogos->Erros[0].Mensagem);
+    ASSERT_EQ(FDialogos->PerguntasDeDano.size(), caso.Pergunta ? 1 : 0);
+    if (caso.Pergunta)
+      EXPECT_NE(FDialogos->PerguntasDeDano[0].indexOf(QString::fromUtf8(caso.Pergunta)), -1)
+          << qPrintable(FDialogos->PerguntasDeDano[0]);
+    EXPECT_EQ(FJanela->QuantidadeFichas(), caso.Abre ? 1 : 0);
+    EXPECT_EQ(Ler(Caminho("x.ficha")), caso.Conteudo);
+    if (!caso.Abre) continue;
+    const THostFicha& ficha = FJanela->AreaAtual()->Ficha();
+    EXPECT_EQ(FPlugins.front()->Ultima()->Texto(), sa) << "the module got what was read before the damage";
+    EXPECT_TRUE(ficha.SomenteLeitura());
+    EXPECT_TRUE(ficha.Arquivo().isEmpty()) << "a save must not replace the damaged file by its beginning";
+    EXPECT_FALSE(ficha.Alterada());
+    EXPECT_EQ(Abas()->tabText(0), "Aelin [somente leitura]");
+  }
+}
+
+// The tab and the save dialog take the character's name from the bytes the module saved; the
+// dialog starts in the folder of the last file, and files opened or saved are remembered.
+TEST_F(HostJanelaTest, TheCharactersNameNamesItsTabAndItsSuggestedFileInTheLastFolder) {
+  ASSERT_TRUE(QDir(FPasta.path()).mkdir("grupo"));
+  Escrever(Caminho("grupo/a.ficha"), FichaComNome("Aelin"));
+  ASSERT_TRUE(FJanela->AbrirArquivo(Caminho("grupo/a.ficha")));
+  EXPECT_EQ(Abas()->tabText(0), "Aelin");
+  EXPECT_EQ(FJanela->windowTitle(), "Aelin (a.ficha)[*] - keld-host");
+
+  TFichaFalsa* nova = Nova();
+  nova->Editar(FichaComNome("Bo/rin: o Velho."));
+  FDialogos->Arquivos = {Caminho("b.ficha")};
+  EXPECT_TRUE(FJanela->Salvar());
+  EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("grupo/Bo_rin_ o Velho.ficha")});
+  EXPECT_EQ(Abas()->tabText(1), "Bo/rin: o Velho.");
+  EXPECT_EQ(FJanela->Preferencias().Recentes(), (QStringList{Caminho("b.ficha"), Caminho("grupo/a.ficha")}));
+
+  FDialogos->Sugestoes.clear();
+  Nova();
+  FDialogos->Arquivos = {};
+  EXPECT_FALSE(FJanela->SalvarComo());
+  EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("Sem título 2.ficha")}) << "no name: the provisional one";
+}
+
+// Export and import speak keld-ficha's JSON form; an import resolves a relative portrait
+// against the JSON file's folder, as keld-ficha build does, and counts as unsaved.
+TEST_F(HostJanelaTest, ExportAndImportJsonAsKeldFichaDoes) {
+  Escrever(Caminho("a.ficha"), FichaComNome("Aelin"));
+  ASSERT_TRUE(FJanela->AbrirArquivo(Caminho("a.ficha")));
+  FDialogos->Arquivos = {Caminho("a.json")};
+  ASSERT_TRUE(FJanela->ExportarJson());
+  EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("Aelin.json")});
+  EXPECT_EQ(Ler(Caminho("a.json")), EscreverJson(LerFicha(FichaComNome("Aelin"))));
+
+  ASSERT_TRUE(QDir(FPasta.path()).mkdir("fotos"));
+  QByteArray json = Ler(Caminho("a.json"));
+  json.replace("\"Nome\"", "\"Foto\"").replace("\"Aelin\"", "\"retrato.png\"");
+  Escrever(Caminho("fotos/b.json"), json);
+  FDialogos->Arquivos = {Caminho("fotos/b.json")};
+  ASSERT_TRUE(FJanela->ImportarJson());
+  EXPECT_EQ(FJanela->QuantidadeFichas(), 2);
+  EXPECT_TRUE(FJanela->AreaAtual()->Ficha().Alterada());
+  EXPECT_TRUE(FJanela->AreaAtual()->Ficha().Arquivo().isEmpty());
+  const QByteArray url = QUrl::fromLocalFile(Caminho("fotos/retrato.png")).toEncoded();
+  EXPECT_NE(FPlugins.front()->Ultima()->Texto().indexOf(url), -1) << FPlugins.front()->Ultima()->Texto().toStdString();
+
+  Escrever(Caminho("ruim.json"),
+           "{\"datasets\": [{\"name\": \"X\", \"fields\": [{\"name\": \"A\", \"tag\": 3}], "
+           "\"records\": [[\"trinta\"]]}]}");
+  FDialogos->Arquivos = {Caminho("ruim.json")};
+  EXPECT_FALSE(FJanela->ImportarJson());
+  ASSERT_EQ(FDialogos->Erros.size(), 1u);
+  EXPECT_EQ(FDialogos->Erros[0].Mensagem, "\"" + Caminho("ruim.json") +
+                                              "\": conjunto de dados \"X\", registro 1, campo \"A\": \"trinta\" não "
+                                              "serve: o tipo 3 pede um número inteiro de -2147483648 a 2147483647");
+  EXPECT_EQ(FJanela->QuantidadeFichas(), 2);
 }
 
 // An error of the module is shown in a box, and no tab is left half made.
@@ -154,7 +302,7 @@ TEST_F(HostJanelaTest, ModuleErrorsAreShownAndLeaveNoBrokenTab) {
       {"loading fails", [](TFalhasFalsas& f) { f.AoCarregar = true; }, true, "Erro ao abrir a ficha", "recusou o arquivo"},
       {"non-standard error", [](TFalhasFalsas& f) { f.AoCarregar = f.NaoPadrao = true; }, true, "Erro ao abrir a ficha", "erro desconhecido"},
   };
-  Escrever(Caminho("g.ficha"), "Gandalf");
+  Escrever(Caminho("g.ficha"), FichaComNome("Gandalf"));  // sound bytes: the module's own refusal shows
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.Nome);
     Criar({"Falso"});
@@ -214,7 +362,7 @@ TEST_F(HostJanelaTest, AFileOpenTwiceSharesOneTabAndSaveAsMovesTheCharacter) {
   EXPECT_EQ(Abas()->tabText(0), "h.ficha*");
   FDialogos->Arquivos = {Caminho("i.ficha")};
   EXPECT_TRUE(FJanela->SalvarComo());
-  EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("h.ficha")});
+  EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("h.ficha")}) << "no name: the file's own";
   EXPECT_EQ(Abas()->tabText(0), "i.ficha");
   EXPECT_EQ(Ler(Caminho("i.ficha")), "Frodo Bolseiro");
   EXPECT_EQ(Ler(Caminho("h.ficha")), "Frodo");

@@ -21,7 +21,8 @@ TEST(KeldHostProgram, ConsoleModeNeedsNoDisplayAndBadArgumentsAreRefused) {
   EXPECT_EQ(lista.Codigo, 0) << lista.Texto;
   EXPECT_NE(lista.Texto.find("Ficha Falsa"), std::string::npos) << lista.Texto;
 
-  for (const char* argumentos : {"--page 0 --screenshot x.png", "--page dois", "--bogus", "a.ficha b.ficha"}) {
+  for (const char* argumentos :
+       {"--page 0 --screenshot x.png", "--page dois", "--bogus", "--screenshot x.png a.ficha b.ficha"}) {
     SCOPED_TRACE(argumentos);
     const TSaidaHost saida = RodarHost(SemTela, argumentos);
     EXPECT_EQ(saida.Codigo, 2) << saida.Texto;

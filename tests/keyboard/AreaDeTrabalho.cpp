@@ -8,8 +8,10 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,13 +33,24 @@ int IgnorarErroX(Display*, XErrorEvent*) {
 
 // The programs find the desktop through DISPLAY alone: Qt must not take the offscreen platform
 // that the other tests run on.
-void PrepararAmbiente(const std::string& tela) {
+void PrepararAmbiente(const std::string& tela, const std::string& configuracao) {
   setenv("DISPLAY", tela.c_str(), 1);
+  if (!configuracao.empty()) setenv("XDG_CONFIG_HOME", configuracao.c_str(), 1);
   unsetenv("QT_QPA_PLATFORM");
   unsetenv("XAUTHORITY");
 }
 
 }  // namespace
+
+std::string Rodar(const std::string& comando) {
+  std::string saida;
+  std::FILE* processo = popen(comando.c_str(), "r");
+  if (!processo) return saida;
+  char buffer[4096];
+  for (size_t lidos; (lidos = std::fread(buffer, 1, sizeof buffer, processo)) > 0;) saida.append(buffer, lidos);
+  pclose(processo);
+  return saida;
+}
 
 bool EsperarQue(const std::function<bool()>& pronto, int ms) {
   const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -48,10 +61,11 @@ bool EsperarQue(const std::function<bool()>& pronto, int ms) {
   return true;
 }
 
-TProcesso::TProcesso(const std::vector<std::string>& argumentos, const std::string& tela) {
+TProcesso::TProcesso(const std::vector<std::string>& argumentos, const std::string& tela,
+                     const std::string& configuracao) {
   FPid = fork();
   if (FPid == 0) {
-    PrepararAmbiente(tela);
+    PrepararAmbiente(tela, configuracao);
     Executar(argumentos);
   }
 }
@@ -80,6 +94,8 @@ int TProcesso::Esperar(int ms) {
 
 TAreaDeTrabalho::TAreaDeTrabalho(const std::string& gerenciador) {
   XSetErrorHandler(&IgnorarErroX);
+  char modelo[] = "/tmp/keld-mesa-XXXXXX";
+  if (mkdtemp(modelo)) FConfiguracao = modelo;
   IniciarServidor();
   if (!FErro.empty()) return;
   FDisplay = XOpenDisplay(FTela.c_str());
@@ -97,6 +113,7 @@ TAreaDeTrabalho::TAreaDeTrabalho(const std::string& gerenciador) {
 
 TAreaDeTrabalho::~TAreaDeTrabalho() {
   delete FGerenciador;
+  if (!FConfiguracao.empty()) std::filesystem::remove_all(FConfiguracao);
   if (FDisplay) XCloseDisplay(FDisplay);
   if (FServidor > 0) {
     kill(FServidor, SIGTERM);
@@ -220,24 +237,27 @@ void TAreaDeTrabalho::Rodar(unsigned long janela, int x, int y, bool paraCima) {
   Apertar(janela, x, y, paraCima ? 4 : 5);
 }
 
-void TAreaDeTrabalho::Tecla(const std::string& nome, bool ctrl, bool shift) {
+void TAreaDeTrabalho::Tecla(const std::string& nome, bool ctrl, bool shift, bool alt) {
   const KeyCode tecla = XKeysymToKeycode(FDisplay, XStringToKeysym(nome.c_str()));
-  const KeyCode control = XKeysymToKeycode(FDisplay, XK_Control_L);
-  const KeyCode maiuscula = XKeysymToKeycode(FDisplay, XK_Shift_L);
-  if (ctrl) XTestFakeKeyEvent(FDisplay, control, True, CurrentTime);
-  if (shift) XTestFakeKeyEvent(FDisplay, maiuscula, True, CurrentTime);
+  std::vector<KeyCode> modificadores;
+  if (ctrl) modificadores.push_back(XKeysymToKeycode(FDisplay, XK_Control_L));
+  if (shift) modificadores.push_back(XKeysymToKeycode(FDisplay, XK_Shift_L));
+  if (alt) modificadores.push_back(XKeysymToKeycode(FDisplay, XK_Alt_L));
+  for (const KeyCode m : modificadores) XTestFakeKeyEvent(FDisplay, m, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, tecla, True, CurrentTime);
   XTestFakeKeyEvent(FDisplay, tecla, False, CurrentTime);
-  if (shift) XTestFakeKeyEvent(FDisplay, maiuscula, False, CurrentTime);
-  if (ctrl) XTestFakeKeyEvent(FDisplay, control, False, CurrentTime);
+  for (auto m = modificadores.rbegin(); m != modificadores.rend(); ++m)
+    XTestFakeKeyEvent(FDisplay, *m, False, CurrentTime);
   Sincronizar();
 }
 
 void TAreaDeTrabalho::Digitar(const std::string& texto) {
   for (const char c : texto) {
     const bool maiuscula = std::isupper(static_cast<unsigned char>(c));
-    const std::string nome =
-        c == ' ' ? "space" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    const std::string nome = c == ' ' ? "space"
+                             : c == '.'
+                                 ? "period"
+                                 : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     Tecla(nome, false, maiuscula);
   }
 }

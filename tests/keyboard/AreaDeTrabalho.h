@@ -11,9 +11,10 @@
 struct _XDisplay;
 
 // A program started on the desktop; ended (SIGTERM, then SIGKILL) when the object goes.
+// configuracao, when given, is its XDG_CONFIG_HOME, so that what it remembers stays there.
 class TProcesso {
 public:
-  TProcesso(const std::vector<std::string>& argumentos, const std::string& tela);
+  TProcesso(const std::vector<std::string>& argumentos, const std::string& tela, const std::string& configuracao = {});
   ~TProcesso();
   TProcesso(const TProcesso&) = delete;
   TProcesso& operator=(const TProcesso&) = delete;
@@ -38,6 +39,8 @@ public:
   // Empty when the desktop is ready, else what failed.
   const std::string& Erro() const { return FErro; }
   const std::string& Tela() const { return FTela; }
+  // A folder of the desktop's own for the settings of the programs started on it.
+  const std::string& Configuracao() const { return FConfiguracao; }
 
   // The first viewable window, in the whole tree, whose name (WM_NAME) contains nome; 0 if none.
   unsigned long Janela(const std::string& nome);
@@ -52,10 +55,11 @@ public:
   void Clicar(unsigned long janela, int x, int y);
   // One turn of the wheel with the pointer at x, y of janela.
   void Rodar(unsigned long janela, int x, int y, bool paraCima);
-  // Types texto (letters, digits, spaces) key by key.
+  // Types texto (letters, digits, spaces, dots) key by key.
   void Digitar(const std::string& texto);
-  // One key, by its name (as xdotool names them: "Tab", "F6", "s"), with Ctrl and Shift if asked.
-  void Tecla(const std::string& nome, bool ctrl = false, bool shift = false);
+  // One key, by its name (as xdotool names them: "Tab", "F6", "s"), with Ctrl, Shift and Alt
+  // if asked.
+  void Tecla(const std::string& nome, bool ctrl = false, bool shift = false, bool alt = false);
 
 private:
   void IniciarServidor();
@@ -65,10 +69,14 @@ private:
 
   std::string FErro;
   std::string FTela;
+  std::string FConfiguracao;
   pid_t FServidor = -1;
   _XDisplay* FDisplay = nullptr;
   TProcesso* FGerenciador = nullptr;  // owned
 };
+
+// What the shell command printed on standard output.
+std::string Rodar(const std::string& comando);
 
 // Polls pronto every 50 ms for up to ms; whether it came true.
 bool EsperarQue(const std::function<bool()>& pronto, int ms = 10000);

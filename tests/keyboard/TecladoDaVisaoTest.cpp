@@ -20,16 +20,6 @@ constexpr int ProgressaoX = 800, ProgressaoY = 25 + 830 + 50;
 // keld-host's own tab bar, just above the docking window.
 constexpr int AbaDoHostX = 40, AbaDoHostY = -12;
 
-std::string Rodar(const std::string& comando) {
-  std::string saida;
-  std::FILE* processo = popen(comando.c_str(), "r");
-  if (!processo) return saida;
-  char buffer[4096];
-  for (size_t lidos; (lidos = std::fread(buffer, 1, sizeof buffer, processo)) > 0;) saida.append(buffer, lidos);
-  pclose(processo);
-  return saida;
-}
-
 class TecladoDaVisaoTest : public ::testing::TestWithParam<const char*> {
 protected:
   fs::path FPasta = fs::temp_directory_path() / ("keld-teclado-" + std::to_string(getpid()));
@@ -45,7 +35,8 @@ protected:
     FMesa = std::make_unique<TAreaDeTrabalho>(GetParam());
     ASSERT_EQ(FMesa->Erro(), "");
     FHost = std::make_unique<TProcesso>(
-        std::vector<std::string>{KELD_HOST_PATH, "--module", KELD_MODULE_PATH, FArquivo.string()}, FMesa->Tela());
+        std::vector<std::string>{KELD_HOST_PATH, "--module", KELD_MODULE_PATH, FArquivo.string()}, FMesa->Tela(),
+        FMesa->Configuracao());
     FJanelaHost = FMesa->EsperarJanela("heroi.ficha");
     FVisao = FMesa->EsperarJanela("frmVisaoFicha");
     ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show";

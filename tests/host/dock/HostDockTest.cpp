@@ -166,7 +166,7 @@ TEST_F(HostDockTest, TheScreenshotShowsTheDockedViewAndSurvivesItsErrors) {
                                                                 " --screenshot " + png.toStdString() + " " +
                                                                 FPasta.filePath("ruim.ficha").toStdString());
   EXPECT_EQ(recusada.Codigo, 1) << recusada.Texto;
-  EXPECT_NE(recusada.Texto.find("recusou o arquivo"), std::string::npos) << recusada.Texto;
+  EXPECT_NE(recusada.Texto.find("não parece ser uma ficha salva"), std::string::npos) << recusada.Texto;
 }
 
 }  // namespace

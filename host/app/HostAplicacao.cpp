@@ -43,13 +43,15 @@ int ExecutarComSessao(THostAplicacao& app, THostSessao& sessao, const TOpcoesJan
   THostJanela janela(sessao.Plugins(), std::move(dialogos), captura ? nullptr : THostPreferencias::DoUsuario());
   const TDialogosDaAplicacao guarda(app, aviso);
 
-  bool pronta = true;
-  for (const QString& arquivo : opcoes.Arquivos) pronta = janela.AbrirArquivo(arquivo) && pronta;
-  if (opcoes.Arquivos.isEmpty() && captura) pronta = janela.Novo();
-  if (captura && !pronta) return 1;
-  if (captura) janela.resize(TamanhoDeUmaPagina(janela));
+  if (!captura) {
+    janela.show();  // a file that cannot be opened is told over the window, not before it
+    for (const QString& arquivo : opcoes.Arquivos) janela.AbrirArquivo(arquivo);
+    return app.exec();
+  }
+  const bool pronta = opcoes.Arquivos.isEmpty() ? janela.Novo() : janela.AbrirArquivo(opcoes.Arquivos.front());
+  if (!pronta) return 1;
+  janela.resize(TamanhoDeUmaPagina(janela));
   janela.show();
-  if (!captura) return app.exec();
 
   std::function<QString()> mostrarPagina;
   if (opcoes.Pagina > 0) {

@@ -36,6 +36,12 @@ QString RotuloDaAba(const THostFicha& ficha) {
   return rotulo;
 }
 
+// The character's name and its file's ("Aelin (aelin.ficha)"), or whichever it has.
+QString TituloComArquivo(const THostFicha& ficha) {
+  if (ficha.Nome().isEmpty() || ficha.Arquivo().isEmpty()) return ficha.Titulo();
+  return QStringLiteral("%1 (%2)").arg(ficha.Nome(), ficha.NomeDoArquivo());
+}
+
 // A character's name as a file name: what no file system takes (and Windows refuses) becomes
 // "_", and blanks and dots at the ends go.
 QString NomeDeArquivo(QString nome) {
@@ -400,7 +406,7 @@ bool THostJanela::Fechar() {
 
 bool THostJanela::PodeFecharTodas(const std::vector<THostAreaFicha*>& alteradas) {
   QStringList nomes;
-  for (const THostAreaFicha* area : alteradas) nomes << area->Ficha().Titulo();
+  for (const THostAreaFicha* area : alteradas) nomes << TituloComArquivo(area->Ficha());
   switch (FDialogos->PerguntarSalvarTodas(nomes)) {
     case THostDialogos::TResposta::Salvar:
       for (THostAreaFicha* area : alteradas) {

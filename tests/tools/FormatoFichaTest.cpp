@@ -159,3 +159,40 @@ TEST(FormatoFicha, ASavedPortraitPathSurvivesDumpAndBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// What could be read before the damage is a sound sheet of its own; bytes with nothing of a
+// sheet (empty, a picture, a text) are told apart from a sheet damaged after its descriptors.
+TEST(FormatoFicha, ReadingUpToTheDamageKeepsWhatWasReadWhole) {
+  const QByteArray exemplo = Hex(kExemplo);
+  struct TCaso {
+    const char* Nome;
+    QByteArray Bytes;
+    bool Dano;
+    bool Conteudo;
+    int Registros;  // records kept in the first block; -1: no block
+  };
+  const TCaso casos[] = {
+      {"whole", exemplo, false, true, 1},
+      {"cut inside its one record", exemplo.left(50), true, true, 0},
+      {"cut in the record number", exemplo.left(60), true, true, 1},
+      {"empty", QByteArray(), false, false, -1},
+      {"a picture", QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"), true, false, -1},
+      {"a text", "Aelin, meio-elfa, arcanista", true, false, -1},
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    const TLeituraFicha leitura = LerFichaAteODano(caso.Bytes);
+    EXPECT_EQ(leitura.Dano.has_value(), caso.Dano);
+    EXPECT_EQ(leitura.TemConteudo(), caso.Conteudo);
+    const int registros = leitura.Blocos.empty() ? -1 : static_cast<int>(leitura.Blocos[0].Registros.size());
+    EXPECT_EQ(registros, caso.Conteudo ? caso.Registros : registros);
+    if (!caso.Conteudo) continue;
+    const QByteArray legivel = EscreverFicha(leitura.Blocos);
+    EXPECT_FALSE(LerFichaAteODano(legivel).Dano) << "what was read does not make a sound sheet";
+    EXPECT_EQ(NomeDoPersonagem(leitura.Blocos), caso.Registros > 0 ? QStringLiteral("Ana") : QString());
+  }
+}
+
+}  // namespace

@@ -22,8 +22,7 @@ namespace {
 class TLeitorDeBlocos : public TVisitanteFicha {
 public:
   std::vector<TBlocoSalvo> Blocos;
-  int BlocosInteiros = 0;
-  int Registros = 0;
+  int BlocosReconhecidos = 0;
 
   void IniciarBloco(const QByteArray& Nome) override {
     Blocos.emplace_back();
@@ -33,6 +32,7 @@ public:
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
     for (const TDescritorCampo& campo : Campos)
       Blocos.back().Campos.emplace_back(QByteArray(campo.Nome.constData(), campo.Nome.size()), campo.Tipo);
+    ++BlocosReconhecidos;
     return static_cast<std::int64_t>(sizeof(std::vector<TValorSalvo>) + Campos.size() * sizeof(TValorSalvo));
   }
   void IniciarRegistros(std::int32_t Registros) override {
@@ -42,12 +42,10 @@ public:
   void Valor(std::size_t, TValorLido& Valor) override {
     Blocos.back().Registros.back().push_back({Valor.Presenca(), Valor.Bruto()});
   }
-  void TerminarRegistro() override { ++Registros; }
   void AbandonarRegistro() override { Blocos.back().Registros.pop_back(); }
   void TerminarBloco(std::int32_t NumeroRegistro) override {
     Blocos.back().NumeroRegistro = NumeroRegistro;
     FBlocoAberto = false;
-    ++BlocosInteiros;
   }
   // A block that damage cut short stands on its first record, if it kept one.
   void FecharBlocoCortado() {
@@ -355,8 +353,7 @@ TLeituraFicha LerFichaAteODano(const QByteArray& Bytes) {
     leitor.FecharBlocoCortado();
   }
   leitura.Blocos = std::move(leitor.Blocos);
-  leitura.BlocosInteiros = leitor.BlocosInteiros;
-  leitura.Registros = leitor.Registros;
+  leitura.BlocosReconhecidos = leitor.BlocosReconhecidos;
   return leitura;
 }
 

@@ -39,12 +39,11 @@ struct TDanoFicha {
 struct TLeituraFicha {
   std::vector<TBlocoSalvo> Blocos;
   std::optional<TDanoFicha> Dano;
-  int BlocosInteiros = 0;
-  int Registros = 0;  // records read whole, in every block
+  int BlocosReconhecidos = 0;  // blocks whose name and field descriptors were read
 
-  // Whether the bytes hold anything of a sheet: a block read whole or a record. An empty file,
-  // a picture or a text is damaged before that.
-  bool TemConteudo() const { return BlocosInteiros > 0 || Registros > 0; }
+  // Whether the bytes are a sheet's at all: a block's name and its field descriptors could be
+  // read. An empty file, a picture or a text is damaged before that.
+  bool TemConteudo() const { return BlocosReconhecidos > 0; }
 };
 TLeituraFicha LerFichaAteODano(const QByteArray& Bytes);
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <poll.h>
 #include <sys/wait.h>
 #include <thread>
@@ -106,7 +107,7 @@ TAreaDeTrabalho::TAreaDeTrabalho(const std::string& gerenciador) {
   int evento = 0, erro = 0, maior = 0, menor = 0;
   if (!XTestQueryExtension(FDisplay, &evento, &erro, &maior, &menor)) FErro = "the X server has no XTest";
   if (gerenciador.empty() || !FErro.empty()) return;
-  FGerenciador = new TProcesso({gerenciador}, FTela);
+  FGerenciador = new TProcesso(Casa(gerenciador), FTela);
   if (!EsperarQue([this] { return GerenciadorPronto(); }, 15000))
     FErro = "the window manager '" + gerenciador + "' did not start (is it installed? scripts/install-deps)";
 }
@@ -119,6 +120,18 @@ TAreaDeTrabalho::~TAreaDeTrabalho() {
     kill(FServidor, SIGTERM);
     waitpid(FServidor, nullptr, 0);
   }
+}
+
+// The window manager's command, with a home of the desktop's own: what a user's own settings say
+// changes nothing, and desktops side by side share no file. fluxbox is told to leave the
+// background alone: its default style sets a wallpaper through fbsetbg, and where no wallpaper
+// setter is installed that opens a message box, some seconds later, that takes the keyboard.
+std::vector<std::string> TAreaDeTrabalho::Casa(const std::string& gerenciador) {
+  const std::filesystem::path casa = std::filesystem::path(FConfiguracao) / "casa";
+  std::error_code erro;
+  std::filesystem::create_directories(casa / ".fluxbox", erro);
+  std::ofstream(casa / ".fluxbox" / "overlay") << "background: none\n";
+  return {"env", "HOME=" + casa.string(), gerenciador};
 }
 
 // Xvfb picks a free display itself and writes its number once it accepts connections, so test
@@ -191,6 +204,43 @@ unsigned long TAreaDeTrabalho::EsperarJanela(const std::string& nome, int ms) {
   unsigned long janela = 0;
   EsperarQue([&] { return (janela = Janela(nome)) != 0; }, ms);
   return janela;
+}
+
+bool TAreaDeTrabalho::Visivel(unsigned long janela) {
+  XWindowAttributes atributos{};
+  return XGetWindowAttributes(FDisplay, janela, &atributos) && atributos.map_state == IsViewable;
+}
+
+bool TAreaDeTrabalho::EsperarFoco(unsigned long janela, int ms) {
+  return EsperarQue([&] { return Dentro(Foco(), janela); }, ms);
+}
+
+// Pop-up menus are children of the root window that say so in their type.
+bool TAreaDeTrabalho::MenuAberto() {
+  const Atom tipo = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False);
+  const Atom tiposDeMenu[] = {XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False),
+                              XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", False)};
+  Window raiz = 0, pai = 0, *filhas = nullptr;
+  unsigned quantas = 0;
+  if (!XQueryTree(FDisplay, DefaultRootWindow(FDisplay), &raiz, &pai, &filhas, &quantas)) return false;
+  bool aberto = false;
+  for (unsigned i = 0; i < quantas && !aberto; ++i) {
+    if (!Visivel(filhas[i])) continue;
+    Atom tipoLido = 0;
+    int formato = 0;
+    unsigned long itens = 0, resto = 0;
+    unsigned char* dados = nullptr;
+    if (XGetWindowProperty(FDisplay, filhas[i], tipo, 0, 16, False, XA_ATOM, &tipoLido, &formato, &itens, &resto,
+                           &dados) == Success &&
+        dados && formato == 32) {
+      const Atom* tipos = reinterpret_cast<const Atom*>(dados);
+      for (unsigned long t = 0; t < itens; ++t)
+        for (const Atom menu : tiposDeMenu) aberto = aberto || tipos[t] == menu;
+    }
+    if (dados) XFree(dados);
+  }
+  if (filhas) XFree(filhas);
+  return aberto;
 }
 
 unsigned long TAreaDeTrabalho::Foco() {

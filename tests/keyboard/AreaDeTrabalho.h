@@ -47,9 +47,18 @@ public:
   // Waits up to ms for such a window.
   unsigned long EsperarJanela(const std::string& nome, int ms = 15000);
   std::string Nome(unsigned long janela);
+  // Whether janela still exists and is viewable: a window that closes is gone by this test even
+  // when another of the same name takes its place.
+  bool Visivel(unsigned long janela);
   // The window that holds the keyboard, and whether it lies inside janela (or is janela).
   unsigned long Foco();
   bool Dentro(unsigned long janela, unsigned long ancestral);
+  // Waits up to ms for the keyboard to lie inside janela. A key sent before it does goes to
+  // whichever window had the keyboard: a window just shown gets it only once its program and the
+  // window manager have handled the mapping.
+  bool EsperarFoco(unsigned long janela, int ms = 15000);
+  // Whether a pop-up menu is shown.
+  bool MenuAberto();
 
   // A click of the left button at x, y of janela (negative: above or left of it).
   void Clicar(unsigned long janela, int x, int y);
@@ -66,6 +75,7 @@ private:
   bool GerenciadorPronto();
   void Sincronizar();
   void Apertar(unsigned long janela, int x, int y, unsigned botao);
+  std::vector<std::string> Casa(const std::string& gerenciador);
 
   std::string FErro;
   std::string FTela;

@@ -29,6 +29,7 @@ protected:
   fs::path FPasta = fs::temp_directory_path() / ("keld-arquivos-" + std::to_string(getpid()));
   std::unique_ptr<TAreaDeTrabalho> FMesa;
   std::unique_ptr<TProcesso> FHost;
+  unsigned long FVisao = 0;  // the view typed into last
 
   void SetUp() override {
     fs::create_directories(FPasta);
@@ -50,21 +51,43 @@ protected:
     for (const auto& a : arquivos) argumentos.push_back((FPasta / a).string());
     FHost = std::make_unique<TProcesso>(argumentos, FMesa->Tela(), FMesa->Configuracao());
   }
-  // Types texto into "Nome" of the view shown now.
+  // keld-host's main window, once the window manager has given it the keyboard.
+  unsigned long JanelaDoHost() {
+    const unsigned long janela = FMesa->EsperarJanela("keld-host");
+    return janela != 0 && FMesa->EsperarFoco(janela) ? janela : 0;
+  }
+  bool Alterada(unsigned long janelaDoHost) { return FMesa->Nome(janelaDoHost).find('*') != std::string::npos; }
+  // Types texto into "Nome" of the view shown now (FVisao), once the press has given the view the
+  // keyboard, and waits for the window's title to mark the character changed.
   void DigitarNome(const std::string& texto) {
-    const unsigned long visao = FMesa->EsperarJanela("frmVisaoFicha");
-    ASSERT_NE(visao, 0u);
-    FMesa->Clicar(visao, NomeX, NomeY);
+    const unsigned long host = JanelaDoHost();
+    ASSERT_NE(host, 0u) << "keld-host's window does not have the keyboard";
+    FVisao = FMesa->EsperarJanela("frmVisaoFicha");
+    ASSERT_NE(FVisao, 0u);
+    FMesa->Clicar(FVisao, NomeX, NomeY);
+    ASSERT_TRUE(FMesa->EsperarFoco(FVisao)) << "the press left the keyboard elsewhere";
     FMesa->Digitar(texto);
+    ASSERT_TRUE(EsperarQue([&] { return Alterada(host); })) << "what was typed did not reach the view";
   }
   std::string Salvo(const std::string& arquivo) {
     return Rodar(std::string(KELD_FICHA_PATH) + " dump " + (FPasta / arquivo).string());
   }
-  // Waits for the dialog titled titulo and answers it with a key.
+  // Waits for the dialog titled titulo to have the keyboard and answers it with a key; whether
+  // that dialog then went (another of the same title may follow it).
   bool Responder(const std::string& titulo, const std::string& tecla) {
-    if (FMesa->EsperarJanela(titulo) == 0) return false;
+    const unsigned long dialogo = FMesa->EsperarJanela(titulo);
+    if (dialogo == 0 || !FMesa->EsperarFoco(dialogo)) return false;
     FMesa->Tecla(tecla);
-    return EsperarQue([&] { return FMesa->Janela(titulo) == 0; });
+    return EsperarQue([&] { return !FMesa->Visivel(dialogo); });
+  }
+  // Waits for the file dialog titled titulo to have the keyboard and gives it the file name.
+  bool EscolherArquivo(const std::string& titulo, const std::string& nome) {
+    const unsigned long dialogo = FMesa->EsperarJanela(titulo);
+    if (dialogo == 0 || !FMesa->EsperarFoco(dialogo)) return false;
+    FMesa->Tecla("a", true);
+    FMesa->Digitar(nome);
+    FMesa->Tecla("Return");
+    return EsperarQue([&] { return !FMesa->Visivel(dialogo); });
   }
 };
 
@@ -72,8 +95,10 @@ TEST_F(ArquivosDoHostTest, QuittingWithTwoUnsavedCharactersAsksOnceAndSavesBoth)
   Abrir({"ana.ficha", "bia.ficha"});
   ASSERT_NE(FMesa->EsperarJanela("bia.ficha"), 0u) << "the second file is not the current tab";
   DigitarNome("Bia");
-  FMesa->Clicar(FMesa->Janela("frmVisaoFicha"), 40, AbaDoHostY);  // the first tab: ana.ficha
+  const unsigned long visaoDaBia = FVisao;
+  FMesa->Clicar(visaoDaBia, 40, AbaDoHostY);  // the first tab: ana.ficha
   ASSERT_NE(FMesa->EsperarJanela("ana.ficha"), 0u);
+  ASSERT_TRUE(EsperarQue([&] { return !FMesa->Visivel(visaoDaBia); })) << "Bia's view is still shown";
   DigitarNome("Ana");
 
   FMesa->Tecla("q", true);
@@ -81,6 +106,7 @@ TEST_F(ArquivosDoHostTest, QuittingWithTwoUnsavedCharactersAsksOnceAndSavesBoth)
   EXPECT_EQ(FHost->Esperar(500), -1) << "keld-host quit although the user cancelled";
   EXPECT_EQ(FMesa->Janela("Alterações não salvas"), 0u);
 
+  ASSERT_NE(JanelaDoHost(), 0u) << "the keyboard did not come back to keld-host";
   FMesa->Tecla("q", true);
   ASSERT_TRUE(Responder("Alterações não salvas", "Return"));  // "Salvar todas"
   EXPECT_EQ(FHost->Esperar(10000), 0);
@@ -105,21 +131,20 @@ TEST_F(ArquivosDoHostTest, CtrlShiftSSavesUnderANameGivenWithoutExtensionAndTheM
   ASSERT_NE(FMesa->EsperarJanela("ana.ficha"), 0u);
   DigitarNome("Lirio");
   FMesa->Tecla("s", true, true);
-  ASSERT_NE(FMesa->EsperarJanela("Salvar ficha como"), 0u) << "Ctrl+Shift+S did not ask for a file";
-  FMesa->Tecla("a", true);
-  FMesa->Digitar("copia");
-  FMesa->Tecla("Return");
+  ASSERT_TRUE(EscolherArquivo("Salvar ficha como", "copia")) << "Ctrl+Shift+S did not ask for a file";
   EXPECT_TRUE(EsperarQue([&] { return Salvo("copia.ficha").find("\"Lirio\"") != std::string::npos; }))
       << "no copia.ficha holding what was typed";
 
   // The keyboard back to the host, then Arquivo > Exportar imagem by its mnemonics.
-  FMesa->Clicar(FMesa->Janela("frmVisaoFicha"), 40, AbaDoHostY);
+  const unsigned long host = JanelaDoHost();
+  ASSERT_NE(host, 0u);
+  FMesa->Clicar(FVisao, 40, AbaDoHostY);
+  ASSERT_TRUE(EsperarQue([&] { return !FMesa->Dentro(FMesa->Foco(), FVisao) && FMesa->Dentro(FMesa->Foco(), host); }))
+      << "a press on the tab bar left the keyboard in the view";
   FMesa->Tecla("a", false, false, true);
+  ASSERT_TRUE(EsperarQue([&] { return FMesa->MenuAberto(); })) << "Alt+A did not open Arquivo";
   FMesa->Tecla("m");
-  ASSERT_NE(FMesa->EsperarJanela("Exportar as páginas como imagem"), 0u) << "Alt+A, M did not export";
-  FMesa->Tecla("a", true);
-  FMesa->Digitar("paginas");
-  FMesa->Tecla("Return");
+  ASSERT_TRUE(EscolherArquivo("Exportar as páginas como imagem", "paginas")) << "Alt+A, M did not export";
   const fs::path png = FPasta / "paginas.png";
   ASSERT_TRUE(EsperarQue([&] { return fs::exists(png) && fs::file_size(png) > 24; }, 20000));
   // The width and height from the PNG header: three pages side by side are much wider than tall.

@@ -41,6 +41,9 @@ protected:
     FVisao = FMesa->EsperarJanela("frmVisaoFicha");
     ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show";
     ASSERT_NE(FVisao, 0u) << "the view was not docked";
+    // The window manager hands a new window the keyboard once it has handled its mapping: a
+    // press before that may have its focus taken back.
+    ASSERT_TRUE(FMesa->EsperarFoco(FJanelaHost)) << "keld-host's window did not get the keyboard";
   }
 
   void TearDown() override {
@@ -70,6 +73,7 @@ TEST_P(TecladoDaVisaoTest, APressOnABoxOrAMemoGivesItTheKeyboardAndCtrlSSavesWha
   // The memo "Progressao" lies below the visible part of the page: the wheel brings it up
   // (a line of 8 pixels per turn).
   FMesa->Clicar(FVisao, AbaDoHostX, AbaDoHostY);  // the keyboard to the host first
+  ASSERT_TRUE(EsperarQue([&] { return TecladoNoHost(); }));
   for (int i = 0; i < 40; ++i) FMesa->Rodar(FVisao, NomeX, NomeY, false);
   FMesa->Clicar(FVisao, ProgressaoX, ProgressaoY - 40 * 8);
   ASSERT_TRUE(EsperarQue([&] { return TecladoNaVisao(); }));
@@ -119,12 +123,14 @@ TEST_P(TecladoDaVisaoTest, TheHostsShortcutsWorkWhileTheViewHasTheKeyboard) {
   EXPECT_FALSE(Alterada()) << "a key typed into the locked sheet changed it";
   FMesa->Digitar("y");
   EXPECT_TRUE(EsperarQue([&] { return Alterada(); })) << "the sheet did not unlock, or the key went elsewhere";
-  EXPECT_TRUE(SalvarCom("y"));
+  EXPECT_TRUE(SalvarCom("\"y\"")) << "the name is not \"y\" alone";
   EXPECT_TRUE(EsperarQue([&] { return !Alterada(); }));
 
   FMesa->Tecla("w", true);  // Fechar: the view goes, the host stays
   EXPECT_TRUE(EsperarQue([&] { return FMesa->Janela("frmVisaoFicha") == 0; }));
   EXPECT_EQ(FHost->Esperar(0), -1) << "keld-host ended";
+  // The keyboard was in the view that went: it comes back to the host's own window.
+  ASSERT_TRUE(FMesa->EsperarFoco(FJanelaHost));
   FMesa->Tecla("q", true);  // Sair, now from the host's own window
   EXPECT_EQ(FHost->Esperar(10000), 0);
 }

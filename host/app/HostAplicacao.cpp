@@ -83,12 +83,15 @@ THostAplicacao::THostAplicacao(int& argc, char** argv) : QApplication(argc, argv
   InstalarTraducaoDoQt();
 }
 
+void THostAplicacao::InstalarTraducaoDoQt() {
+  if (CarregarTraducaoDoQt(FTraducaoDoQt, QLocale::system())) installTranslator(&FTraducaoDoQt);
+}
+
 // Debian ships Qt's translations apart (qt6-translations-l10n); without them, or for a language
 // Qt has none for, Qt's texts stay in English and our own in Portuguese.
-void THostAplicacao::InstalarTraducaoDoQt() {
+bool CarregarTraducaoDoQt(QTranslator& traducao, const QLocale& idioma) {
   const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  if (FTraducaoDoQt.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), pasta))
-    installTranslator(&FTraducaoDoQt);
+  return traducao.load(idioma, QStringLiteral("qtbase"), QStringLiteral("_"), pasta);
 }
 
 bool THostAplicacao::notify(QObject* receptor, QEvent* evento) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -37,6 +38,10 @@ private:
   THostDialogos* FDialogos = nullptr;
   bool FErroPendente = false;  // one box at a time; further errors meanwhile go to standard error
 };
+
+// Loads into traducao Qt's own texts in idioma from where Qt keeps its translations; whether
+// Qt has them for that language.
+bool CarregarTraducaoDoQt(QTranslator& traducao, const QLocale& idioma);
 
 // Whether a window can be opened here; when not, motivo says why.
 bool TemTela(QString& motivo);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -34,7 +36,7 @@ protected:
     EXPECT_EQ(TFichaFalsa::Vivas(), 0) << "every sheet is released with the window";
   }
 
-  void Criar(std::initializer_list<const char*> nomes) {
+  void Criar(std::initializer_list<const char*> nomes, std::unique_ptr<THostPreferencias> preferencias = nullptr) {
     FJanela.reset();
     FPlugins.clear();
     std::vector<TRef<IKELDPluginFicha>> plugins;
@@ -44,7 +46,7 @@ protected:
     }
     auto dialogos = std::make_unique<TDialogosRoteiro>();
     FDialogos = dialogos.get();
-    FJanela = std::make_unique<THostJanela>(std::move(plugins), std::move(dialogos));
+    FJanela = std::make_unique<THostJanela>(std::move(plugins), std::move(dialogos), std::move(preferencias));
     FJanela->show();
   }
 
@@ -210,13 +212,15 @@ TEST_F(HostJanelaTest, OpeningWhatIsNoSheetSaysSoAndADamagedSheetOffersWhatCould
 
     EXPECT_EQ(FJanela->AbrirArquivo(Caminho("x.ficha")), caso.Abre);
     ASSERT_EQ(FDialogos->Erros.size(), caso.Erro ? 1u : 0u);
-    if (caso.Erro)
+    if (caso.Erro) {
       EXPECT_NE(FDialogos->Erros[0].Mensagem.indexOf(QString::fromUtf8(caso.Erro)), -1)
           << qPrintable(FDialogos->Erros[0].Mensagem);
+    }
     ASSERT_EQ(FDialogos->PerguntasDeDano.size(), caso.Pergunta ? 1 : 0);
-    if (caso.Pergunta)
+    if (caso.Pergunta) {
       EXPECT_NE(FDialogos->PerguntasDeDano[0].indexOf(QString::fromUtf8(caso.Pergunta)), -1)
           << qPrintable(FDialogos->PerguntasDeDano[0]);
+    }
     EXPECT_EQ(FJanela->QuantidadeFichas(), caso.Abre ? 1 : 0);
     EXPECT_EQ(Ler(Caminho("x.ficha")), caso.Conteudo);
     if (!caso.Abre) continue;
@@ -251,6 +255,31 @@ TEST_F(HostJanelaTest, TheCharactersNameNamesItsTabAndItsSuggestedFileInTheLastF
   FDialogos->Arquivos = {};
   EXPECT_FALSE(FJanela->SalvarComo());
   EXPECT_EQ(FDialogos->Sugestoes, QStringList{Caminho("Sem título 2.ficha")}) << "no name: the provisional one";
+}
+
+// What the window remembers outlives it: a window over the same settings lists the files opened
+// before, newest first, opens them from the menu, and has the size the last one was left at.
+TEST_F(HostJanelaTest, RecentFilesAndTheWindowsSizeAreRememberedBetweenRuns) {
+  const QString configuracao = Caminho("keld-host.conf");
+  auto preferencias = [&] {
+    return std::make_unique<THostPreferencias>(std::make_unique<QSettings>(configuracao, QSettings::IniFormat));
+  };
+  Criar({"Falso"}, preferencias());
+  Aberta("a.ficha", FichaComNome("Aelin"));
+  Aberta("b.ficha", FichaComNome("Borin"));
+  FJanela->resize(700, 500);
+  ASSERT_TRUE(FJanela->close());
+
+  Criar({"Falso"}, preferencias());
+  EXPECT_EQ(FJanela->size(), QSize(700, 500));
+  const QList<QAction*> recentes = FJanela->findChild<QMenu*>("menuRecentes")->actions();
+  ASSERT_EQ(recentes.size(), 2);
+  EXPECT_EQ(recentes[0]->text(), "&1 b.ficha");
+  EXPECT_EQ(recentes[1]->text(), "&2 a.ficha");
+  recentes[1]->trigger();
+  ASSERT_EQ(FJanela->QuantidadeFichas(), 1);
+  EXPECT_EQ(Abas()->tabText(0), "Aelin");
+  EXPECT_EQ(FJanela->Preferencias().Recentes(), (QStringList{Caminho("a.ficha"), Caminho("b.ficha")}));
 }
 
 // Export and import speak keld-ficha's JSON form; an import resolves a relative portrait

@@ -334,17 +334,26 @@ QString THostJanela::PedirArquivoDaFicha(THostFicha& ficha, THostDialogos::TTipo
   return FDialogos->PedirArquivoParaSalvar(SugestaoDeArquivo(ficha, Extensoes[static_cast<int>(tipo)]), tipo);
 }
 
-bool THostJanela::ExportarJson() {
+bool THostJanela::ExportarAtual(THostDialogos::TTipoArquivo tipo, const QString& titulo,
+                                const std::function<QString(THostFicha&, const QString&)>& exportar) {
   auto* area = AreaAtual();
   if (!area) return false;
   THostFicha& ficha = area->Ficha();
-  const QString titulo = QStringLiteral("Erro ao exportar a ficha");
-  const QString arquivo = PedirArquivoDaFicha(ficha, THostDialogos::TTipoArquivo::Json, titulo);
+  const QString arquivo = PedirArquivoDaFicha(ficha, tipo, titulo);
   if (arquivo.isEmpty()) return false;
   return ExecutarMostrandoErro(*FDialogos, titulo, [&] {
-    GravarArquivoJson(LerFicha(ficha.Bytes()), QFile::encodeName(arquivo).toStdString());
-    statusBar()->showMessage(QStringLiteral("Ficha exportada para %1").arg(arquivo));
+    const QString erro = exportar(ficha, arquivo);
+    if (!erro.isEmpty()) throw EFichaHost(erro);
   });
+}
+
+bool THostJanela::ExportarJson() {
+  return ExportarAtual(THostDialogos::TTipoArquivo::Json, QStringLiteral("Erro ao exportar a ficha"),
+                       [this](THostFicha& ficha, const QString& arquivo) {
+                         GravarArquivoJson(LerFicha(ficha.Bytes()), QFile::encodeName(arquivo).toStdString());
+                         statusBar()->showMessage(QStringLiteral("Ficha exportada para %1").arg(arquivo));
+                         return QString();
+                       });
 }
 
 bool THostJanela::ImportarJson() {
@@ -359,21 +368,13 @@ bool THostJanela::ImportarJson() {
 }
 
 bool THostJanela::ExportarImagem() {
-  auto* area = AreaAtual();
-  if (!area) return false;
-  THostFicha& ficha = area->Ficha();
-  const QString titulo = QStringLiteral("Erro ao exportar a imagem");
-  const QString arquivo = PedirArquivoDaFicha(ficha, THostDialogos::TTipoArquivo::Imagem, titulo);
-  if (arquivo.isEmpty()) return false;
-  QString erro;
-  if (!ExecutarMostrandoErro(*FDialogos, titulo, [&] { erro = ExportarPaginas(ficha, *FDialogos, arquivo); }))
-    return false;
-  if (!erro.isEmpty()) {
-    FDialogos->MostrarErro(titulo, erro);
-    return false;
-  }
-  statusBar()->showMessage(QStringLiteral("Páginas exportadas para %1").arg(arquivo));
-  return true;
+  return ExportarAtual(THostDialogos::TTipoArquivo::Imagem, QStringLiteral("Erro ao exportar a imagem"),
+                       [this](THostFicha& ficha, const QString& arquivo) {
+                         const QString erro = ExportarPaginas(ficha, *FDialogos, arquivo);
+                         if (erro.isEmpty())
+                           statusBar()->showMessage(QStringLiteral("Páginas exportadas para %1").arg(arquivo));
+                         return erro;
+                       });
 }
 
 bool THostJanela::PodeFechar(THostAreaFicha& area) {

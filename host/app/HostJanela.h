@@ -81,6 +81,10 @@ private:
   // A file for ficha of the kind tipo, the dialog suggesting the character's current name;
   // empty when the user cancelled or the name could not be read (the error shown as titulo).
   QString PedirArquivoDaFicha(THostFicha& ficha, THostDialogos::TTipoArquivo tipo, const QString& titulo);
+  // Asks where the current character goes and hands it to exportar, whose answer is an error to
+  // show (empty: none); what it throws is shown under titulo as well.
+  bool ExportarAtual(THostDialogos::TTipoArquivo tipo, const QString& titulo,
+                     const std::function<QString(THostFicha&, const QString&)>& exportar);
   bool SalvarArea(THostAreaFicha& area, bool pedirArquivo);
   bool PodeFechar(THostAreaFicha& area);
   bool PodeFecharTodas(const std::vector<THostAreaFicha*>& alteradas);

@@ -33,16 +33,12 @@ TEST(HostAplicacaoTest, QtsOwnTextsFollowTheSystemsLanguage) {
       const char* Ingles;
       const char* Portugues;
     } casos[] = {
-        {"QPlatformTheme", "Save", "Salvar"},
-        {"QPlatformTheme", "Discard", "Descartar"},
-        {"QPlatformTheme", "Cancel", "Cancelar"},
-        {"QWidgetTextControl", "&Undo", "&Desfazer"},
-        {"QLineEdit", "&Paste", "C&olar"},
-        {"QFileDialog", "File &name:", "&Nome do arquivo:"},
+        {"QPlatformTheme", "Save", "Salvar"},     {"QPlatformTheme", "Discard", "Descartar"},
+        {"QPlatformTheme", "Cancel", "Cancelar"}, {"QWidgetTextControl", "&Undo", "&Desfazer"},
+        {"QLineEdit", "&Paste", "C&olar"},        {"QFileDialog", "File &name:", "&Nome do arquivo:"},
     };
     for (const auto& caso : casos)
-      EXPECT_EQ(QCoreApplication::translate(caso.Contexto, caso.Ingles).toStdString(), caso.Portugues)
-          << caso.Contexto;
+      EXPECT_EQ(QCoreApplication::translate(caso.Contexto, caso.Ingles).toStdString(), caso.Portugues) << caso.Contexto;
   }
   QTranslator zulu;
   EXPECT_FALSE(CarregarTraducaoDoQt(zulu, QLocale(QLocale::Zulu)));

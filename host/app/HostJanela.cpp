@@ -51,6 +51,14 @@ QString NomeDeArquivo(QString nome) {
   return nome.remove(Pontas);
 }
 
+// The name typed since the last save, for a question about the character. A module that cannot
+// save here says so when the answer is to save; until then the name read last stands.
+void LerNomeParaPergunta(THostFicha& ficha) {
+  try {
+    ficha.LerNomeAtual();
+  } catch (...) {}
+}
+
 // The sentence that tells where the damage of a sheet starts.
 QString OndeComecaODano(const EFichaIlegivel& erro) {
   const TDanoFicha& dano = *erro.Leitura().Dano;
@@ -380,6 +388,7 @@ bool THostJanela::ExportarImagem() {
 bool THostJanela::PodeFechar(THostAreaFicha& area) {
   if (!area.Ficha().Alterada()) return true;
   FAbas->setCurrentWidget(&area);
+  LerNomeParaPergunta(area.Ficha());
   switch (FDialogos->PerguntarSalvar(area.Ficha().Titulo())) {
     case THostDialogos::TResposta::Salvar:
       return SalvarArea(area, false);
@@ -407,7 +416,10 @@ bool THostJanela::Fechar() {
 
 bool THostJanela::PodeFecharTodas(const std::vector<THostAreaFicha*>& alteradas) {
   QStringList nomes;
-  for (const THostAreaFicha* area : alteradas) nomes << TituloComArquivo(area->Ficha());
+  for (THostAreaFicha* area : alteradas) {
+    LerNomeParaPergunta(area->Ficha());
+    nomes << TituloComArquivo(area->Ficha());
+  }
   switch (FDialogos->PerguntarSalvarTodas(nomes)) {
     case THostDialogos::TResposta::Salvar:
       for (THostAreaFicha* area : alteradas) {

@@ -139,19 +139,19 @@ TEST_F(HostJanelaTest, ClosingAsksAboutUnsavedChangesAndHonoursTheAnswer) {
 
 // Several unsaved characters: one question for all of them, and each answer does what it says.
 TEST_F(HostJanelaTest, QuittingWithSeveralUnsavedCharactersAsksOnceForAll) {
-  Aberta("a.ficha", "antes")->Editar("depois");
+  Aberta("a.ficha", "antes")->Editar(FichaComNome("Aelin"));
   Nova();
   Nova("nova");
   FDialogos->Respostas = {TResposta::Cancelar};
   EXPECT_FALSE(FJanela->close());
-  EXPECT_EQ(FDialogos->Perguntas, QStringList{"a.ficha + Sem título 2"});
+  EXPECT_EQ(FDialogos->Perguntas, QStringList{"Aelin (a.ficha) + Sem título 2"}) << "the name typed, beside its file";
   EXPECT_EQ(FJanela->QuantidadeFichas(), 3);
   EXPECT_TRUE(FJanela->isVisible());
 
   // Saving all: the character without a file asks for one; cancelling that closes none.
   FDialogos->Respostas = {TResposta::Salvar};
   EXPECT_FALSE(FJanela->close());
-  EXPECT_EQ(Ler(Caminho("a.ficha")), "depois");
+  EXPECT_EQ(Ler(Caminho("a.ficha")), FichaComNome("Aelin"));
   EXPECT_EQ(FJanela->QuantidadeFichas(), 3);
 
   FDialogos->Respostas = {TResposta::Salvar};

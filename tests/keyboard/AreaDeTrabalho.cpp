@@ -93,6 +93,11 @@ int TProcesso::Esperar(int ms) {
   return FCodigo;
 }
 
+std::string TProcesso::Situacao() {
+  const int codigo = Esperar(0);
+  return codigo < 0 ? "it still runs" : "it ended with code " + std::to_string(codigo);
+}
+
 TAreaDeTrabalho::TAreaDeTrabalho(const std::string& gerenciador) {
   XSetErrorHandler(&IgnorarErroX);
   char modelo[] = "/tmp/keld-mesa-XXXXXX";

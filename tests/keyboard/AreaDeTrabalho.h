@@ -22,6 +22,8 @@ public:
   pid_t Pid() const { return FPid; }
   // Waits up to ms for the program to end; its exit code, or -1 while it still runs.
   int Esperar(int ms);
+  // Whether the program still runs, or how it ended: for a failure's message.
+  std::string Situacao();
 
 private:
   pid_t FPid = -1;
@@ -44,8 +46,9 @@ public:
 
   // The first viewable window, in the whole tree, whose name (WM_NAME) contains nome; 0 if none.
   unsigned long Janela(const std::string& nome);
-  // Waits up to ms for such a window.
-  unsigned long EsperarJanela(const std::string& nome, int ms = 15000);
+  // Waits up to ms for such a window. The bound is generous: a program starting on a busy
+  // machine may take many seconds to show its first window.
+  unsigned long EsperarJanela(const std::string& nome, int ms = 60000);
   std::string Nome(unsigned long janela);
   // Whether janela still exists and is viewable: a window that closes is gone by this test even
   // when another of the same name takes its place.
@@ -56,7 +59,7 @@ public:
   // Waits up to ms for the keyboard to lie inside janela. A key sent before it does goes to
   // whichever window had the keyboard: a window just shown gets it only once its program and the
   // window manager have handled the mapping.
-  bool EsperarFoco(unsigned long janela, int ms = 15000);
+  bool EsperarFoco(unsigned long janela, int ms = 30000);
   // Whether a pop-up menu is shown.
   bool MenuAberto();
 

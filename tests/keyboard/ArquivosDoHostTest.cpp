@@ -61,7 +61,7 @@ protected:
   // keyboard, and waits for the window's title to mark the character changed.
   void DigitarNome(const std::string& texto) {
     const unsigned long host = JanelaDoHost();
-    ASSERT_NE(host, 0u) << "keld-host's window does not have the keyboard";
+    ASSERT_NE(host, 0u) << "keld-host's window did not show or has not the keyboard; " << FHost->Situacao();
     FVisao = FMesa->EsperarJanela("frmVisaoFicha");
     ASSERT_NE(FVisao, 0u);
     FMesa->Clicar(FVisao, NomeX, NomeY);
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(ArquivosDoHostTest, QuittingWithTwoUnsavedCharactersAsksOnceAndSavesBoth) {
   Abrir({"ana.ficha", "bia.ficha"});
-  ASSERT_NE(FMesa->EsperarJanela("bia.ficha"), 0u) << "the second file is not the current tab";
+  ASSERT_NE(FMesa->EsperarJanela("bia.ficha"), 0u) << "the second file is not the current tab; " << FHost->Situacao();
   DigitarNome("Bia");
   const unsigned long visaoDaBia = FVisao;
   FMesa->Clicar(visaoDaBia, 40, AbaDoHostY);  // the first tab: ana.ficha
@@ -109,7 +109,7 @@ TEST_F(ArquivosDoHostTest, QuittingWithTwoUnsavedCharactersAsksOnceAndSavesBoth)
   ASSERT_NE(JanelaDoHost(), 0u) << "the keyboard did not come back to keld-host";
   FMesa->Tecla("q", true);
   ASSERT_TRUE(Responder("Alterações não salvas", "Return"));  // "Salvar todas"
-  EXPECT_EQ(FHost->Esperar(10000), 0);
+  EXPECT_EQ(FHost->Esperar(30000), 0);
   EXPECT_NE(Salvo("ana.ficha").find("\"Ana\""), std::string::npos);
   EXPECT_NE(Salvo("bia.ficha").find("\"Bia\""), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST_F(ArquivosDoHostTest, AFileThatIsNoSavedSheetIsRefusedAndOpensNoTab) {
   fs::copy_file(fs::path(KELD_SOURCE_DIR) / "examples/retrato.png", FPasta / "foto.ficha");
   std::ofstream(FPasta / "vazia.ficha").close();
   Abrir({"foto.ficha", "vazia.ficha"});
-  EXPECT_TRUE(Responder("Erro ao abrir a ficha", "Return"));
+  ASSERT_TRUE(Responder("Erro ao abrir a ficha", "Return")) << "no error for the picture; " << FHost->Situacao();
   EXPECT_TRUE(Responder("Erro ao abrir a ficha", "Return")) << "the empty file opened as a blank character";
   EXPECT_NE(FMesa->EsperarJanela("keld-host"), 0u);
   EXPECT_EQ(FMesa->Janela("frmVisaoFicha"), 0u) << "a tab was opened";

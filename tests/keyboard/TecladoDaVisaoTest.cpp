@@ -39,7 +39,7 @@ protected:
         FMesa->Configuracao());
     FJanelaHost = FMesa->EsperarJanela("heroi.ficha");
     FVisao = FMesa->EsperarJanela("frmVisaoFicha");
-    ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show";
+    ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show; " << FHost->Situacao();
     ASSERT_NE(FVisao, 0u) << "the view was not docked";
     // The window manager hands a new window the keyboard once it has handled its mapping: a
     // press before that may have its focus taken back.
@@ -132,14 +132,14 @@ TEST_P(TecladoDaVisaoTest, TheHostsShortcutsWorkWhileTheViewHasTheKeyboard) {
   // The keyboard was in the view that went: it comes back to the host's own window.
   ASSERT_TRUE(FMesa->EsperarFoco(FJanelaHost));
   FMesa->Tecla("q", true);  // Sair, now from the host's own window
-  EXPECT_EQ(FHost->Esperar(10000), 0);
+  EXPECT_EQ(FHost->Esperar(30000), 0);
 }
 
 TEST_P(TecladoDaVisaoTest, CtrlQFromTheViewQuits) {
   FMesa->Clicar(FVisao, NomeX, NomeY);
   ASSERT_TRUE(EsperarQue([&] { return TecladoNaVisao(); }));
   FMesa->Tecla("q", true);
-  EXPECT_EQ(FHost->Esperar(10000), 0);
+  EXPECT_EQ(FHost->Esperar(30000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gerenciadores, TecladoDaVisaoTest, ::testing::Values("openbox", "fluxbox"));

@@ -78,8 +78,10 @@ struct TPagina {
   }
 };
 
-void Pintar(benchmark::State& state, TGraphicControl& Controle) {
-  QImage imagem(Controle.size(), QImage::Format_RGB32);
+// Paints the control into an image of a screen of that device pixel ratio.
+void Pintar(benchmark::State& state, TGraphicControl& Controle, int Razao = 1) {
+  QImage imagem(Controle.size() * Razao, QImage::Format_RGB32);
+  imagem.setDevicePixelRatio(Razao);
   for (auto _ : state) {
     Controle.render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
     benchmark::DoNotOptimize(imagem.constBits());
@@ -92,13 +94,22 @@ void PintarVazio(benchmark::State& state) {
   Pintar(state, controle);
 }
 
-void PintarLinha(benchmark::State& state) {
+void PintarLinhaEm(benchmark::State& state, int Razao) {
   TPagina pagina;
   TKDBBolinhaNumerica linha(nullptr);
   linha.SetBounds(0, 0, 123, 55);
   linha.SetDataSource(pagina.Fonte);
   linha.SetDataField(QStringLiteral("Bolinhas"));
-  Pintar(state, linha);
+  Pintar(state, linha, Razao);
+}
+
+void PintarLinha(benchmark::State& state) {
+  PintarLinhaEm(state, 1);
+}
+
+// At a device pixel ratio of 2 the dots are antialiased at the device's pixels.
+void PintarLinha2x(benchmark::State& state) {
+  PintarLinhaEm(state, 2);
 }
 
 void PintarBolinha(benchmark::State& state) {
@@ -133,7 +144,9 @@ class TRazoesDesenho : public TRelatorioDeRazoes {
     Razao("ReduzirUm", "CopiaDosBytes", "halftone 4000x3000 -> 344x247, one processor / byte copy");
     Razao("PintarLinha", "PintarVazio", "paint of a dot row 123x55 (3 of 5 filled) / empty control");
     Razao("PintarBolinha", "PintarVazio", "paint of a single dot 30x22 / empty control 123x55");
-    for (const char* nome : {"PintarVazio", "PintarLinha", "PintarBolinha"}) ImprimirTempo(nome, nome, "us");
+    Razao("PintarLinha2x", "PintarLinha", "paint of the dot row at a pixel ratio of 2 (smooth) / at 1");
+    for (const char* nome : {"PintarVazio", "PintarLinha", "PintarBolinha", "PintarLinha2x"})
+      ImprimirTempo(nome, nome, "us");
   }
 };
 
@@ -159,12 +172,12 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(umProcessador ? "ReduzirUm" : "ReduzirTodos", Reduzir)
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
+  const std::pair<const char*, void (*)(benchmark::State&)> pinturas[] = {
+      {"PintarVazio", &PintarVazio}, {"PintarLinha", &PintarLinha}, {"PintarBolinha", &PintarBolinha},
+      {"PintarLinha2x", &PintarLinha2x}};
   if (!umProcessador)
-    for (auto* pintura : {&PintarVazio, &PintarLinha, &PintarBolinha})
-      benchmark::RegisterBenchmark(pintura == &PintarVazio ? "PintarVazio" : pintura == &PintarLinha ? "PintarLinha" : "PintarBolinha",
-                                   pintura)
-          ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime();
+    for (const auto& [nome, pintura] : pinturas)
+      benchmark::RegisterBenchmark(nome, pintura)->Unit(benchmark::kMicrosecond)->UseRealTime();
   TRazoesDesenho relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();

@@ -37,7 +37,9 @@ void TKCustomURLImage::DefinirURL(const QString& Value) {
   FPicture->SetURL(Value);
 }
 
+// The rendition is made at the pixels of the control's screen.
 void TKCustomURLImage::PedirTamanho() {
+  FPicture->SetEscalaDesenho(DevicePixelRatio());
   FPicture->OtimizarDesenhoPara(Width(), Height(), FCenter, FStretch, FProporcional);
 }
 
@@ -119,5 +121,7 @@ void TKCustomURLImage::resizeEvent(QResizeEvent* Evento) {
 
 // The quality setting is what the control passes: with the default both settings agree.
 void TKCustomURLImage::Paint() {
+  // A window moved to a screen of another ratio asks for a rendition of its pixels.
+  if (FOtimizarDesenho && !IsLoading()) FPicture->SetEscalaDesenho(DevicePixelRatio());
   FPicture->DesenharEm(Canvas(), TRect(ClientRect()), FStretch, FCenter, FProporcional, FBoaQualidade);
 }

@@ -48,18 +48,21 @@ bool TemPicture(const TPicture* Picture) {
 // ---------------------------------------------------------------------------------------------
 // TInnerDesejadoPicture
 
-TInnerDesejadoPicture::TInnerDesejadoPicture(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional)
+TInnerDesejadoPicture::TInnerDesejadoPicture(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                             double Escala)
     : FPicture(std::make_unique<TPicture>()),
       FTamanhoDesejado{Largura, Altura},
       FCenter(Center),
       FStretch(Stretch),
-      FProportional(Proporcional) {}
+      FProportional(Proporcional),
+      FEscala(Escala) {}
 
 TInnerDesejadoPicture::~TInnerDesejadoPicture() = default;
 
-bool TInnerDesejadoPicture::TemChave(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) const {
+bool TInnerDesejadoPicture::TemChave(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                     double Escala) const {
   return FTamanhoDesejado.X == Largura && FTamanhoDesejado.Y == Altura && FCenter == Center && FStretch == Stretch &&
-         FProportional == Proporcional;
+         FProportional == Proporcional && FEscala == Escala;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,16 +226,17 @@ void TInnerUrlPicture::CarregarArquivo(const QString& Arquivo) {
 // Renditions
 
 TInnerDesejadoPicture* TInnerUrlPicture::LocalizarDesejado(int Largura, int Altura, bool Center, bool Stretch,
-                                                           bool Proporcional) {
+                                                           bool Proporcional, double Escala) {
   for (TInnerDesejadoPicture* desejado : FPicturesDesejados)
-    if (desejado->TemChave(Largura, Altura, Center, Stretch, Proporcional)) return desejado;
+    if (desejado->TemChave(Largura, Altura, Center, Stretch, Proporcional, Escala)) return desejado;
   return nullptr;
 }
 
-void TInnerUrlPicture::AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) {
-  TInnerDesejadoPicture* desejado = LocalizarDesejado(Largura, Altura, Center, Stretch, Proporcional);
+void TInnerUrlPicture::AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                          double Escala) {
+  TInnerDesejadoPicture* desejado = LocalizarDesejado(Largura, Altura, Center, Stretch, Proporcional, Escala);
   if (!desejado) {
-    auto novo = std::make_unique<TInnerDesejadoPicture>(Largura, Altura, Center, Stretch, Proporcional);
+    auto novo = std::make_unique<TInnerDesejadoPicture>(Largura, Altura, Center, Stretch, Proporcional, Escala);
     if (FPictureLoaded) PrepararDesejado(novo.get());
     FPicturesDesejados.push_back(novo.get());
     desejado = novo.release();
@@ -240,15 +244,17 @@ void TInnerUrlPicture::AddTamanhoDesejado(int Largura, int Altura, bool Center, 
   ++desejado->FContadorReferencia;
 }
 
-void TInnerUrlPicture::RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) {
-  TInnerDesejadoPicture* desejado = LocalizarDesejado(Largura, Altura, Center, Stretch, Proporcional);
+void TInnerUrlPicture::RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                             double Escala) {
+  TInnerDesejadoPicture* desejado = LocalizarDesejado(Largura, Altura, Center, Stretch, Proporcional, Escala);
   if (!desejado || --desejado->FContadorReferencia >= 1) return;
   FPicturesDesejados.erase(std::find(FPicturesDesejados.begin(), FPicturesDesejados.end(), desejado));
   desejado->Free();
 }
 
 // The rendition fits the picture into its size proportionally and never enlarges it, whatever
-// the rendition's own flags say.
+// the rendition's own flags say; for a device pixel ratio above 1 that fitted size is then made
+// at the device's pixels, from the picture itself.
 void TInnerUrlPicture::PrepararDesejado(TInnerDesejadoPicture* Desejado) {
   if (FPictureLoaded && !Desejado->FPictureCarregado) {
     Desejado->FPicture->SetGraphic(nullptr);
@@ -256,7 +262,8 @@ void TInnerUrlPicture::PrepararDesejado(TInnerDesejadoPicture* Desejado) {
     TRect tamanho;
     CalcularRegiao(TRect(0, 0, Desejado->FTamanhoDesejado.X, Desejado->FTamanhoDesejado.Y), false, true, true,
                    tamanho);
-    bitmap->SetSize(tamanho.Width(), tamanho.Height());
+    const double escala = Desejado->FEscala;
+    bitmap->SetSize(int(std::lround(tamanho.Width() * escala)), int(std::lround(tamanho.Height() * escala)));
     const TRect todo(0, 0, bitmap->Width(), bitmap->Height());
     if (auto* origem = dynamic_cast<TBitmap*>(FPicture->Graphic()))
       DesenharAltaQualidade(bitmap->Canvas(), todo, origem);
@@ -340,7 +347,12 @@ bool TInnerUrlPicture::DesenharPicture(TCanvas* Destino, const TRect& Regiao, bo
   if (!FPictureLoaded || !FPicture->Graphic()) return false;
   const int w = Regiao.Width();
   const int h = Regiao.Height();
-  const TInnerDesejadoPicture* desejado = LocalizarDesejado(w, h, Center, Stretch, Proporcional);
+  const double escala = Destino->DevicePixelRatio();
+  const TInnerDesejadoPicture* desejado = LocalizarDesejado(w, h, Center, Stretch, Proporcional, escala);
+  if (escala != 1 && desejado && desejado->FPictureCarregado && TemPicture(desejado->FPicture.get())) {
+    DesenharDesejadoFino(Destino, Regiao, *desejado);
+    return true;
+  }
   if (desejado && desejado->FPictureCarregado && TemPicture(desejado->FPicture.get())) {
     TGraphic* copia = desejado->FPicture->Graphic();
     const int x = Regiao.Left + w / 2 - copia->Width() / 2;
@@ -359,6 +371,16 @@ bool TInnerUrlPicture::DesenharPicture(TCanvas* Destino, const TRect& Regiao, bo
   else
     Destino->StretchDraw(destino, FPicture->Graphic());
   return true;
+}
+
+// A rendition of the device's pixels, centred in the region as the device's pixels allow.
+void TInnerUrlPicture::DesenharDesejadoFino(TCanvas* Destino, const TRect& Regiao,
+                                            const TInnerDesejadoPicture& Desejado) {
+  auto* bitmap = static_cast<TBitmap*>(Desejado.FPicture->Graphic());
+  const double escala = Desejado.FEscala;
+  const int x = int(std::floor((Regiao.Left * 2 + Regiao.Width()) * escala / 2)) - bitmap->Width() / 2;
+  const int y = int(std::floor((Regiao.Top * 2 + Regiao.Height()) * escala / 2)) - bitmap->Height() / 2;
+  Destino->DrawDevicePixels(x, y, bitmap->Pixels());
 }
 
 // The outline is 75 % of the region's width and 20 pixels high, centred; the fill grows from
@@ -452,12 +474,19 @@ void TURLPicture::SetURL(const QString& Value) {
 
 void TURLPicture::AnunciarEm(TInnerUrlPicture* Inner) {
   Inner->AddTamanhoDesejado(FTamanhoDesejado.X, FTamanhoDesejado.Y, FCenterDesejado, FStretchDesejado,
-                            FProportionalDesejado);
+                            FProportionalDesejado, FEscalaDesejada);
 }
 
 void TURLPicture::RetirarDe(TInnerUrlPicture* Inner) {
   Inner->RemoveTamanhoDesejado(FTamanhoDesejado.X, FTamanhoDesejado.Y, FCenterDesejado, FStretchDesejado,
-                               FProportionalDesejado);
+                               FProportionalDesejado, FEscalaDesejada);
+}
+
+void TURLPicture::SetEscalaDesenho(double Escala) {
+  if (Escala == FEscalaDesejada || Escala <= 0) return;
+  if (TamanhoAnunciado() && FInner) RetirarDe(FInner);
+  FEscalaDesejada = Escala;
+  if (TamanhoAnunciado() && FInner) AnunciarEm(FInner);
 }
 
 void TURLPicture::SetInner(TInnerUrlPicture* Inner) {

@@ -19,10 +19,12 @@
 #include <vector>
 
 // One rendition: the inner picture's picture reduced to fit a size that a control announced.
-// The key is the size and the three flags; the flags only select the rendition.
+// The key is the size, the three flags and the device pixel ratio; the flags only select the
+// rendition. At a ratio above 1 the rendition holds the device's pixels: its fitted size times
+// the ratio.
 class TInnerDesejadoPicture : public TObject {
 public:
-  TInnerDesejadoPicture(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  TInnerDesejadoPicture(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional, double Escala = 1);
   ~TInnerDesejadoPicture() override;
 
   // The pre-scaled bitmap, empty until prepared.
@@ -33,8 +35,9 @@ public:
   bool Center() const { return FCenter; }
   bool Stretch() const { return FStretch; }
   bool Proportional() const { return FProportional; }
+  double Escala() const { return FEscala; }
 
-  bool TemChave(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional) const;
+  bool TemChave(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional, double Escala = 1) const;
 
 private:
   friend class TInnerUrlPicture;
@@ -46,6 +49,7 @@ private:
   bool FCenter = false;
   bool FStretch = false;
   bool FProportional = false;
+  double FEscala = 1;
 };
 
 // The shared picture of one URL. Made with Construct<TInnerUrlPicture>(), it registers itself in
@@ -72,7 +76,7 @@ public:
   virtual void CalcularRegiao(const TRect& Regiao, bool Stretch, bool Center, bool Proporcional, TRect& Destino);
   // The first rendition with that key, or null.
   virtual TInnerDesejadoPicture* LocalizarDesejado(int Largura, int Altura, bool Center, bool Stretch,
-                                                   bool Proporcional);
+                                                   bool Proporcional, double Escala = 1);
   // Brings a rendition in line with the picture: scaled while a picture is loaded, empty otherwise.
   virtual void PrepararDesejado(TInnerDesejadoPicture* Desejado);
   void AtualizarDesejados();
@@ -85,15 +89,18 @@ public:
   // Removes the last subscription equal to Evento; nothing when there is none.
   virtual void RemoveOnChange(const TNotifyEvent& Evento);
   // Draws into Regiao of Destino exactly one of: the picture, the progress bar, the status text
-  // in parentheses; or nothing.
+  // in parentheses; or nothing. A rendition made for Destino's device pixel ratio is laid one
+  // pixel to each of the device's.
   virtual void DesenharEm(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
                           bool BoaQualidade);
   // Counts one more holder of the rendition with that key, making it (prepared at once when a
   // picture is loaded) for the first.
-  virtual void AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  virtual void AddTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                  double Escala = 1);
   // Counts one holder less; the last frees the rendition. A key without a rendition changes
   // nothing.
-  virtual void RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional);
+  virtual void RemoveTamanhoDesejado(int Largura, int Altura, bool Center, bool Stretch, bool Proporcional,
+                                     double Escala = 1);
 
   TPicture* Picture() const { return FPicture.get(); }
   bool PictureLoaded() const { return FPictureLoaded; }
@@ -121,6 +128,7 @@ private:
   void DescartarPicture();
   bool DesenharPicture(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
                        bool BoaQualidade);
+  void DesenharDesejadoFino(TCanvas* Destino, const TRect& Regiao, const TInnerDesejadoPicture& Desejado);
   bool DesenharProgresso(TCanvas* Destino, const TRect& Regiao);
   bool DesenharStatus(TCanvas* Destino, const TRect& Regiao);
 
@@ -175,6 +183,11 @@ public:
                           bool BoaQualidade);
 
   TPoint TamanhoDesejado() const { return FTamanhoDesejado; }
+  // The device pixel ratio the announced rendition is made for (1 until set): a control on a
+  // screen of a higher ratio sets it, and the announcement moves to a rendition of the device's
+  // pixels. Raises no change event.
+  double EscalaDesenho() const { return FEscalaDesejada; }
+  void SetEscalaDesenho(double Escala);
 
   // After every change of the inner picture and after it is replaced.
   const TNotifyEvent& OnChange() const { return FOnChange; }
@@ -205,6 +218,7 @@ private:
   bool FCenterDesejado = false;
   bool FStretchDesejado = false;
   bool FProportionalDesejado = false;
+  double FEscalaDesejada = 1;
   const TGraphic* FLastGraphicRef = nullptr;  // identity only, never dereferenced
   std::shared_ptr<int> FVida = std::make_shared<int>(0);  // expires when this object is freed
 };

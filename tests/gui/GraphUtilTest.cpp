@@ -1,5 +1,6 @@
 #include "platform/gui/GraphUtil.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -114,6 +115,39 @@ TEST(EllipseSpan, IsExactFarFromTheOrigin) {
   EXPECT_EQ(faixa.X1, 31623);
   EXPECT_FALSE(EllipseSpan(enorme, enorme.Bottom, faixa));
   EXPECT_FALSE(EllipseSpan(TRect(0, 0, 0, 5), 2, faixa)) << "an empty box";
+}
+
+// A smooth disc covers the area of its circle, is symmetric both ways, opaque inside and
+// transparent outside, with partial coverage only on its rim; the outline ring takes the pen.
+TEST(SmoothEllipse, CoversTheCirclesAreaSymmetricallyWithSoftEdgesOnly) {
+  constexpr int d = 64;  // pixels
+  const TRect caixa(0, 0, d * SmoothSamples, d * SmoothSamples);
+  TPixelBuffer disco(d, d, TPixelFormat::pfPremultiplied);
+  SmoothEllipse(disco.View(), caixa, caixa, 0xFF0000, 0x0000FF, true);
+  double area = 0;
+  for (int y = 0; y < d; ++y)
+    for (int x = 0; x < d; ++x) {
+      const std::uint32_t p = disco.View().Row(y)[x];
+      ASSERT_EQ(p, disco.View().Row(y)[d - 1 - x]) << x << "," << y;
+      ASSERT_EQ(p, disco.View().Row(d - 1 - y)[x]) << x << "," << y;
+      const double r = std::hypot(x + 0.5 - d / 2.0, y + 0.5 - d / 2.0);
+      if (r < d / 2.0 - 1) ASSERT_EQ(p, 0xFFFF0000u) << "inside, brush only: " << x << "," << y;
+      if (r > d / 2.0 + 1) ASSERT_EQ(p, 0u) << "outside: " << x << "," << y;
+      area += (p >> 24) / 255.0;
+    }
+  EXPECT_NEAR(area, 3.14159265 * 32 * 32, 0.003 * 3.14159265 * 32 * 32);
+
+  TPixelBuffer anel(d, d, TPixelFormat::pfPremultiplied);
+  TRect dentro = caixa;
+  InflateRect(dentro, -2 * SmoothSamples, -2 * SmoothSamples);  // a two-pixel outline
+  SmoothEllipse(anel.View(), caixa, dentro, 0xFF0000, 0x0000FF, false);
+  const std::uint32_t borda = anel.View().Row(d / 2)[0];
+  EXPECT_GT(borda >> 24, 0u);
+  EXPECT_EQ(borda & 0x00FFFF00u, 0u) << "the pen's colour alone";
+  EXPECT_EQ(borda & 0xFFu, borda >> 24) << "premultiplied";
+  EXPECT_EQ(anel.View().Row(d / 2)[1], 0xFF0000FFu) << "the outline, whole";
+  EXPECT_EQ(anel.View().Row(d / 2)[3], 0u) << "nothing inside an unfilled outline";
+  EXPECT_EQ(anel.View().Row(d / 2)[d / 2], 0u);
 }
 
 TEST(GraphUtil, BlendingComposingAndCopyingPixels) {

@@ -4,6 +4,7 @@
 #include "platform/qt/gui/GraphicsQt.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <cmath>
@@ -170,6 +171,61 @@ TEST(TCanvas, ShapesLargerThanTheSurfaceCostOnlyWhatShows) {
   auto esticada = Tela(10, 10);
   esticada->Canvas()->StretchDraw(Rect(-1000000, -1000000, 1000000, 1000000), &xadrez);
   EXPECT_EQ(Pintado(esticada->Pixels(), 0xFF0000), Rect(10, 10, 0, 0)) << "the lower-right source pixel";
+}
+
+// A window's canvas on a screen of a higher pixel ratio, as a paint event lends it.
+struct TTelaFina {
+  explicit TTelaFina(double Razao, int Largura, int Altura)
+      : Imagem(int(std::ceil(Largura * Razao)), int(std::ceil(Altura * Razao)), QImage::Format_RGB32) {
+    Imagem.fill(Fundo);
+    Imagem.setDevicePixelRatio(Razao);
+    Pintor = std::make_unique<QPainter>(&Imagem);
+    Peer = std::make_unique<TQtCanvasPeer>(*Pintor);
+    Canvas.SetPeer(Peer.get());
+    Canvas.Pen()->SetColor(clRed);
+    Canvas.Brush()->SetColor(clBlue);
+  }
+  // The device's pixels, once everything drawn has reached them.
+  const QImage& Pixels() {
+    Canvas.SetPeer(nullptr);
+    Peer.reset();
+    Pintor.reset();
+    return Imagem;
+  }
+
+  QImage Imagem;
+  std::unique_ptr<QPainter> Pintor;
+  std::unique_ptr<TQtCanvasPeer> Peer;
+  TCanvas Canvas;
+};
+
+// On a finer surface an ellipse is drawn at the device's own pixels with soft edges, over the same
+// footprint, symmetric; at a ratio of 1 the canvas of a window draws what a bitmap's does.
+TEST(TCanvas, OnAFinerSurfaceEllipsesAreSmoothAtTheDevicesPixels) {
+  for (const double razao : {1.5, 2.0}) {
+    SCOPED_TRACE(razao);
+    TTelaFina tela(razao, 24, 24);
+    tela.Canvas.Ellipse(2, 2, 22, 22);
+    const QImage& pixels = tela.Pixels();
+    const int n = pixels.width();
+    int suaves = 0;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        ASSERT_EQ(Rgb(pixels, x, y), Rgb(pixels, n - 1 - x, y)) << x << "," << y;
+        ASSERT_EQ(Rgb(pixels, x, y), Rgb(pixels, x, n - 1 - y)) << x << "," << y;
+        const QRgb p = Rgb(pixels, x, y);
+        suaves += p != Fundo && p != 0xFF0000 && p != 0x0000FF;
+      }
+    EXPECT_GT(suaves, 20) << "the rim is antialiased";
+    EXPECT_EQ(Rgb(pixels, n / 2, n / 2), 0x0000FFu);
+    const int a = int(2 * razao), b = int(22 * razao);
+    EXPECT_EQ(Pintado(QImageView(pixels), Fundo), Rect(a, a, b, b)) << "the footprint of the box, at the device's pixels";
+  }
+  TTelaFina simples(1.0, 24, 24);
+  simples.Canvas.Ellipse(2, 2, 22, 22);
+  auto bitmap = Tela(24, 24);
+  bitmap->Canvas()->Ellipse(2, 2, 22, 22);
+  EXPECT_EQ(simples.Pixels().convertToFormat(QImage::Format_RGB32), BitmapToQImage(*bitmap));
 }
 
 TEST(TCanvas, DrawCopiesAGraphicUnscaled) {

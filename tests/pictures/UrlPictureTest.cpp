@@ -358,6 +358,48 @@ TEST_F(FotosURL, AnAnnouncedSizeIsDrawnFromACentredRendition) {
   EXPECT_EQ(CaixaDaCor(Desenhar(g, 200, 200, Rect(0, 0, 200, 200), true, false, false), kAzul), QRect(0, 0, 200, 200));
 }
 
+// For a screen of a higher pixel ratio the rendition holds the device's pixels: the same fitted
+// size times the ratio, made from the picture itself, and a canvas of that ratio lays it one to
+// one, centred as before; each ratio has a rendition of its own.
+TEST_F(FotosURL, OnAFinerScreenTheRenditionHoldsTheDevicesPixels) {
+  QImage listrada(400, 100, QImage::Format_RGB32);
+  for (int x = 0; x < 400; ++x)
+    for (int y = 0; y < 100; ++y) listrada.setPixel(x, y, x % 2 ? kAzul : kVermelho);  // 1-pixel stripes
+  const QString url = ServirImagem("/listrada.png", listrada);
+  TURLPicture simples, fina;
+  fina.SetEscalaDesenho(2);
+  for (TURLPicture* f : {&simples, &fina}) {
+    f->OtimizarDesenhoPara(200, 200, true, false, false);
+    f->SetURL(url);
+  }
+  ASSERT_TRUE(EsperarCarregada(fina));
+  EXPECT_EQ(simples.Inner(), fina.Inner());
+  ASSERT_EQ(fina.Inner()->PicturesDesejados().size(), 2u);
+  const TInnerDesejadoPicture* desejado = fina.Inner()->LocalizarDesejado(200, 200, true, false, false, 2);
+  ASSERT_NE(desejado, nullptr);
+  EXPECT_EQ(desejado->Picture()->Width(), 400) << "200 x 50 at twice the pixels";
+  EXPECT_EQ(desejado->Picture()->Height(), 100);
+  EXPECT_EQ(QImage(BitmapToQImage(*desejado->Picture()->Bitmap())).copy(0, 40, 4, 1),
+            listrada.copy(0, 40, 4, 1)) << "the picture's own pixels, not the 1x rendition's averages";
+
+  QImage tela(460, 460, QImage::Format_RGB32);
+  tela.fill(kFundo);
+  tela.setDevicePixelRatio(2);
+  {
+    QPainter pintor(&tela);
+    TQtCanvasPeer superficie(pintor);
+    TCanvas canvas;
+    canvas.SetPeer(&superficie);
+    fina.DesenharEm(&canvas, Rect(10, 20, 400, 400), false, true, false, true);
+  }
+  EXPECT_EQ(CaixaDaCor(tela, kAzul, 0) | CaixaDaCor(tela, kVermelho, 0), QRect(20, 40 + 150, 400, 100));
+  EXPECT_EQ(tela.copy(20, 190, 400, 100).convertToFormat(QImage::Format_RGB32), listrada);
+
+  fina.SetEscalaDesenho(1);  // back on a plain screen: its rendition goes, the shared one stays
+  EXPECT_EQ(fina.Inner()->PicturesDesejados().size(), 1u);
+  EXPECT_EQ(fina.Inner()->PicturesDesejados().front()->ContadorReferencia(), 2);
+}
+
 TEST_F(FotosURL, PlacementFollowsStretchCenterAndProporcional) {
   const QString largo = ServirImagem("/100x50.png", ImagemSolida(100, 50, kAzul));
   const QString quadrado = ServirImagem("/50x50.png", ImagemSolida(50, 50, kAzul));

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,6 +216,34 @@ TEST(TfrmTeste, AViewDecodesABackgroundPictureWhenItsPageIsFirstShown) {
   EXPECT_EQ(ResourcePicturesDecoded(), 3);
   EXPECT_EQ(a.Pagina(1)->findChild<TImage*>()->Picture().constBits(),
             b.Pagina(1)->findChild<TImage*>()->Picture().constBits());
+}
+
+// On a screen of a higher pixel ratio the backgrounds come from their pictures at twice the
+// resolution, one pixel to each of the device's (at 2), or averaged down to the device's size
+// (at 1.5); a plain screen decodes only the 1x picture.
+TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResolution) {
+  TFichaComVisao f;
+  auto* fundo = f.Pagina(0)->findChild<TImage*>();
+  ASSERT_NE(fundo, nullptr);
+  EXPECT_TRUE(fundo->PictureFor(1).isNull());
+  QImageReader leitor(QStringLiteral(":/fundos/pagina1@2x.tif"));
+  const QImage dupla = leitor.read().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(dupla.size(), QSize(1994, 2080));
+  for (const double razao : {2.0, 1.5}) {
+    SCOPED_TRACE(razao);
+    QImage tela(int(std::lround(997 * razao)), int(std::lround(1040 * razao)), QImage::Format_RGB32);
+    tela.fill(Qt::magenta);
+    tela.setDevicePixelRatio(razao);
+    fundo->render(&tela);
+    tela.setDevicePixelRatio(1);
+    QImage esperada = razao == 2 ? dupla : fundo->PictureFor(razao).convertToFormat(QImage::Format_RGB32);
+    esperada.setDevicePixelRatio(1);
+    ASSERT_EQ(esperada.size(), tela.size());
+    int diferentes = 0;
+    for (int y = 0; y < tela.height(); ++y)
+      for (int x = 0; x < tela.width(); ++x) diferentes += tela.pixel(x, y) != esperada.pixel(x, y);
+    EXPECT_EQ(diferentes, 0);
+  }
 }
 
 // A press where two dot rows overlap goes to the row created later (the one on top).

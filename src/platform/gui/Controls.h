@@ -86,6 +86,9 @@ public:
   bool Enabled() const { return isEnabled(); }
   void SetEnabled(bool valor) { setEnabled(valor); }
 
+  // Device pixels per pixel of the control: its screen's ratio (1.5, 2 on high-density screens).
+  double DevicePixelRatio() const { return devicePixelRatioF(); }
+
   // Asks for a repaint of the whole control.
   void Invalidate() { update(); }
 

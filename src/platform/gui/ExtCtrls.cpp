@@ -1,5 +1,6 @@
 #include "platform/gui/ExtCtrls.h"
 
+#include "platform/gui/GraphUtil.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QPainter>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -55,6 +57,39 @@ QImage FiguraEmbutidaPronta(const QString& Caminho) {
   return FigurasEmbutidas ? FigurasEmbutidas->Figuras.value(Caminho) : QImage();
 }
 
+// The resource of the same picture at twice the resolution ("pagina1@2x.tif" beside
+// "pagina1.tif"), or an empty string when there is none.
+QString RecursoFino(const QString& Caminho) {
+  const qsizetype barra = Caminho.lastIndexOf(u'/');
+  qsizetype ponto = Caminho.lastIndexOf(u'.');
+  if (ponto <= barra) ponto = Caminho.size();
+  const QString fino = Caminho.left(ponto) + QStringLiteral("@2x") + Caminho.mid(ponto);
+  return QFile::exists(fino) ? fino : QString();
+}
+
+// The resource's picture for a device pixel ratio above 1, Largura x Altura at the ratio, shared
+// like the pictures themselves: the picture at twice the resolution, averaged down to the
+// device's size where the ratio is not 2. Null when the resource has no such picture.
+QImage FiguraFina(const QString& Caminho, int Largura, int Altura, double Razao) {
+  const QString fino = RecursoFino(Caminho);
+  if (fino.isEmpty()) return {};
+  const QImage dupla = FiguraEmbutida(fino);
+  const int largura = int(std::lround(Largura * Razao));
+  const int altura = int(std::lround(Altura * Razao));
+  if (dupla.size() == QSize(largura, altura)) return dupla;
+  const QString chave = QStringLiteral("%1 %2x%3").arg(fino).arg(largura).arg(altura);
+  QMutexLocker trava(&TravaFiguras);
+  if (const auto achada = FigurasEmbutidas->Figuras.constFind(chave); achada != FigurasEmbutidas->Figuras.constEnd())
+    return *achada;
+  const QImage opaca = dupla.convertToFormat(QImage::Format_RGB32);  // background pictures are opaque
+  QImage reduzida(largura, altura, QImage::Format_RGB32);
+  const TPixelView destino{reinterpret_cast<std::uint32_t*>(reduzida.bits()), largura, altura,
+                           int(reduzida.bytesPerLine() / 4), TPixelFormat::pfOpaque};
+  StretchHalftone(QImageView(opaca), largura, altura, Rect(0, 0, largura, altura), destino);
+  FigurasEmbutidas->Figuras.insert(chave, reduzida);
+  return reduzida;
+}
+
 // A resource whose header a reader accepts, so that decoding it later can be expected to work.
 void ConferirEmbutida(const QString& Caminho) {
   QImageReader leitor(Caminho);
@@ -80,10 +115,16 @@ TImage::TImage(TComponent* AOwner, QWidget* AParent) : TControl(AOwner, AParent)
 void TImage::LoadFromFile(const QString& Caminho) {
   if (!Embutida(Caminho)) return SetPicture(Decodificar(Caminho));
   const QImage pronta = FiguraEmbutidaPronta(Caminho);
-  if (!pronta.isNull()) return SetPicture(pronta);
+  if (!pronta.isNull()) {
+    SetPicture(pronta);
+    FRecurso = Caminho;
+    return;
+  }
   ConferirEmbutida(Caminho);
+  const QImageReader cabecalho(Caminho);
   FPicture = QImage();
-  FPendente = Caminho;
+  FPendente = FRecurso = Caminho;
+  FTamanhoRecurso = cabecalho.size();
   update();
 }
 
@@ -111,15 +152,36 @@ void TImage::SetProperty(const String& Name, const TPropertyValue& Value) {
 
 void TImage::SetPicture(const QImage& valor) {
   FPendente.clear();
+  FRecurso.clear();
+  FFina = QImage();
   FPicture = valor.isNull() ? valor : ToPixelFormat(valor);
   update();
 }
 
-void TImage::paintEvent(QPaintEvent* evento) {
-  if (!Revelar() || FPicture.isNull()) return;
+// On a screen of a ratio above 1 a resource with a picture at twice the resolution shows that
+// one (averaged to the screen's size), one pixel to each of the device's, and its 1x picture is
+// not decoded for it.
+void TImage::paintEvent(QPaintEvent*) {
   QPainter pintor(this);
   TQtCanvasPeer superficie(pintor);
   TCanvas canvas;  // goes before the surface it borrows
   canvas.SetPeer(&superficie);
+  if (const QImage fina = PictureFor(canvas.DevicePixelRatio()); !fina.isNull())
+    return canvas.DrawDevicePixels(0, 0, QImageView(fina));
+  if (!Revelar() || FPicture.isNull()) return;
   canvas.DrawPixels(Bounds(0, 0, FPicture.width(), FPicture.height()), QImageView(FPicture));
+}
+
+QImage TImage::PictureFor(double Razao) const {
+  if (Razao <= 1 || FRecurso.isEmpty()) return {};
+  const QSize tamanho = FPicture.isNull() ? FTamanhoRecurso : FPicture.size();
+  if (FFina.isNull() || FRazaoFina != Razao) {
+    try {
+      FFina = FiguraFina(FRecurso, tamanho.width(), tamanho.height(), Razao);
+    } catch (const EInvalidOperation&) {
+      FFina = QImage();  // the 1x picture serves
+    }
+    FRazaoFina = Razao;
+  }
+  return FFina;
 }

@@ -1,5 +1,6 @@
 // The picture control: shows a stored picture at its natural size from its top-left corner,
-// clipped to the control. Nothing is scaled.
+// clipped to the control. Nothing is scaled, except that a resource picture with a companion at
+// twice the resolution ("name@2x.ext") shows that one on a screen of a device pixel ratio above 1.
 #pragma once
 
 #include "platform/gui/Controls.h"
@@ -30,6 +31,11 @@ public:
   // else the path of a file, read as LoadFromFile reads it.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
+  // What the control paints on a screen of that device pixel ratio in place of Picture(): the
+  // resource's picture at twice the resolution, averaged to the ratio's size (Picture()'s size
+  // times the ratio); a null image at a ratio of 1, or when there is none.
+  QImage PictureFor(double Razao) const;
+
 protected:
   void paintEvent(QPaintEvent* evento) override;
 
@@ -39,6 +45,10 @@ private:
 
   mutable QImage FPicture;
   mutable QString FPendente;  // a resource to decode when first shown
+  QString FRecurso;           // the resource shown, if the picture is one
+  QSize FTamanhoRecurso;      // its size, known from its header before it is decoded
+  mutable QImage FFina;       // PictureFor(FRazaoFina)
+  mutable double FRazaoFina = 0;
 };
 
 // Forgets the shared decoded resource pictures (controls keep theirs); library shut-down.

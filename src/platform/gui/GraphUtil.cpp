@@ -124,6 +124,116 @@ bool EllipseSpan(const TRect& R, int Y, TSpan& Span) {
   return Span.X1 > Span.X0;
 }
 
+namespace {
+
+// How many samples of one row of pixels fall inside a shape, per pixel, from the shape's spans on
+// each of the row's sample rows: the pixels a span covers whole are counted once per span, at its
+// ends (a difference array), so that a span costs the same however long it is.
+class TCobertura {
+public:
+  explicit TCobertura(int Largura) : FParcial(std::size_t(Largura)), FInteiros(std::size_t(Largura) + 1) {}
+
+  void Limpar() {
+    std::fill(FParcial.begin(), FParcial.end(), 0);
+    std::fill(FInteiros.begin(), FInteiros.end(), 0);
+  }
+
+  void Adicionar(int A, int B) {
+    A = std::max(A, 0);
+    B = std::min(B, int(FParcial.size()) * SmoothSamples);
+    if (A >= B) return;
+    const int primeiro = A / SmoothSamples;
+    const int ultimo = (B - 1) / SmoothSamples;
+    if (primeiro == ultimo) {
+      FParcial[std::size_t(primeiro)] += B - A;
+      return;
+    }
+    FParcial[std::size_t(primeiro)] += (primeiro + 1) * SmoothSamples - A;
+    FParcial[std::size_t(ultimo)] += B - ultimo * SmoothSamples;
+    ++FInteiros[std::size_t(primeiro) + 1];
+    --FInteiros[std::size_t(ultimo)];
+  }
+
+  // The counts, once every sample row is in.
+  const std::vector<int>& Contagens() {
+    int inteiros = 0;
+    for (std::size_t x = 0; x < FParcial.size(); ++x) {
+      inteiros += FInteiros[x];
+      FParcial[x] += inteiros * SmoothSamples;
+    }
+    return FParcial;
+  }
+
+private:
+  std::vector<int> FParcial;
+  std::vector<int> FInteiros;
+};
+
+// The spans of an ellipse's rows 0 up to Linhas, asked in that order; a row below the middle
+// repeats the mirrored row above it, when that one was asked already.
+class TFaixasEspelhadas {
+public:
+  TFaixasEspelhadas(const TRect& R, int Linhas) : FR(R), FFaixas(std::size_t(std::max(0, Linhas))) {}
+
+  TSpan Linha(int Y) {
+    const long long espelho = (long long)FR.Top + FR.Bottom - 1 - Y;
+    TSpan faixa;
+    if (espelho >= 0 && espelho < Y)
+      faixa = FFaixas[std::size_t(espelho)];
+    else if (!EllipseSpan(FR, Y, faixa))
+      faixa = TSpan{};
+    FFaixas[std::size_t(Y)] = faixa;
+    return faixa;
+  }
+
+private:
+  const TRect FR;
+  std::vector<TSpan> FFaixas;
+};
+
+// One channel of a premultiplied pixel: the colours weighted by their sample counts.
+std::uint32_t Canal(std::uint32_t Caneta, int NCaneta, std::uint32_t Pincel, int NPincel, int Deslocamento) {
+  constexpr int total = SmoothSamples * SmoothSamples;
+  const std::uint32_t soma = (Caneta >> Deslocamento & 0xFF) * std::uint32_t(NCaneta) +
+                             (Pincel >> Deslocamento & 0xFF) * std::uint32_t(NPincel);
+  return (soma + total / 2) / total << Deslocamento;
+}
+
+}  // namespace
+
+void SmoothEllipse(const TPixelView& Target, const TRect& Outer, const TRect& Inner, TColor Pen, TColor Brush,
+                   bool Filled) {
+  if (Target.Empty()) return;
+  const std::uint32_t caneta = ColorToPixel(Pen);
+  const std::uint32_t pincel = ColorToPixel(Brush);
+  constexpr int total = SmoothSamples * SmoothSamples;
+  TCobertura coberturaDentro(Target.Width);  // samples inside Inner, per pixel
+  TCobertura coberturaFora(Target.Width);    // samples inside Outer
+  TFaixasEspelhadas faixasFora(Outer, Target.Height * SmoothSamples);
+  TFaixasEspelhadas faixasDentro(Inner, Target.Height * SmoothSamples);
+  for (int y = 0; y < Target.Height; ++y) {
+    coberturaDentro.Limpar();
+    coberturaFora.Limpar();
+    for (int amostra = y * SmoothSamples; amostra < (y + 1) * SmoothSamples; ++amostra) {
+      const TSpan externa = faixasFora.Linha(amostra);
+      const TSpan interna = faixasDentro.Linha(amostra);
+      coberturaFora.Adicionar(externa.X0, externa.X1);
+      coberturaDentro.Adicionar(interna.X0, interna.X1);
+    }
+    const std::vector<int>& fora = coberturaFora.Contagens();
+    const std::vector<int>& dentro = coberturaDentro.Contagens();
+    std::uint32_t* linha = Target.Row(y);
+    for (int x = 0; x < Target.Width; ++x) {
+      const int nPincel = Filled ? std::min(dentro[std::size_t(x)], fora[std::size_t(x)]) : 0;
+      const int nCaneta = std::max(0, fora[std::size_t(x)] - dentro[std::size_t(x)]);
+      if (nPincel + nCaneta == 0) continue;
+      const std::uint32_t alfa = (std::uint32_t(nPincel + nCaneta) * 255 + total / 2) / total;
+      linha[x] = alfa << 24 | Canal(caneta, nCaneta, pincel, nPincel, 16) | Canal(caneta, nCaneta, pincel, nPincel, 8) |
+                 Canal(caneta, nCaneta, pincel, nPincel, 0);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ordinary stretch
 

@@ -45,6 +45,18 @@ struct TSpan {
 };
 bool EllipseSpan(const TRect& R, int Y, TSpan& Span);
 
+// Samples per pixel along each axis in SmoothEllipse: rectangles are given in these units.
+constexpr int SmoothSamples = 8;
+
+// An antialiased ellipse for surfaces finer than the canvas's own pixels. Outer and Inner are in
+// sample units (SmoothSamples per pixel of Target, Target's pixel (0, 0) from sample (0, 0));
+// each pixel is made premultiplied from its SmoothSamples x SmoothSamples samples: those inside
+// the ellipse inscribed in Inner take Brush when Filled, those inside Outer's but not Inner's take
+// Pen; the rest stay transparent. Target starts transparent. Without an outline (no Pen), pass
+// Inner equal to Outer.
+void SmoothEllipse(const TPixelView& Target, const TRect& Outer, const TRect& Inner, TColor Pen, TColor Brush,
+                   bool Filled);
+
 // The ordinary stretch of Source to Width x Height: destination pixel (x, y) takes the source
 // pixel under its centre. Only the part Part of the destination is made, into Target (Part's size).
 void StretchNearest(const TPixelView& Source, int Width, int Height, const TRect& Part, const TPixelView& Target);

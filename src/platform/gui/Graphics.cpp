@@ -4,6 +4,7 @@
 #include "platform/gui/Imaging.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +235,7 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     InflateRect(dentro, -w, -w);
   }
   if (!caneta && !pincel) return;
+  if (EllipseSuave(fora, caneta ? dentro : fora, caneta, pincel)) return;
   const TRect area = AreaVisivel(fora);
   if (area.IsEmpty()) return;
 
@@ -254,6 +256,56 @@ void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
     if (pincel) PintarFaixa(linha, area, interna.X0, interna.X1, corPincel);
   }
   Peer()->BlendPixels(area.Left, area.Top, forma.View());
+}
+
+namespace {
+
+// The device pixel ratio in eighths of a pixel (SmoothSamples per device pixel), when it is a
+// whole number of them and above 1; 0 otherwise.
+int OitavosDaRazao(double Razao) {
+  const double oitavos = Razao * SmoothSamples;
+  const long inteiro = std::lround(oitavos);
+  return inteiro > SmoothSamples && std::abs(oitavos - double(inteiro)) < 1e-6 ? int(inteiro) : 0;
+}
+
+int DividirParaBaixo(long long A, int B) {
+  return int(A >= 0 ? A / B : -((-A + B - 1) / B));
+}
+
+int DividirParaCima(long long A, int B) {
+  return -DividirParaBaixo(-A, B);
+}
+
+// R in samples of the device, relative to the device pixel (X0, Y0).
+TRect EmAmostras(const TRect& R, int Oitavos, int X0, int Y0) {
+  const auto converter = [&](int Valor, int Origem) {
+    return int(std::clamp<long long>((long long)Valor * Oitavos - (long long)Origem * SmoothSamples, INT_MIN / 2,
+                                     INT_MAX / 2));
+  };
+  return TRect(converter(R.Left, X0), converter(R.Top, Y0), converter(R.Right, X0), converter(R.Bottom, Y0));
+}
+
+}  // namespace
+
+bool TCanvas::EllipseSuave(const TRect& Fora, const TRect& Dentro, bool Caneta, bool Pincel) {
+  const int oitavos = OitavosDaRazao(Peer()->DevicePixelRatio());
+  if (oitavos == 0) return false;
+  const TRect area = AreaVisivel(Fora);
+  if (area.IsEmpty()) return true;
+  const int x0 = DividirParaBaixo((long long)area.Left * oitavos, SmoothSamples);
+  const int y0 = DividirParaBaixo((long long)area.Top * oitavos, SmoothSamples);
+  const int x1 = DividirParaCima((long long)area.Right * oitavos, SmoothSamples);
+  const int y1 = DividirParaCima((long long)area.Bottom * oitavos, SmoothSamples);
+  const TPixelBuffer forma(x1 - x0, y1 - y0, TPixelFormat::pfPremultiplied);
+  SmoothEllipse(forma.View(), EmAmostras(Fora, oitavos, x0, y0), EmAmostras(Dentro, oitavos, x0, y0),
+                DrawingColorToRGB(Caneta ? FPen->Color() : FBrush->Color()), DrawingColorToRGB(FBrush->Color()),
+                Pincel);
+  Peer()->DrawDevicePixels(x0, y0, forma.View());
+  return true;
+}
+
+void TCanvas::DrawDevicePixels(int DeviceX, int DeviceY, const TPixelView& Pixels) {
+  if (!Pixels.Empty()) Peer()->DrawDevicePixels(DeviceX, DeviceY, Pixels);
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic* Grafico) {

@@ -254,7 +254,9 @@ public:
   // Fills columns R.Left up to R.Right and rows R.Top up to R.Bottom (both excluded) with the
   // brush; an empty or inverted R, or a clear brush, fills nothing.
   void FillRect(const TRect& R);
-  // The ellipse inscribed in the bounding box, outlined and filled like Rectangle.
+  // The ellipse inscribed in the bounding box, outlined and filled like Rectangle. On a surface of
+  // a device pixel ratio above 1 (in eighths: 1.25, 1.5, 2) it is drawn at the device's pixels,
+  // antialiased, with the same footprint.
   void Ellipse(int X1, int Y1, int X2, int Y2);
   void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
   // Draws a graphic unscaled with its top-left corner at (X, Y); nothing for an empty one.
@@ -265,6 +267,13 @@ public:
   // Draws pixels scaled into R with the ordinary stretch: opaque ones are copied, premultiplied
   // ones drawn over what is there.
   void DrawPixels(const TRect& R, const TPixelView& Pixels);
+
+  // Device pixels per unit of the canvas's coordinates: 1 for a bitmap's canvas and without a
+  // surface; a window's screen's ratio during its paint.
+  double DevicePixelRatio() const { return FPeer ? FPeer->DevicePixelRatio() : 1.0; }
+  // Pixels at the device's own resolution, one to one, their top-left corner at device pixel
+  // (DeviceX, DeviceY); opaque ones copied, premultiplied ones drawn over.
+  void DrawDevicePixels(int DeviceX, int DeviceY, const TPixelView& Pixels);
 
   // The pixels of the surface for reading by BitBlt and StretchBlt; an empty view when the
   // surface cannot be read (only a bitmap's canvas can).
@@ -288,6 +297,8 @@ private:
 
   void FontChanged(TObject* Sender);
   void Preencher(const TRect& R, TColor Cor);
+  // Ellipse at the device's pixels; false when the surface has none finer than the canvas's.
+  bool EllipseSuave(const TRect& Fora, const TRect& Dentro, bool Caneta, bool Pincel);
   // The part of R that lands on the surface: a shape far bigger than it costs only what shows.
   TRect AreaVisivel(const TRect& R);
 

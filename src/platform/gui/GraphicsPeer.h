@@ -91,6 +91,13 @@ public:
   virtual void CopyPixels(int X, int Y, const TPixelView& Source) = 0;
   // Premultiplied pixels drawn over the surface (source-over).
   virtual void BlendPixels(int X, int Y, const TPixelView& Source) = 0;
+  // Device pixels per unit of the surface's coordinates: 1 for a bitmap; for a window, its
+  // screen's ratio (1.5, 2 on a high-density screen).
+  virtual double DevicePixelRatio() const = 0;
+  // Source's pixels as the device's own, one to one, with its top-left corner at device pixel
+  // (DeviceX, DeviceY), the surface's (0, 0) being device pixel (0, 0): opaque ones copied,
+  // premultiplied ones drawn over. At a ratio of 1, CopyPixels or BlendPixels.
+  virtual void DrawDevicePixels(int DeviceX, int DeviceY, const TPixelView& Source) = 0;
   // One line of text without background, its top at Y (the peer adds the ascent), clipped to the
   // current clip. Line breaking, alignment and the background are portable (DrawTextW).
   virtual void DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) = 0;

@@ -33,6 +33,12 @@ QImage Fundo(int pagina) {
   return QImage(Fonte + QStringLiteral("/src/sheet/fundos/pagina%1.tif").arg(pagina + 1)).convertToFormat(QImage::Format_RGB32);
 }
 
+// Page pagina's picture at twice the resolution, as a screen of pixel ratio 2 shows it.
+QImage FundoDuplo(int pagina) {
+  return QImage(Fonte + QStringLiteral("/src/sheet/fundos/pagina%1@2x.tif").arg(pagina + 1))
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 bool Iguais(const QImage& a, QPoint pa, const QImage& b, QPoint pb, QSize tamanho) {
   for (int y = 0; y < tamanho.height(); ++y) {
     const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(pa.y() + y)) + pa.x();
@@ -46,10 +52,10 @@ bool Iguais(const QImage& a, QPoint pa, const QImage& b, QPoint pb, QSize tamanh
 
 // Where the page's top-left corner lies in the screenshot: the picture's corner, which no
 // control covers, found among the places the host's menus and tabs leave for it.
-std::optional<QPoint> OrigemDaPagina(const QImage& captura, const QImage& fundo) {
+std::optional<QPoint> OrigemDaPagina(const QImage& captura, const QImage& fundo, int escala = 1) {
   const QSize canto(40, 40);
-  for (int y = 0; y + canto.height() <= std::min(captura.height(), 300); ++y)
-    for (int x = 0; x + canto.width() <= std::min(captura.width(), 100); ++x)
+  for (int y = 0; y + canto.height() <= std::min(captura.height(), 300 * escala); ++y)
+    for (int x = 0; x + canto.width() <= std::min(captura.width(), 100 * escala); ++x)
       if (Iguais(captura, {x, y}, fundo, {0, 0}, canto)) return QPoint(x, y);
   return std::nullopt;
 }
@@ -115,6 +121,15 @@ protected:
                                         << Saidas[pagina].Texto;
     return QImage(Dir->filePath(QStringLiteral("pagina%1.png").arg(pagina + 1))).convertToFormat(QImage::Format_RGB32);
   }
+  // The first page at a device pixel ratio of 2, on a private screen large enough for it; null
+  // when keld-host failed.
+  static QImage CapturaDupla() {
+    const QString png = Dir->filePath(QStringLiteral("pagina1@2x.png"));
+    const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
+    Rodar("xvfb-run -a -s '-screen 0 2200x2500x24' env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 " +
+          std::string(KELD_HOST_PATH) + " --screenshot '" + png.toStdString() + "' --page 1 '" + ficha + "'");
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
+  }
 
   static inline QTemporaryDir* Dir = nullptr;
   static inline bool Construida = false;
@@ -175,6 +190,54 @@ TEST_F(TCapturaPaginas, ThePortraitShowsThePictureShippedWithTheExample) {
       << "no face in the middle of the portrait";
   EXPECT_GT(PixelsDaCor(captura, QRect(canto + QPoint(177, 43), QSize(10, 10)), QColor(250, 236, 180)), 80)
       << "no moon at the portrait's top right";
+}
+
+// How many pixels of R differ from the one to their right where that one starts a pair (x odd):
+// a picture enlarged from half the resolution repeats every pixel, and has none.
+int DetalhesFinos(const QImage& imagem, const QRect& R) {
+  int n = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left() | 1; x < R.right(); x += 2) n += imagem.pixel(x, y) != imagem.pixel(x + 1, y);
+  return n;
+}
+
+// Pixels of R that are neither black nor what the page's picture has there: a dot's soft rim.
+int PixelsDeBorda(const QImage& captura, const QRect& R, const QImage& fundo, QPoint origem) {
+  int n = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x) {
+      const QRgb p = captura.pixel(x, y);
+      n += qGray(p) > 30 && p != fundo.pixel(QPoint(x, y) - origem);
+    }
+  return n;
+}
+
+// At a device pixel ratio of 2 the captions are the page's picture at twice the resolution, pixel
+// for pixel, with detail a 1x picture enlarged cannot have, and the dots have soft rims; at 1x the
+// dots have none.
+TEST_F(TCapturaPaginas, AtAPixelRatioOf2CaptionsAreSharpAndDotsSmooth) {
+  const QImage captura = CapturaDupla();
+  ASSERT_FALSE(captura.isNull()) << "keld-host --screenshot at QT_SCALE_FACTOR=2 failed";
+  const QImage fundo = FundoDuplo(0);
+  ASSERT_EQ(fundo.size(), QSize(1994, 2080));
+  const auto origem = OrigemDaPagina(captura, fundo, 2);
+  ASSERT_TRUE(origem) << "the picture at twice the resolution is not in the screenshot";
+  for (const char* campo : {"Nome", "Raça", "Experiência", "Mão Direita", "Bolinhas"}) {
+    const QRect legenda = Legenda(0, QString::fromUtf8(campo));
+    const QRect dupla(legenda.topLeft() * 2, legenda.size() * 2);
+    EXPECT_TRUE(Iguais(captura, *origem + dupla.topLeft(), fundo, dupla.topLeft(), dupla.size())) << campo;
+    EXPECT_GT(DetalhesFinos(captura, dupla.translated(*origem)), 20) << campo << ": enlarged from 1x";
+  }
+  // The first dot of "Bolinhas" (filled): 40 device pixels wide at 2 x (top + 17).
+  const QRect linha = Controle(0, QStringLiteral("Bolinhas")).Limites;
+  const QRect ponto((linha.left() + 2) * 2, (linha.top() + 17) * 2, 40, 40);
+  EXPECT_GT(PixelsDeBorda(captura, ponto.translated(*origem), fundo, *origem), 20) << "a jagged dot";
+  const QImage simples = Captura(0);
+  const auto origemSimples = OrigemDaPagina(simples, Fundo(0));
+  ASSERT_TRUE(origemSimples);
+  const QRect pontoSimples(linha.left() + 2, linha.top() + 17, 20, 20);
+  EXPECT_EQ(PixelsDeBorda(simples, pontoSimples.translated(*origemSimples), Fundo(0), *origemSimples), 0)
+      << "at 1x a dot stays as the platform draws it";
 }
 
 TEST_F(TCapturaPaginas, APageTheViewLacksIsRefusedWithItsCount) {

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,25 @@ void TQtCanvasPeer::CopyPixels(int X, int Y, const TPixelView& Source) {
 
 void TQtCanvasPeer::BlendPixels(int X, int Y, const TPixelView& Source) {
   FPainter.drawImage(X, Y, ViewToQImage(Source));
+}
+
+// The pixels' own device: a widget's paint may be redirected to another surface (a grab, a
+// render into an image), whose ratio is what counts.
+double TQtCanvasPeer::DevicePixelRatio() const {
+  const QPaintEngine* motor = FPainter.paintEngine();
+  const QPaintDevice* pixels = motor && motor->paintDevice() ? motor->paintDevice() : FPainter.device();
+  return pixels->devicePixelRatioF();
+}
+
+// The image takes the device's ratio, so the painter lays its pixels one to one.
+void TQtCanvasPeer::DrawDevicePixels(int DeviceX, int DeviceY, const TPixelView& Source) {
+  const double razao = DevicePixelRatio();
+  QImage imagem = ViewToQImage(Source);
+  imagem.setDevicePixelRatio(razao);
+  const QPainter::CompositionMode modo = FPainter.compositionMode();
+  if (Source.Format == TPixelFormat::pfOpaque) FPainter.setCompositionMode(QPainter::CompositionMode_Source);
+  FPainter.drawImage(QPointF(DeviceX / razao, DeviceY / razao), imagem);
+  FPainter.setCompositionMode(modo);
 }
 
 void TQtCanvasPeer::DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) {

@@ -24,6 +24,8 @@ public:
   void FillRect(const TRect& R, TColor Rgb) override;
   void CopyPixels(int X, int Y, const TPixelView& Source) override;
   void BlendPixels(int X, int Y, const TPixelView& Source) override;
+  double DevicePixelRatio() const override;
+  void DrawDevicePixels(int DeviceX, int DeviceY, const TPixelView& Source) override;
   void DrawTextLine(int X, int Y, const String& Line, const TFontData& Font, TColor Rgb) override;
   void Save() override;
   void Restore() override;

@@ -172,9 +172,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark(umProcessador ? "ReduzirUm" : "ReduzirTodos", Reduzir)
       ->Unit(benchmark::kMicrosecond)
       ->UseRealTime();
-  const std::pair<const char*, void (*)(benchmark::State&)> pinturas[] = {
-      {"PintarVazio", &PintarVazio}, {"PintarLinha", &PintarLinha}, {"PintarBolinha", &PintarBolinha},
-      {"PintarLinha2x", &PintarLinha2x}};
+  const std::pair<const char*, void (*)(benchmark::State&)> pinturas[] = {{"PintarVazio", &PintarVazio},
+                                                                          {"PintarLinha", &PintarLinha},
+                                                                          {"PintarBolinha", &PintarBolinha},
+                                                                          {"PintarLinha2x", &PintarLinha2x}};
   if (!umProcessador)
     for (const auto& [nome, pintura] : pinturas)
       benchmark::RegisterBenchmark(nome, pintura)->Unit(benchmark::kMicrosecond)->UseRealTime();

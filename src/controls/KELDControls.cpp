@@ -26,6 +26,7 @@ void TKCustomURLImage::NeedRedraw() {
 }
 
 void TKCustomURLImage::PictureChanged(TObject*) {
+  SetHint(FPicture->MotivoFalha());
   if (FExibirProgresso) NeedRedraw();
 }
 

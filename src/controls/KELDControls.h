@@ -59,6 +59,7 @@ protected:
 
   // Repaints unless a form layout is being loaded or repaints are ignored.
   virtual void NeedRedraw();
+  // Repaints, and shows why the picture failed as the control's hint (none while it has not).
   virtual void PictureChanged(TObject* Sender);
   virtual void PictureLoadedChanged(TObject* Sender);
   virtual void DefinirURL(const QString& Value);

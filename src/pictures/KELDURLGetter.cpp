@@ -117,6 +117,8 @@ TKELDURLGetter::~TKELDURLGetter() {
 void TKELDURLGetter::CarregarURL(const String& URL, const String& Usuario, const String& Senha) {
   LiberarJob();
   FAbortado = false;
+  FFalha = TFalhaTransferencia::Nenhuma;
+  FCodigoResposta = 0;
   if (EmBranco(URL)) return;
   FDownloadJob = Construct<TKELDDownloadJob>(URL, Usuario, Senha, FHandleComunicar);
   FOnInicio(this);
@@ -142,7 +144,9 @@ void TKELDURLGetter::WndProc(TMessage& Message) {
   }
 }
 
-void TKELDURLGetter::WMUrlGetterErro(TMessage&) {
+void TKELDURLGetter::WMUrlGetterErro(TMessage& Message) {
+  FFalha = static_cast<TFalhaTransferencia>(Message.WParam);
+  FCodigoResposta = static_cast<long>(Message.LParam);
   FOnErro(this);
 }
 
@@ -275,6 +279,8 @@ void TThreadURLGetter::ProcessarJob() {
 bool TThreadURLGetter::Baixar() {
   FAbortar = false;
   FExcesso = false;
+  FFalha = TFalhaTransferencia::Nenhuma;
+  FCodigoResposta = 0;
   FTempFileLocalizacao.Clear();
   TPedidoURL pedido;
   {
@@ -283,13 +289,22 @@ bool TThreadURLGetter::Baixar() {
     if (!job) return false;  // detached meanwhile; the failure report goes nowhere
     pedido = TPedidoURL{job->FURL, job->FUsuario, job->FSenha};
   }
-  if (!EnderecoAceito(pedido.URL)) return false;
+  if (!EnderecoAceito(pedido.URL)) {
+    FFalha = TFalhaTransferencia::Endereco;
+    return false;
+  }
   const std::unique_ptr<IKELDTransferenciaURL> transferencia = CriarTransferenciaURL(FLimites);
-  return transferencia->Executar(pedido, *this) && !FExcesso;
+  const bool baixou = transferencia->Executar(pedido, *this);
+  FCodigoResposta = transferencia->CodigoResposta();
+  if (FExcesso)
+    FFalha = TFalhaTransferencia::Excesso;
+  else if (!baixou)
+    FFalha = transferencia->Falha();
+  return baixou && !FExcesso;
 }
 
 void TThreadURLGetter::NotificarErro() {
-  Notificar(WM_URLGETTER_ERRO, 0, 0);
+  Notificar(WM_URLGETTER_ERRO, static_cast<WPARAM>(FFalha), static_cast<LPARAM>(FCodigoResposta));
 }
 
 void TThreadURLGetter::EnviarArquivo() {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <memory>
 
-constexpr unsigned WM_URLGETTER_ERRO = 0x1788;        // posted; 0, 0
+constexpr unsigned WM_URLGETTER_ERRO = 0x1788;        // posted; failure kind, server's status
 constexpr unsigned WM_URLGETTER_INICIO = 0x1789;      // posted; 0, 0
 constexpr unsigned WM_URLGETTER_FIM = 0x178A;         // posted; 0, 0
 constexpr unsigned WM_URLGETTER_PROGRESSO = 0x178B;   // posted; bytes so far, total or 0
@@ -46,6 +46,10 @@ public:
 
   // True when the last request was stopped by OnProgresso raising EAbort.
   bool Abortado() const { return FAbortado; }
+  // Why the last request failed, as OnErro reports it (Nenhuma before that), and the status of
+  // the server's answer (0 when none came).
+  TFalhaTransferencia Falha() const { return FFalha; }
+  long CodigoResposta() const { return FCodigoResposta; }
 
   const TNotifyEvent& OnInicio() const { return FOnInicio; }
   void SetOnInicio(const TNotifyEvent& Evento) { FOnInicio = Evento; }
@@ -80,6 +84,8 @@ private:
   TURLGetterProgressoEvento FOnProgresso;
   TURLGetterDadosEvento FOnDados;
   bool FAbortado = false;
+  TFalhaTransferencia FFalha = TFalhaTransferencia::Nenhuma;
+  long FCodigoResposta = 0;
   TKELDDownloadJob* FDownloadJob = nullptr;  // owned
   HWND FHandleComunicar = 0;
 };
@@ -126,10 +132,11 @@ public:
 protected:
   void Execute() override;
   // The current job's transfer, on this thread; false when it failed, its address was refused,
-  // its body exceeded the maximum, or the job was detached.
+  // its body exceeded the maximum, or the job was detached. Records why it failed.
   virtual bool Baixar();
   // Serves the current job to its end (a failure is reported, not raised), then unlinks it.
   virtual void ProcessarJob();
+  // Reports the failure Baixar recorded.
   virtual void NotificarErro();
   // Sends the stored file's path and waits until the requester has handled it; nothing for a
   // detached job.
@@ -156,6 +163,8 @@ private:
   TCriticalSection FSecaoCritica;  // guards FDownloadJob against Desvincular; after the registry's lock
   String FTempFileLocalizacao;     // the stored file's path for the current job; worker only
   bool FExcesso = false;           // the current transfer reported too large a body; worker only
+  TFalhaTransferencia FFalha = TFalhaTransferencia::Nenhuma;  // the current job's; worker only
+  long FCodigoResposta = 0;                                   // the current job's; worker only
   const TLimitesTransferencia FLimites;
   const std::shared_ptr<TRegistroDownloads> FRegistro;
 };

@@ -13,6 +13,8 @@ const QString StatusCarregando = QStringLiteral("Carregando");
 const QString StatusRecebendo = QStringLiteral("Carregando..");
 const QString StatusAbortado = QStringLiteral("Download Abortado");
 const QString StatusErro = QStringLiteral("Erro ao carregar imagem");
+const QString MotivoNaoImagem = QStringLiteral("não é uma imagem");
+const QString MotivoImagemGrande = QStringLiteral("imagem grande demais");
 
 // The calling thread's inner pictures; created with the first, freed with the last.
 thread_local std::vector<TInnerUrlPicture*>* ListaInnerPictures = nullptr;
@@ -132,6 +134,7 @@ void TInnerUrlPicture::SetURL(const QString& Value) {
   if (vivo.expired()) return;
   FDownloading = false;
   FTextoStatus.clear();
+  FMotivoFalha.clear();
   FPictureLoaded = false;
   FPicture->SetGraphic(nullptr);
   NotificarMudanca();
@@ -178,7 +181,8 @@ void TInnerUrlPicture::URLGetterFim(TObject*) {
   NotificarMudanca();
 }
 
-void TInnerUrlPicture::URLGetterErro(TObject*) {
+void TInnerUrlPicture::URLGetterErro(TObject* Sender) {
+  if (Sender == FURLGetter.get()) FMotivoFalha = MotivoDoGetter();
   FDownloading = false;
   FPictureLoaded = false;
   FTextoStatus = StatusErro;
@@ -214,12 +218,27 @@ void TInnerUrlPicture::CarregarArquivo(const QString& Arquivo) {
     FPicture->SetGraphic(bitmap.get());
     FPictureLoaded = true;
     AtualizarDesejados();
+  } catch (const EPictureTooLarge&) {
+    FalharDecodificacao(MotivoImagemGrande);
+    return;
   } catch (...) {
-    DescartarPicture();
-    URLGetterErro(this);
+    FalharDecodificacao(MotivoNaoImagem);
     return;
   }
   NotificarMudanca();
+}
+
+void TInnerUrlPicture::FalharDecodificacao(const QString& Motivo) {
+  DescartarPicture();
+  FMotivoFalha = Motivo;
+  URLGetterErro(this);
+}
+
+// The protocol's name goes with a server's status: an ftp address's reply is not an HTTP one.
+QString TInnerUrlPicture::MotivoDoGetter() const {
+  const std::optional<TEnderecoURL> endereco = EnderecoAceito(FURL);
+  const TEsquemaURL esquema = endereco ? endereco->Esquema : TEsquemaURL::HTTP;
+  return DescreverFalha(FURLGetter->Falha(), FURLGetter->CodigoResposta(), esquema);
 }
 
 // ---------------------------------------------------------------------------------------------

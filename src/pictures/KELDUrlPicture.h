@@ -107,6 +107,9 @@ public:
   bool Downloading() const { return FDownloading; }
   double Progresso() const { return FProgresso; }
   const QString& TextoStatus() const { return FTextoStatus; }
+  // Why the picture failed, in a few words ("HTTP 404", "não é uma imagem"); empty unless the
+  // status is the error one.
+  const QString& MotivoFalha() const { return FMotivoFalha; }
   int CountReferencia() const { return FCountReferencia; }
   void SetCountReferencia(int Value) { FCountReferencia = Value; }
   int MaxBytes() const { return FMaxBytes; }
@@ -117,6 +120,8 @@ public:
 protected:
   // FPicture's own change event; nothing to do.
   virtual void PictureChange(TObject* Sender);
+  // Sender is the getter for a failed download, whose failure gives the reason; anyone else
+  // (CarregarArquivo, for a file that did not decode) has set the reason already.
   virtual void URLGetterErro(TObject* Sender);
   virtual void URLGetterDados(const String& Arquivo);
   virtual void URLGetterInicio(TObject* Sender);
@@ -126,6 +131,8 @@ protected:
 
 private:
   void DescartarPicture();
+  void FalharDecodificacao(const QString& Motivo);
+  QString MotivoDoGetter() const;
   bool DesenharPicture(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
                        bool BoaQualidade);
   void DesenharDesejadoFino(TCanvas* Destino, const TRect& Regiao, const TInnerDesejadoPicture& Desejado);
@@ -137,6 +144,7 @@ private:
   std::unique_ptr<TPicture> FPicture;
   bool FDownloading = false;
   QString FTextoStatus;
+  QString FMotivoFalha;
   bool FPictureLoaded = false;
   double FProgresso = 0;
   int FCountReferencia = 0;
@@ -171,6 +179,8 @@ public:
   bool PictureLoaded() const { return FInner && FInner->PictureLoaded(); }
   double PictureLoadProgresso() const { return FInner ? FInner->Progresso() : 0; }
   bool Downloading() const { return FInner && FInner->Downloading(); }
+  // Why the inner picture failed; empty without one, or while it has not failed.
+  QString MotivoFalha() const { return FInner ? FInner->MotivoFalha() : QString(); }
   TInnerUrlPicture* Inner() const { return FInner; }
 
   // Announces the size and flags the control will draw with, so that a rendition is kept for

@@ -332,6 +332,60 @@ TEST_F(ControleURL, PaintsTheLoadingStatusThenThePictureOverItsParent) {
   EXPECT_EQ(ContarCor(imagem, kFundo, imagem.rect()), 105 * 105 - 40 * 30);
 }
 
+// A failed picture keeps the error status in its frame and tells why in the control's hint,
+// whatever failed: the server, the connection, the address or the file's content. A picture that
+// arrives, or no picture at all, leaves no hint.
+TEST_F(ControleURL, AFailedPictureKeepsItsStatusAndTellsWhyInTheHint) {
+  TServidorHTTPLocal desligado;
+  const QString fechado = desligado.URL(QStringLiteral("/retrato.png"));
+  desligado.Parar();
+  TRespostaTeste texto;
+  texto.Corpo = QByteArray("nenhuma figura aqui").repeated(8);
+  Servidor.Definir("/texto.png", texto);
+  TRespostaTeste gigante;
+  gigante.Corpo = PngGigante(100000, 100000);
+  Servidor.Definir("/gigante.png", gigante);
+  struct TCaso {
+    const char* Nome;
+    QString URL;
+    const char* Motivo;
+  };
+  const TCaso casos[] = {
+      {"missing on the server", Servidor.URL(QStringLiteral("/ausente.png")), "HTTP 404"},
+      {"nobody listening", fechado, "conexão recusada"},
+      {"not a picture", Servidor.URL(QStringLiteral("/texto.png")), "não é uma imagem"},
+      {"too large to decode", Servidor.URL(QStringLiteral("/gigante.png")), "imagem grande demais"},
+      {"a scheme never fetched", QStringLiteral("gopher://127.0.0.1/retrato.png"), "endereço inválido"},
+      {"no address at all", QStringLiteral("retrato de Aelin"), "endereço inválido"},
+      {"no such local file", QStringLiteral("file:///nao/existe/retrato.png"), "arquivo não encontrado ou ilegível"},
+  };
+  TFichaFoto ficha;
+  TDBImagemEspia controle(nullptr);
+  controle.SetDataField(QStringLiteral("Foto"));
+  controle.SetDataSource(ficha.Fonte);
+  const auto terminou = [&] {
+    return !controle.Frente()->Downloading() && !controle.Frente()->Inner()->TextoStatus().startsWith(u"Carregando");
+  };
+  for (const TCaso& caso : casos) {
+    SCOPED_TRACE(caso.Nome);
+    ficha.Gravar(caso.URL);
+    EXPECT_TRUE(controle.Hint().IsEmpty()) << "a new address forgets the last failure";
+    ASSERT_TRUE(ProcessarAte(terminou));
+    EXPECT_EQ(controle.Frente()->Inner()->TextoStatus(), QStringLiteral("Erro ao carregar imagem"));
+    EXPECT_EQ(controle.Hint(), String::FromUtf8(caso.Motivo));
+    const QImage imagem = Renderizar(controle);
+    EXPECT_GT(ContarCor(imagem, 0xFFFFFF, imagem.rect()), 105 * 105 / 2) << "the status text's white box";
+  }
+  ficha.Gravar(ServirImagem("/retrato.png", ImagemSolida(20, 20, kAzul)));
+  ASSERT_TRUE(ProcessarAte([&] { return controle.Picture() != nullptr; }));
+  EXPECT_TRUE(controle.Hint().IsEmpty());
+  ficha.Gravar(fechado);
+  ASSERT_TRUE(ProcessarAte(terminou));
+  ficha.Gravar(QString());
+  EXPECT_TRUE(controle.Hint().IsEmpty()) << "no picture, no reason";
+  EsperarDownloads();
+}
+
 // ---------------------------------------------------------------------------------------------
 // TKDBUrlImage
 

@@ -219,7 +219,8 @@ TEST(TCanvas, OnAFinerSurfaceEllipsesAreSmoothAtTheDevicesPixels) {
     EXPECT_GT(suaves, 20) << "the rim is antialiased";
     EXPECT_EQ(Rgb(pixels, n / 2, n / 2), 0x0000FFu);
     const int a = int(2 * razao), b = int(22 * razao);
-    EXPECT_EQ(Pintado(QImageView(pixels), Fundo), Rect(a, a, b, b)) << "the footprint of the box, at the device's pixels";
+    EXPECT_EQ(Pintado(QImageView(pixels), Fundo), Rect(a, a, b, b))
+        << "the footprint of the box, at the device's pixels";
   }
   TTelaFina simples(1.0, 24, 24);
   simples.Canvas.Ellipse(2, 2, 22, 22);

@@ -379,8 +379,8 @@ TEST_F(FotosURL, OnAFinerScreenTheRenditionHoldsTheDevicesPixels) {
   ASSERT_NE(desejado, nullptr);
   EXPECT_EQ(desejado->Picture()->Width(), 400) << "200 x 50 at twice the pixels";
   EXPECT_EQ(desejado->Picture()->Height(), 100);
-  EXPECT_EQ(QImage(BitmapToQImage(*desejado->Picture()->Bitmap())).copy(0, 40, 4, 1),
-            listrada.copy(0, 40, 4, 1)) << "the picture's own pixels, not the 1x rendition's averages";
+  EXPECT_EQ(QImage(BitmapToQImage(*desejado->Picture()->Bitmap())).copy(0, 40, 4, 1), listrada.copy(0, 40, 4, 1))
+      << "the picture's own pixels, not the 1x rendition's averages";
 
   QImage tela(460, 460, QImage::Format_RGB32);
   tela.fill(kFundo);

@@ -174,6 +174,14 @@ void TControl::resizeEvent(QResizeEvent* evento) {
   UpdateInnerBounds();
 }
 
+String TControl::Hint() const {
+  return toolTip();
+}
+
+void TControl::SetHint(const String& Value) {
+  setToolTip(Value);
+}
+
 void TControl::SetPopupMenu(TPopupMenu* menu) {
   if (menu == FPopupMenu) return;
   if (FPopupMenu) RemoveFreeNotification(FPopupMenu);

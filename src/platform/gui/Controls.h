@@ -114,6 +114,10 @@ public:
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int Value);
 
+  // What the mouse resting over the control shows beside it (a tooltip); empty: nothing.
+  String Hint() const;
+  void SetHint(const String& Value);
+
   // The menu that a right click on the control opens, or null. Not owned: the menu's owner
   // frees it, and the control forgets it then.
   TPopupMenu* PopupMenu() const { return FPopupMenu; }

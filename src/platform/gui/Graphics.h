@@ -187,6 +187,12 @@ public:
   using Exception::Exception;
 };
 
+// A picture file whose pixels would take more than the decode limit allows.
+class EPictureTooLarge : public EInvalidGraphic {
+public:
+  using EInvalidGraphic::EInvalidGraphic;
+};
+
 // The memory or the window system refused the pixels of a bitmap.
 class EOutOfResources : public Exception {
 public:

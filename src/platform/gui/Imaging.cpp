@@ -92,14 +92,15 @@ QImage ReadImage(QIODevice* Device, const QByteArray& Formato) {
   leitor.setAutoTransform(true);
   const QSize declarado = leitor.size();
   if (declarado.isValid()) {
+    if (declarado.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture size is not usable"));
     const QSize tamanho = DecodedSize(declarado, leitor.supportsOption(QImageIOHandler::ScaledSize));
-    if (tamanho.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture size is not usable"));
+    if (tamanho.isEmpty()) throw EPictureTooLarge(QStringLiteral("Picture is too large"));
     if (tamanho != declarado) leitor.setScaledSize(tamanho);
   }
   QImage imagem = leitor.read();
   if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
     throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2").arg(QString::fromLatin1(Formato), leitor.errorString()));
-  if (Excede(imagem.size(), MaxDecodedImageBytes)) throw EInvalidGraphic(QStringLiteral("Picture is too large"));
+  if (Excede(imagem.size(), MaxDecodedImageBytes)) throw EPictureTooLarge(QStringLiteral("Picture is too large"));
   return imagem;
 }
 

@@ -164,6 +164,41 @@ String ArquivoDoEndereco(const String& Endereco) {
   return endereco && endereco->Esquema == TEsquemaURL::Arquivo ? endereco->CaminhoLocal : String();
 }
 
+bool SemConexao(TFalhaTransferencia Falha) {
+  return Falha == TFalhaTransferencia::Conexao || Falha == TFalhaTransferencia::Desconhecido ||
+         Falha == TFalhaTransferencia::Recusada;
+}
+
+namespace {
+
+// A server's refusal: its status under the protocol's name; without one, the words alone.
+String RecusaDoServidor(long CodigoResposta, TEsquemaURL Esquema) {
+  if (CodigoResposta <= 0) return u"erro do servidor";
+  return String(Esquema == TEsquemaURL::FTP ? u"FTP " : u"HTTP ") + String::Number(CodigoResposta);
+}
+
+}  // namespace
+
+String DescreverFalha(TFalhaTransferencia Falha, long CodigoResposta, TEsquemaURL Esquema) {
+  switch (Falha) {
+    case TFalhaTransferencia::Nenhuma: return {};
+    case TFalhaTransferencia::Endereco: return u"endereço inválido";
+    case TFalhaTransferencia::Conexao: return u"o servidor não respondeu";
+    case TFalhaTransferencia::Desconhecido: return u"servidor não encontrado";
+    case TFalhaTransferencia::Recusada: return u"conexão recusada";
+    case TFalhaTransferencia::Servidor: return RecusaDoServidor(CodigoResposta, Esquema);
+    case TFalhaTransferencia::Incompleta: return u"download incompleto";
+    case TFalhaTransferencia::Parada: return u"o servidor parou de enviar";
+    case TFalhaTransferencia::Lenta: return u"download lento demais";
+    case TFalhaTransferencia::Excesso: return u"arquivo grande demais";
+    case TFalhaTransferencia::ArquivoLocal: return u"arquivo não encontrado ou ilegível";
+    case TFalhaTransferencia::Abortada: return u"download interrompido";
+    case TFalhaTransferencia::Armazenamento: return u"não foi possível gravar o arquivo baixado";
+    case TFalhaTransferencia::Indisponivel: return u"downloads indisponíveis nesta versão";
+  }
+  return {};
+}
+
 // ---------------------------------------------------------------------------------------------
 // TVigiaTransferencia
 

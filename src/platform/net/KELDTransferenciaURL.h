@@ -63,7 +63,9 @@ struct TLimitesTransferencia {
 enum class TFalhaTransferencia {
   Nenhuma,
   Endereco,       // not a URL, or a scheme that is not fetched
-  Conexao,        // no answer: host unknown, refused, timed out
+  Conexao,        // no answer: the host unreachable or silent, or timed out
+  Desconhecido,   // the host's name does not resolve
+  Recusada,       // the host refused the connection: nothing listens there
   Servidor,       // the server answered with an error (see CodigoResposta)
   Incompleta,     // the body ended early
   Parada,         // no byte arrived for too long
@@ -75,7 +77,15 @@ enum class TFalhaTransferencia {
   Indisponivel,   // this build has no transfer of its own yet
 };
 
+// Whether the failure means the server could not be reached at all (the network may be down).
+bool SemConexao(TFalhaTransferencia Falha);
+
 enum class TEsquemaURL { HTTP, HTTPS, FTP, Arquivo };
+
+// Why a transfer failed, in a few words for the person who asked for it: "HTTP 404" or "FTP 550"
+// for a server's refusal (its status, under the name of the address's protocol), "conexão
+// recusada", "endereço inválido". Empty for Nenhuma.
+String DescreverFalha(TFalhaTransferencia Falha, long CodigoResposta, TEsquemaURL Esquema = TEsquemaURL::HTTP);
 
 // An address a transfer may fetch.
 struct TEnderecoURL {

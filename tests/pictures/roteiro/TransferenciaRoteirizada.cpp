@@ -50,6 +50,7 @@ public:
   bool Executar(const TPedidoURL& Pedido, IKELDOuvinteTransferencia& Ouvinte) override {
     const TRoteiro roteiro = RoteiroDe(Pedido.URL);
     const std::size_t indice = Registrar(Pedido);
+    FCodigoResposta = roteiro.CodigoResposta;
     if (!roteiro.Iniciar) {
       FFalha = TFalhaTransferencia::Endereco;
       Terminar(indice, false);
@@ -66,7 +67,7 @@ public:
   }
 
   TFalhaTransferencia Falha() const override { return FFalha; }
-  long CodigoResposta() const override { return 0; }
+  long CodigoResposta() const override { return FCodigoResposta; }
 
 private:
   // The reports and the hold; false when the transfer was asked to stop and stopped.
@@ -91,6 +92,7 @@ private:
   }
 
   TFalhaTransferencia FFalha = TFalhaTransferencia::Nenhuma;
+  long FCodigoResposta = 0;
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ struct TRoteiro {
   bool IgnorarParada = false;  // never asks whether to stop
   String Arquivo;              // reported before the end; empty: none
   bool Sucesso = true;         // false: fails at the end, after its file if it has one
+  long CodigoResposta = 0;     // the server's status it reports
 };
 
 // What one transfer was asked for and how it went.

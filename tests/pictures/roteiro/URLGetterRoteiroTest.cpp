@@ -81,23 +81,26 @@ struct TCasoFalha {
   TRoteiro Roteiro;
   TEventos Esperado;
   bool ChegaATransferencia;
+  TFalhaTransferencia Falha;  // as the getter has it when OnErro comes, with the script's status
 };
 
 TEST_F(URLGetterRoteiro, FailuresEndWithOnErroLastAndRefusedAddressesNeverReachATransfer) {
+  using F = TFalhaTransferencia;
   TRoteiro falha;
   falha.Sucesso = false;
+  falha.CodigoResposta = 503;
   TRoteiro recusada;
   recusada.Iniciar = false;
-  TRoteiro arquivoEFalha = ComArquivo(u"/tmp/meio.png");
-  arquivoEFalha.Sucesso = false;
+  TRoteiro meio = ComArquivo(u"/tmp/meio.png");
+  meio.Sucesso = false;
   const TCasoFalha casos[] = {
-      {"fails once begun", u"http://exemplo/falha.png", falha, {"inicio", "fim", "erro"}, true},
-      {"refused by the transfer before it began", u"http://exemplo/recusada.png", recusada, {"inicio", "erro"}, true},
-      {"a file, then a failure", u"http://exemplo/meio.png", arquivoEFalha, {"inicio", "dados", "fim", "erro"}, true},
-      {"ends well without a file", u"ftp://exemplo/vazio.png", TRoteiro{}, {"inicio", "fim", "erro"}, true},
-      {"a scheme no platform fetches", u"gopher://exemplo/x.png", TRoteiro{}, {"inicio", "erro"}, false},
-      {"no scheme", u"exemplo/x.png", TRoteiro{}, {"inicio", "erro"}, false},
-      {"a file of another machine", u"file://outra/x.png", TRoteiro{}, {"inicio", "erro"}, false},
+      {"fails once begun", u"http://exemplo/falha.png", falha, {"inicio", "fim", "erro"}, true, F::Servidor},
+      {"refused by the transfer", u"http://exemplo/recusada.png", recusada, {"inicio", "erro"}, true, F::Endereco},
+      {"a file, then failure", u"http://exemplo/meio.png", meio, {"inicio", "dados", "fim", "erro"}, true, F::Servidor},
+      {"ends well without a file", u"ftp://exemplo/vazio.png", TRoteiro{}, {"inicio", "fim", "erro"}, true, F::Nenhuma},
+      {"a scheme no platform fetches", u"gopher://exemplo/x.png", TRoteiro{}, {"inicio", "erro"}, false, F::Endereco},
+      {"no scheme", u"exemplo/x.png", TRoteiro{}, {"inicio", "erro"}, false, F::Endereco},
+      {"a file of another machine", u"file://outra/x.png", TRoteiro{}, {"inicio", "erro"}, false, F::Endereco},
   };
   for (const TCasoFalha& caso : casos) {
     SCOPED_TRACE(caso.Nome);
@@ -108,7 +111,14 @@ TEST_F(URLGetterRoteiro, FailuresEndWithOnErroLastAndRefusedAddressesNeverReachA
     ProcessarPor(30ms);
     EXPECT_EQ(gravador.SemProgresso(), caso.Esperado);
     EXPECT_EQ(TRoteiros::Iniciada(caso.Endereco), caso.ChegaATransferencia);
+    EXPECT_EQ(gravador.Getter->Falha(), caso.Falha);
+    EXPECT_EQ(gravador.Getter->CodigoResposta(), caso.Roteiro.CodigoResposta);
   }
+  TGravadorURLGetter gravador;  // a new request forgets the last one's failure
+  gravador.Getter->CarregarURL(u"gopher://exemplo/x.png");
+  ASSERT_TRUE(ProcessarAte([&] { return gravador.Houve("erro"); }));
+  gravador.Getter->CarregarURL(u"http://exemplo/outra.png");
+  EXPECT_EQ(gravador.Getter->Falha(), TFalhaTransferencia::Nenhuma);
 }
 
 TEST_F(URLGetterRoteiro, TheTransferGetsTheURLAsGivenAndTheCredentials) {
@@ -224,6 +234,8 @@ TEST_F(URLGetterRoteiro, ABodyAboveTheMaximumFailsTheJobWhateverTheTransferDoes)
     EXPECT_EQ(gravador.SemProgresso(), caso.Esperado);
     EXPECT_TRUE(gravador.Houve("progresso")) << "the requester sees the size that stopped it";
     EXPECT_EQ(TRoteiros::Execucao(URL(n)).Parada, caso.Parada);
+    EXPECT_EQ(gravador.Getter->Falha(),
+              gravador.Houve("erro") ? TFalhaTransferencia::Excesso : TFalhaTransferencia::Nenhuma);
   }
 }
 

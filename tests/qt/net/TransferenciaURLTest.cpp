@@ -147,7 +147,7 @@ TEST_F(TransferenciaURL, FailuresEndWithoutAFileAndStoreNothing) {
       {FServidor.URL(QStringLiteral("/inexistente")), {"404", TFalhaTransferencia::Servidor, true}},
       {FServidor.URL(QStringLiteral("/erro")), {"500", TFalhaTransferencia::Servidor, true}},
       {FServidor.URL(QStringLiteral("/truncado")), {"truncated body", TFalhaTransferencia::Incompleta, true}},
-      {fechado, {"nobody listening", TFalhaTransferencia::Conexao, true}},
+      {fechado, {"nobody listening", TFalhaTransferencia::Recusada, true}},
       {QStringLiteral("gopher://127.0.0.1/x"), {"unknown scheme", TFalhaTransferencia::Endereco, false}},
       {QStringLiteral("sem esquema"), {"no scheme", TFalhaTransferencia::Endereco, false}},
   };

@@ -93,6 +93,7 @@ struct TKELDTransferenciaURLQt::TEstado {
   bool CorpoDecidido = false;  // per answer: redirects and challenges come with bodies of their own
   bool IgnorarCorpo = false;
   TFalhaTransferencia Motivo = TFalhaTransferencia::Nenhuma;  // why we stopped it, if we did
+  long ErroSistema = 0;  // the system's error number of the last failed connect, if any
   std::unique_ptr<TKELDCacheURL::TGravacao> Gravacao;
   TKELDCacheURL::TValidadores Validadores;
   qint64 BytesCorpo = 0;  // of the current answer
@@ -200,14 +201,16 @@ struct TKELDTransferenciaURLQt::TEstado {
 
 namespace {
 
-TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, TFalhaTransferencia Motivo) {
+// ErroSistema: the system's error number of a connect that failed (ECONNREFUSED: refused).
+TFalhaTransferencia Classificar(CURLcode Codigo, long Resposta, long ErroSistema, TFalhaTransferencia Motivo) {
   if (Motivo != TFalhaTransferencia::Nenhuma) return Motivo;
   switch (Codigo) {
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT: return TFalhaTransferencia::Endereco;
     case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_HOST: return TFalhaTransferencia::Desconhecido;
     case CURLE_COULDNT_CONNECT:
+      return ErroSistema == ECONNREFUSED ? TFalhaTransferencia::Recusada : TFalhaTransferencia::Conexao;
     case CURLE_GOT_NOTHING: return TFalhaTransferencia::Conexao;
     case CURLE_OPERATION_TIMEDOUT: return Resposta == 0 ? TFalhaTransferencia::Conexao : TFalhaTransferencia::Parada;
     case CURLE_SEND_ERROR:
@@ -354,6 +357,7 @@ QString TKELDTransferenciaURLQt::BaixarPorCurl(const QByteArray& Endereco, const
   Estado.Iniciar();
   const CURLcode codigo = curl_easy_perform(h);
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &FCodigoResposta);
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &Estado.ErroSistema);
   Estado.Curl = nullptr;
   return Resultado(codigo, Estado, Anterior ? Anterior->Arquivo : QString());
 }
@@ -400,8 +404,8 @@ QString TKELDTransferenciaURLQt::Resultado(int Codigo, TEstado& Estado, const QS
     }
     return Armazenar(Estado);
   }
-  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.Motivo);
-  if (FFalha == TFalhaTransferencia::Conexao && !Anterior.isEmpty()) {
+  FFalha = Classificar(static_cast<CURLcode>(Codigo), resposta, Estado.ErroSistema, Estado.Motivo);
+  if (SemConexao(FFalha) && !Anterior.isEmpty()) {
     FFalha = TFalhaTransferencia::Nenhuma;  // offline: the copy seen before is what there is
     return Anterior;
   }

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -189,13 +190,37 @@ std::string TAreaDeTrabalho::Nome(unsigned long janela) {
 }
 
 unsigned long TAreaDeTrabalho::Janela(const std::string& nome) {
+  return Procurar([&](unsigned long janela) { return Nome(janela).find(nome) != std::string::npos; });
+}
+
+unsigned long TAreaDeTrabalho::JanelaDoTipo(const std::string& tipo) {
+  const Atom propriedade = XInternAtom(FDisplay, "_NET_WM_WINDOW_TYPE", False);
+  const Atom procurado = XInternAtom(FDisplay, tipo.c_str(), False);
+  return Procurar([&](unsigned long janela) {
+    Atom recebido = 0;
+    int formato = 0;
+    unsigned long quantos = 0, restantes = 0;
+    unsigned char* dados = nullptr;
+    bool achou = false;
+    if (XGetWindowProperty(FDisplay, janela, propriedade, 0, 16, False, XA_ATOM, &recebido, &formato, &quantos,
+                           &restantes, &dados) == Success &&
+        dados && formato == 32) {
+      const auto* tipos = reinterpret_cast<const Atom*>(dados);
+      achou = std::find(tipos, tipos + quantos, procurado) != tipos + quantos;
+    }
+    if (dados) XFree(dados);
+    return achou;
+  });
+}
+
+unsigned long TAreaDeTrabalho::Procurar(const std::function<bool(unsigned long)>& serve) {
   std::vector<Window> pendentes{DefaultRootWindow(FDisplay)};
   while (!pendentes.empty()) {
     const Window janela = pendentes.back();
     pendentes.pop_back();
     XWindowAttributes atributos{};
     if (!XGetWindowAttributes(FDisplay, janela, &atributos) || atributos.map_state != IsViewable) continue;
-    if (Nome(janela).find(nome) != std::string::npos) return janela;
+    if (serve(janela)) return janela;
     Window raiz = 0, pai = 0, *filhas = nullptr;
     unsigned quantas = 0;
     if (XQueryTree(FDisplay, janela, &raiz, &pai, &filhas, &quantas))
@@ -273,14 +298,18 @@ void TAreaDeTrabalho::Sincronizar() {
 }
 
 void TAreaDeTrabalho::Apertar(unsigned long janela, int x, int y, unsigned botao) {
+  Mover(janela, x, y);
+  XTestFakeButtonEvent(FDisplay, botao, True, CurrentTime);
+  Sincronizar();
+  XTestFakeButtonEvent(FDisplay, botao, False, CurrentTime);
+  Sincronizar();
+}
+
+void TAreaDeTrabalho::Mover(unsigned long janela, int x, int y) {
   int rx = 0, ry = 0;
   Window filha = 0;
   XTranslateCoordinates(FDisplay, janela, DefaultRootWindow(FDisplay), x, y, &rx, &ry, &filha);
   XTestFakeMotionEvent(FDisplay, DefaultScreen(FDisplay), rx, ry, CurrentTime);
-  Sincronizar();
-  XTestFakeButtonEvent(FDisplay, botao, True, CurrentTime);
-  Sincronizar();
-  XTestFakeButtonEvent(FDisplay, botao, False, CurrentTime);
   Sincronizar();
 }
 

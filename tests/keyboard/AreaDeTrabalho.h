@@ -63,6 +63,11 @@ public:
   // Whether a pop-up menu is shown.
   bool MenuAberto();
 
+  // The first viewable window of that _NET_WM_WINDOW_TYPE ("_NET_WM_WINDOW_TYPE_TOOLTIP"); 0 if none.
+  unsigned long JanelaDoTipo(const std::string& tipo);
+
+  // Moves the pointer to x, y of janela, no button pressed.
+  void Mover(unsigned long janela, int x, int y);
   // A click of the left button at x, y of janela (negative: above or left of it).
   void Clicar(unsigned long janela, int x, int y);
   // One turn of the wheel with the pointer at x, y of janela.
@@ -75,6 +80,8 @@ public:
 
 private:
   void IniciarServidor();
+  // The first viewable window, depth first from the root, that serve accepts; 0 if none.
+  unsigned long Procurar(const std::function<bool(unsigned long)>& serve);
   bool GerenciadorPronto();
   void Sincronizar();
   void Apertar(unsigned long janela, int x, int y, unsigned botao);

@@ -298,6 +298,9 @@ void TForm::SetParentWindow(KELDHandle Handle) {
       windowHandle()->installEventFilter(this);  // its presses and its focus, for the keyboard
     }
   }
+  // Docked, the form is part of its host's window, which Qt does not see as this application's
+  // active window: hints show whenever the mouse rests on a control, as they do in the host.
+  setAttribute(Qt::WA_AlwaysShowToolTips, Handle != 0);
   FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry());
   if (visivel) show();
   SyncNativeWindows();

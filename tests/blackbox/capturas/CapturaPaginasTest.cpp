@@ -39,24 +39,33 @@ QImage FundoDuplo(int pagina) {
       .convertToFormat(QImage::Format_RGB32);
 }
 
-bool Iguais(const QImage& a, QPoint pa, const QImage& b, QPoint pb, QSize tamanho) {
+bool Perto(QRgb a, QRgb b, int Tolerancia) {
+  return std::abs(qRed(a) - qRed(b)) <= Tolerancia && std::abs(qGreen(a) - qGreen(b)) <= Tolerancia &&
+         std::abs(qBlue(a) - qBlue(b)) <= Tolerancia;
+}
+
+// Whether every pixel of the area is the same in both pictures, or within Tolerancia of it in
+// each channel.
+bool Iguais(const QImage& a, QPoint pa, const QImage& b, QPoint pb, QSize tamanho, int Tolerancia = 0) {
   for (int y = 0; y < tamanho.height(); ++y) {
     const auto* la = reinterpret_cast<const QRgb*>(a.constScanLine(pa.y() + y)) + pa.x();
     const auto* lb = reinterpret_cast<const QRgb*>(b.constScanLine(pb.y() + y)) + pb.x();
     for (int x = 0; x < tamanho.width(); ++x) {
-      if ((la[x] & 0xFFFFFF) != (lb[x] & 0xFFFFFF)) return false;
+      if (!Perto(la[x], lb[x], Tolerancia)) return false;
     }
   }
   return true;
 }
 
 // Where the page's top-left corner lies in the screenshot: the picture's corner, which no
-// control covers, found among the places the host's menus and tabs leave for it.
-std::optional<QPoint> OrigemDaPagina(const QImage& captura, const QImage& fundo, int escala = 1) {
+// control covers, found among the places the host's menus and tabs leave for it (at the
+// screen's scale).
+std::optional<QPoint> OrigemDaPagina(const QImage& captura, const QImage& fundo, double escala = 1,
+                                     int Tolerancia = 0) {
   const QSize canto(40, 40);
-  for (int y = 0; y + canto.height() <= std::min(captura.height(), 300 * escala); ++y)
-    for (int x = 0; x + canto.width() <= std::min(captura.width(), 100 * escala); ++x)
-      if (Iguais(captura, {x, y}, fundo, {0, 0}, canto)) return QPoint(x, y);
+  for (int y = 0; y + canto.height() <= std::min(captura.height(), int(300 * escala)); ++y)
+    for (int x = 0; x + canto.width() <= std::min(captura.width(), int(100 * escala)); ++x)
+      if (Iguais(captura, {x, y}, fundo, {0, 0}, canto, Tolerancia)) return QPoint(x, y);
   return std::nullopt;
 }
 
@@ -121,13 +130,15 @@ protected:
                                         << Saidas[pagina].Texto;
     return QImage(Dir->filePath(QStringLiteral("pagina%1.png").arg(pagina + 1))).convertToFormat(QImage::Format_RGB32);
   }
-  // The first page at a device pixel ratio of 2, on a private screen large enough for it; null
-  // when keld-host failed.
-  static QImage CapturaDupla() {
-    const QString png = Dir->filePath(QStringLiteral("pagina1@2x.png"));
+  // A page (the first unless told) at a device pixel ratio of Razao, on a private screen large
+  // enough for the whole window; null when keld-host failed.
+  static QImage CapturaEscalada(double Razao, int pagina = 0) {
+    const QString escala = QString::number(Razao);
+    const QString png = Dir->filePath(QStringLiteral("pagina%1@%2x.png").arg(pagina + 1).arg(escala));
     const std::string ficha = Dir->filePath(QStringLiteral("Aelin.ficha")).toStdString();
-    Rodar("xvfb-run -a -s '-screen 0 2200x2500x24' env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 " +
-          std::string(KELD_HOST_PATH) + " --screenshot '" + png.toStdString() + "' --page 1 '" + ficha + "'");
+    Rodar("xvfb-run -a -s '-screen 0 2200x2500x24' env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=" + escala.toStdString() +
+          " " + std::string(KELD_HOST_PATH) + " --screenshot '" + png.toStdString() + "' --page " +
+          std::to_string(pagina + 1) + " '" + ficha + "'");
     return QImage(png).convertToFormat(QImage::Format_RGB32);
   }
 
@@ -192,6 +203,24 @@ TEST_F(TCapturaPaginas, ThePortraitShowsThePictureShippedWithTheExample) {
       << "no moon at the portrait's top right";
 }
 
+// The README's screenshots (docs/pagina1..3.png) are what keld-host shows at a device pixel ratio
+// of 1: each page, its controls and the example's values on it, pixel for pixel. The host's own
+// menus and tabs around the page are not compared.
+TEST_F(TCapturaPaginas, At1xEachPageIsPixelForPixelTheOneTheReadmeShows) {
+  for (int p = 0; p < 3; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const QImage captura = CapturaEscalada(1, p);
+    const QImage readme =
+        QImage(Fonte + QStringLiteral("/docs/pagina%1.png").arg(p + 1)).convertToFormat(QImage::Format_RGB32);
+    const auto origem = OrigemDaPagina(captura, Fundo(p));
+    const auto origemReadme = OrigemDaPagina(readme, Fundo(p));
+    ASSERT_TRUE(origem && origemReadme);
+    EXPECT_TRUE(Iguais(captura, *origem, readme, *origemReadme, Fundo(p).size()))
+        << "the page differs from docs/pagina" << p + 1 << ".png; when that is meant, take it again with "
+        << "keld-host --screenshot docs/pagina" << p + 1 << ".png --page " << p + 1 << " build/examples/Aelin.ficha";
+  }
+}
+
 // How many pixels of R differ from the one to their right where that one starts a pair (x odd):
 // a picture enlarged from half the resolution repeats every pixel, and has none.
 int DetalhesFinos(const QImage& imagem, const QRect& R) {
@@ -201,13 +230,14 @@ int DetalhesFinos(const QImage& imagem, const QRect& R) {
   return n;
 }
 
-// Pixels of R that are neither black nor what the page's picture has there: a dot's soft rim.
-int PixelsDeBorda(const QImage& captura, const QRect& R, const QImage& fundo, QPoint origem) {
+// Pixels of R that are neither black nor what the page's picture has there (within Tolerancia):
+// a dot's soft rim.
+int PixelsDeBorda(const QImage& captura, const QRect& R, const QImage& fundo, QPoint origem, int Tolerancia = 0) {
   int n = 0;
   for (int y = R.top(); y <= R.bottom(); ++y)
     for (int x = R.left(); x <= R.right(); ++x) {
       const QRgb p = captura.pixel(x, y);
-      n += qGray(p) > 30 && p != fundo.pixel(QPoint(x, y) - origem);
+      n += qGray(p) > 30 && !Perto(p, fundo.pixel(QPoint(x, y) - origem), Tolerancia);
     }
   return n;
 }
@@ -216,7 +246,7 @@ int PixelsDeBorda(const QImage& captura, const QRect& R, const QImage& fundo, QP
 // for pixel, with detail a 1x picture enlarged cannot have, and the dots have soft rims; at 1x the
 // dots have none.
 TEST_F(TCapturaPaginas, AtAPixelRatioOf2CaptionsAreSharpAndDotsSmooth) {
-  const QImage captura = CapturaDupla();
+  const QImage captura = CapturaEscalada(2);
   ASSERT_FALSE(captura.isNull()) << "keld-host --screenshot at QT_SCALE_FACTOR=2 failed";
   const QImage fundo = FundoDuplo(0);
   ASSERT_EQ(fundo.size(), QSize(1994, 2080));
@@ -238,6 +268,40 @@ TEST_F(TCapturaPaginas, AtAPixelRatioOf2CaptionsAreSharpAndDotsSmooth) {
   const QRect pontoSimples(linha.left() + 2, linha.top() + 17, 20, 20);
   EXPECT_EQ(PixelsDeBorda(simples, pontoSimples.translated(*origemSimples), Fundo(0), *origemSimples), 0)
       << "at 1x a dot stays as the platform draws it";
+}
+
+// The mean difference, in levels of grey, between R of the screenshot (from the page's origin)
+// and R of a picture of the page.
+double Distancia(const QImage& captura, QPoint origem, const QImage& fundo, const QRect& R) {
+  double soma = 0;
+  for (int y = R.top(); y <= R.bottom(); ++y)
+    for (int x = R.left(); x <= R.right(); ++x)
+      soma += std::abs(qGray(captura.pixel(origem + QPoint(x, y))) - qGray(fundo.pixel(x, y)));
+  return soma / (R.width() * R.height());
+}
+
+// At a device pixel ratio of 1.5 the captions are the page's picture at twice the resolution
+// averaged down: within a level of it on average (Qt's averaging here, ours in the view), and
+// several from the 1x picture enlarged, whose edges are soft. The dots have soft rims there too.
+TEST_F(TCapturaPaginas, AtAPixelRatioOf1Point5CaptionsComeFromTheFinerPicture) {
+  const QImage captura = CapturaEscalada(1.5);
+  ASSERT_FALSE(captura.isNull()) << "keld-host --screenshot at QT_SCALE_FACTOR=1.5 failed";
+  const QSize tamanho(1496, 1560);  // 997 x 1040 at 1.5
+  const QImage fina = FundoDuplo(0).scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage ampliada = Fundo(0).scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const auto origem = OrigemDaPagina(captura, fina, 1.5, 8);
+  ASSERT_TRUE(origem) << "the page's picture is not in the screenshot";
+  for (const char* campo : {"Nome", "Raça", "Experiência", "Mão Direita", "Bolinhas"}) {
+    const QRect legenda = Legenda(0, QString::fromUtf8(campo));
+    const QRect R(legenda.topLeft() * 1.5 + QPoint(1, 1), legenda.size() * 1.5 - QSize(2, 2));
+    const double daFina = Distancia(captura, *origem, fina, R);
+    const double daAmpliada = Distancia(captura, *origem, ampliada, R);
+    EXPECT_LT(daFina, 1.0) << campo;
+    EXPECT_GT(daAmpliada, 3.0) << campo << ": enlarged from 1x";
+  }
+  const QRect linha = Controle(0, QStringLiteral("Bolinhas")).Limites;
+  const QRect ponto((linha.left() + 2) * 3 / 2, (linha.top() + 17) * 3 / 2, 30, 30);
+  EXPECT_GT(PixelsDeBorda(captura, ponto.translated(*origem), fina, *origem, 24), 15) << "a jagged dot";
 }
 
 TEST_F(TCapturaPaginas, APageTheViewLacksIsRefusedWithItsCount) {

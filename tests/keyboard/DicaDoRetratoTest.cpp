@@ -1,7 +1,7 @@
 // The portrait's hint in keld-host's docked view, as a person meets it: the pointer comes to rest
 // on a portrait that failed, moved through the X server (XTest), and the hint shows, although the
 // view has not been clicked and the host's window is the active one.
-#include "AreaDeTrabalho.h"
+#include "HostNaMesa.h"
 
 #include <filesystem>
 #include <fstream>
@@ -12,23 +12,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The middle of the portrait on page 1 (at 644, 8, 344 x 247), below the page control's tab row.
 constexpr int RetratoX = 644 + 172, RetratoY = 25 + 8 + 123;
 
-class DicaDoRetratoTest : public ::testing::TestWithParam<const char*> {
+class DicaDoRetratoTest : public THostNaMesaTest {
 protected:
-  fs::path FPasta = fs::temp_directory_path() / ("keld-dica-" + std::to_string(getpid()));
-  fs::path FArquivo = FPasta / "sem-retrato.ficha";
-  std::unique_ptr<TAreaDeTrabalho> FMesa;
-  std::unique_ptr<TProcesso> FHost;
-  unsigned long FJanelaHost = 0;
-  unsigned long FVisao = 0;
+  DicaDoRetratoTest() : THostNaMesaTest("sem-retrato") {}
 
   // The example character, its portrait's address changed to a file that does not exist.
   void SetUp() override {
-    fs::create_directories(FPasta);
     std::ifstream exemplo(KELD_SOURCE_DIR "/examples/Aelin.json");
     std::stringstream json;
     json << exemplo.rdbuf();
@@ -36,25 +28,11 @@ protected:
     const std::string relativo = "\"retrato.png\"";
     ASSERT_NE(texto.find(relativo), std::string::npos);
     texto.replace(texto.find(relativo), relativo.size(), "\"file:///nao/existe/retrato.png\"");
-    std::ofstream(FPasta / "sem-retrato.json") << texto;
-    ASSERT_EQ(std::system((std::string(KELD_FICHA_PATH) + " build " + (FPasta / "sem-retrato.json").string() + " " +
-                           FArquivo.string() + " >/dev/null")
-                              .c_str()),
-              0);
-    FMesa = std::make_unique<TAreaDeTrabalho>(GetParam());
-    ASSERT_EQ(FMesa->Erro(), "");
-    FHost = std::make_unique<TProcesso>(
-        std::vector<std::string>{KELD_HOST_PATH, "--module", KELD_MODULE_PATH, FArquivo.string()}, FMesa->Tela());
-    FJanelaHost = FMesa->EsperarJanela("sem-retrato.ficha");
-    FVisao = FMesa->EsperarJanela("frmVisaoFicha");
-    ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show";
-    ASSERT_NE(FVisao, 0u) << "the view was not docked";
-  }
-
-  void TearDown() override {
-    FHost.reset();
-    FMesa.reset();
-    fs::remove_all(FPasta);
+    const std::filesystem::path fonte = FPasta / "sem-retrato.json";
+    std::ofstream(fonte) << texto;
+    const std::string construir = std::string(KELD_FICHA_PATH) + " build " + fonte.string() + " " + FArquivo.string();
+    ASSERT_EQ(std::system((construir + " >/dev/null").c_str()), 0);
+    AbrirHost();
   }
 
   bool Dica() { return FMesa->JanelaDoTipo("_NET_WM_WINDOW_TYPE_TOOLTIP") != 0; }

@@ -1,17 +1,13 @@
 // The keyboard of keld-host's docked view on a desktop with a window manager, driven as a person
 // drives it: clicks and keys through the X server (XTest), and the saved file read back with
 // keld-ficha.
-#include "AreaDeTrabalho.h"
+#include "HostNaMesa.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Where the view's controls are, in the view's window: the page control's tab row is about 25
 // pixels high, then the page (layout positions of page 1).
@@ -20,36 +16,13 @@ constexpr int ProgressaoX = 800, ProgressaoY = 25 + 830 + 50;
 // keld-host's own tab bar, just above the docking window.
 constexpr int AbaDoHostX = 40, AbaDoHostY = -12;
 
-class TecladoDaVisaoTest : public ::testing::TestWithParam<const char*> {
+class TecladoDaVisaoTest : public THostNaMesaTest {
 protected:
-  fs::path FPasta = fs::temp_directory_path() / ("keld-teclado-" + std::to_string(getpid()));
-  fs::path FArquivo = FPasta / "heroi.ficha";
-  std::unique_ptr<TAreaDeTrabalho> FMesa;
-  std::unique_ptr<TProcesso> FHost;
-  unsigned long FJanelaHost = 0;
-  unsigned long FVisao = 0;
+  TecladoDaVisaoTest() : THostNaMesaTest("heroi") {}
 
   void SetUp() override {
-    fs::create_directories(FPasta);
     ASSERT_EQ(std::system((std::string(KELD_HOST_PATH) + " --new " + FArquivo.string() + " >/dev/null").c_str()), 0);
-    FMesa = std::make_unique<TAreaDeTrabalho>(GetParam());
-    ASSERT_EQ(FMesa->Erro(), "");
-    FHost = std::make_unique<TProcesso>(
-        std::vector<std::string>{KELD_HOST_PATH, "--module", KELD_MODULE_PATH, FArquivo.string()}, FMesa->Tela(),
-        FMesa->Configuracao());
-    FJanelaHost = FMesa->EsperarJanela("heroi.ficha");
-    FVisao = FMesa->EsperarJanela("frmVisaoFicha");
-    ASSERT_NE(FJanelaHost, 0u) << "keld-host's window did not show; " << FHost->Situacao();
-    ASSERT_NE(FVisao, 0u) << "the view was not docked";
-    // The window manager hands a new window the keyboard once it has handled its mapping: a
-    // press before that may have its focus taken back.
-    ASSERT_TRUE(FMesa->EsperarFoco(FJanelaHost)) << "keld-host's window did not get the keyboard";
-  }
-
-  void TearDown() override {
-    FHost.reset();
-    FMesa.reset();
-    fs::remove_all(FPasta);
+    AbrirHost();
   }
 
   bool TecladoNaVisao() { return FMesa->Dentro(FMesa->Foco(), FVisao); }

@@ -131,8 +131,12 @@ TEST(SmoothEllipse, CoversTheCirclesAreaSymmetricallyWithSoftEdgesOnly) {
       ASSERT_EQ(p, disco.View().Row(y)[d - 1 - x]) << x << "," << y;
       ASSERT_EQ(p, disco.View().Row(d - 1 - y)[x]) << x << "," << y;
       const double r = std::hypot(x + 0.5 - d / 2.0, y + 0.5 - d / 2.0);
-      if (r < d / 2.0 - 1) ASSERT_EQ(p, 0xFFFF0000u) << "inside, brush only: " << x << "," << y;
-      if (r > d / 2.0 + 1) ASSERT_EQ(p, 0u) << "outside: " << x << "," << y;
+      if (r < d / 2.0 - 1) {
+        ASSERT_EQ(p, 0xFFFF0000u) << "inside, brush only: " << x << "," << y;
+      }
+      if (r > d / 2.0 + 1) {
+        ASSERT_EQ(p, 0u) << "outside: " << x << "," << y;
+      }
       area += (p >> 24) / 255.0;
     }
   EXPECT_NEAR(area, 3.14159265 * 32 * 32, 0.003 * 3.14159265 * 32 * 32);

@@ -30,7 +30,8 @@ endfunction()
 # keld_test(NAME FOLDER LIBS ... [BACKEND [PARTS P...]] [OWN_MAIN] [PLATFORM P] [SERIAL] [THREADS]):
 # one GoogleTest executable from every .cpp in a tests/ folder; BACKEND links this build's platform
 # backend (keld_backend; PARTS: only those parts), which every program that reaches a native
-# factory needs; OWN_MAIN gives it the main() that runs a QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
+# factory needs (without BACKEND, only the backend's core part, which holds the host boundary's
+# guards); OWN_MAIN gives it the main() that runs a QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
 # SERIAL runs each of them alone, for tests that read what the shared X server shows; THREADS
 # labels them "threads", which scripts/test --tsan runs under ThreadSanitizer.
 function(keld_test name folder)
@@ -52,6 +53,8 @@ function(keld_test name folder)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest)
   if(ARG_BACKEND)
     keld_backend(${name} PARTS ${ARG_PARTS})
+  else()
+    keld_backend(${name} PARTS core)
   endif()
   if(ARG_OWN_MAIN)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp)

@@ -7,10 +7,20 @@
 // - an interface returned through an out argument carries one reference for the receiver, and
 //   the callee first writes null into the variable without releasing what was there;
 // - narrow strings are zero-terminated, in Windows-1252, owned by the object that returns them;
-// - no method catches errors at the boundary.
+// - a method's failure reaches the host. On Linux it is the C++ exception the module threw. On
+//   32-bit Windows, where no C++ exception may cross, it is the structured exception
+//   KELD_CODIGO_EXCECAO_MODULO, non-continuable, with two parameters: 0, the address of the
+//   NUL-terminated UTF-16 message, valid until the module's next failure on the same thread;
+//   1, 1 for a silent refusal (a read-only sheet refusing a change: show nothing) and 0
+//   otherwise. A host's own exception raised while the module calls it reaches the host
+//   unchanged, after the module's frames have been unwound.
 #pragma once
 
 #include "keld/KELDInterface.h"
+
+#include <cstdint>
+
+constexpr std::uint32_t KELD_CODIGO_EXCECAO_MODULO = 0xE04B4C44;
 
 class IKELDFicha;
 class IKELDPluginFicha;

@@ -1,5 +1,7 @@
 #include "data/KELDStreamUtils.h"
 
+#include "platform/core/Fronteira.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -29,7 +31,9 @@ EFichaDanificada::EFichaDanificada(const QString& Detalhe, std::int64_t Posicao,
 // ---- TLeitorStream -------------------------------------------------------------------------
 
 TLeitorStream::TLeitorStream(IKELDStream* Stream)
-    : FStream(Stream), FInicioBuffer(Stream->GetPosition()), FFim(std::max(FInicioBuffer, Stream->GetSize())) {}
+    : FStream(Stream),
+      FInicioBuffer(ChamarHost([Stream] { return Stream->GetPosition(); })),
+      FFim(std::max(FInicioBuffer, ChamarHost([Stream] { return Stream->GetSize(); }))) {}
 
 void TLeitorStream::Faltam(std::int64_t Inicio, std::int64_t Pedidos) const {
   if (Pedidos > FFim - Inicio)
@@ -56,7 +60,7 @@ void TLeitorStream::Esvaziar() {
 void TLeitorStream::Encher() {
   Esvaziar();
   const auto pedidos = static_cast<KELDInteger>(std::min<std::int64_t>(kTamanhoBuffer, FFim - FInicioBuffer));
-  const KELDInteger lidos = FStream->Read(FBuffer, pedidos);
+  const KELDInteger lidos = ChamarHost([&] { return FStream->Read(FBuffer, pedidos); });
   FValidos = static_cast<std::size_t>(std::clamp<KELDInteger>(lidos, 0, pedidos));
   FInterrompido = lidos != pedidos;
 }
@@ -64,7 +68,7 @@ void TLeitorStream::Encher() {
 void TLeitorStream::LerDoHost(char* Destino, std::int64_t Count, std::int64_t Inicio, std::int64_t Pedidos) {
   while (Count > 0) {
     const auto pedidos = static_cast<KELDInteger>(std::min(Count, kMaximoPorChamada));
-    const KELDInteger lidos = FStream->Read(Destino, pedidos);
+    const KELDInteger lidos = ChamarHost([&] { return FStream->Read(Destino, pedidos); });
     FInicioBuffer += std::clamp<KELDInteger>(lidos, 0, pedidos);
     if (lidos != pedidos) {
       FInterrompido = true;
@@ -142,7 +146,7 @@ void TEscritorStream::Descarregar() {
   if (FUsados == 0) return;
   const auto usados = static_cast<KELDInteger>(FUsados);
   FUsados = 0;
-  FStream->Write(FBuffer, usados);
+  ChamarHost([&] { FStream->Write(FBuffer, usados); });
 }
 
 void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
@@ -155,8 +159,10 @@ void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
     return;
   }
   Descarregar();
-  for (; Count > 0; Count -= kMaximoPorChamada, bytes += kMaximoPorChamada)
-    FStream->Write(bytes, static_cast<KELDInteger>(std::min(Count, kMaximoPorChamada)));
+  for (; Count > 0; Count -= kMaximoPorChamada, bytes += kMaximoPorChamada) {
+    const auto pedidos = static_cast<KELDInteger>(std::min(Count, kMaximoPorChamada));
+    ChamarHost([&] { FStream->Write(bytes, pedidos); });
+  }
 }
 
 void TEscritorStream::EscreverString(const char* Texto, qsizetype Tamanho) {

@@ -1,5 +1,7 @@
-#include "platform/core/SysUtils.h"
 #include "module/KELDModuloDLL.h"
+
+#include "platform/core/Fronteira.h"
+#include "platform/core/SysUtils.h"
 
 #include <algorithm>
 
@@ -15,23 +17,27 @@ TNativeKELDModulo::~TNativeKELDModulo() {
     }
   }
   FMetodosNotify.clear();
-  FCentral.Reset();
+  ChamarHostAoDestruir([this] { FCentral.Reset(); });
 }
 
 void KELD_STDCALL TNativeKELDModulo::SetCentral(IKELDCentral* Central) {
-  FCentral = TRef<IKELDCentral>::Emprestado(Central);
+  AtenderHost([&] { ChamarHost([&] { FCentral = TRef<IKELDCentral>::Emprestado(Central); }); });
 }
 
 void KELD_STDCALL TNativeKELDModulo::Ativar() {
-  if (FAtivo) return;
-  FAtivo = true;
-  NotificarTodos(true);
+  AtenderHost([this] {
+    if (FAtivo) return;
+    FAtivo = true;
+    NotificarTodos(true);
+  });
 }
 
 void KELD_STDCALL TNativeKELDModulo::Desativar() {
-  if (!FAtivo) return;
-  FAtivo = false;
-  NotificarTodos(false);
+  AtenderHost([this] {
+    if (!FAtivo) return;
+    FAtivo = false;
+    NotificarTodos(false);
+  });
 }
 
 void TNativeKELDModulo::RegistrarMetodoNotify(const TMetodoNotificarModulo& Metodo) {

@@ -2,6 +2,7 @@
 
 #include "module/KELDModuloDLL.h"
 #include "platform/core/AnsiStrings.h"
+#include "platform/core/Fronteira.h"
 #include "platform/core/Guardas.h"
 #include "platform/core/MessageBox.h"
 
@@ -215,7 +216,7 @@ TKELDFicha::~TKELDFicha() {
   DestruirVisao();
   Destroying();
   DestroyComponents();
-  FFichaVisaoController.Reset();
+  ChamarHostAoDestruir([this] { FFichaVisaoController.Reset(); });
 }
 
 void TKELDFicha::AfterConstruction() {
@@ -248,10 +249,12 @@ KELDInteger KELD_STDCALL TKELDFicha::_AddRef() {
 }
 
 KELDInteger KELD_STDCALL TKELDFicha::_Release() {
-  if (FDestruindo) return 1;
-  const KELDInteger restante = --FRefCount;
-  if (restante == 0) Free();
-  return restante;
+  return AtenderHost([this] {
+    if (FDestruindo) return KELDInteger{1};
+    const KELDInteger restante = --FRefCount;
+    if (restante == 0) Free();
+    return restante;
+  });
 }
 
 std::vector<TKELDDataSet*> TKELDFicha::DataSets() const {
@@ -262,53 +265,62 @@ std::vector<TKELDDataSet*> TKELDFicha::DataSets() const {
 }
 
 void TKELDFicha::NotificarAlteracaoDataSet(TDataSet*) {
-  if (FFichaVisaoController) FFichaVisaoController->NotificarAlteracao();
+  if (FFichaVisaoController) ChamarHost([this] { FFichaVisaoController->NotificarAlteracao(); });
 }
 
 void KELD_STDCALL TKELDFicha::SetFichaVisaoController(IKELDFichaVisaoController* Controller) {
-  FFichaVisaoController = TRef<IKELDFichaVisaoController>::Emprestado(Controller);
+  AtenderHost(
+      [&] { ChamarHost([&] { FFichaVisaoController = TRef<IKELDFichaVisaoController>::Emprestado(Controller); }); });
 }
 
 // ---- TKELDFicha: data --------------------------------------------------------------------
 
 void KELD_STDCALL TKELDFicha::CarregarFicha(IKELDStream* Stream) {
-  BeforeCarregarFicha(this);
-  LimparFicha();
-  Stream->SetPosition(0);
-  TRecusasDeCarga recusas;
-  {
-    TCarregadorDeFicha carregador(*this, recusas);
-    LerFicha(Stream, carregador);
-  }
-  recusas.Mostrar();
-  AfterCaregarFicha(this);
+  AtenderHost([&] {
+    BeforeCarregarFicha(this);
+    LimparFicha();
+    ChamarHost([&] { Stream->SetPosition(0); });
+    TRecusasDeCarga recusas;
+    {
+      TCarregadorDeFicha carregador(*this, recusas);
+      LerFicha(Stream, carregador);
+    }
+    recusas.Mostrar();
+    AfterCaregarFicha(this);
+  });
 }
 
 void KELD_STDCALL TKELDFicha::SalvarFicha(IKELDStream* Stream) {
-  BeforeSalvarFicha(this);
-  {
-    TEscritorFicha escritor(Stream);
-    for (TKELDDataSet* ds : DataSets()) SalvarDataSet(ds, escritor);
-    escritor.Descarregar();
-  }
-  AfterSalvarFicha(this);
+  AtenderHost([&] {
+    BeforeSalvarFicha(this);
+    {
+      TEscritorFicha escritor(Stream);
+      for (TKELDDataSet* ds : DataSets()) SalvarDataSet(ds, escritor);
+      escritor.Descarregar();
+    }
+    AfterSalvarFicha(this);
+  });
 }
 
 void KELD_STDCALL TKELDFicha::LimparFicha() {
-  BeforeLimparFicha(this);
-  for (TKELDDataSet* ds : DataSets()) {
-    if (!ds->Active()) continue;
-    if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
-    TDataSetLiberadoGuard liberado(*ds);
-    ds->LimparDataSet();
-  }
-  AfterLimparFicha(this);
+  AtenderHost([this] {
+    BeforeLimparFicha(this);
+    for (TKELDDataSet* ds : DataSets()) {
+      if (!ds->Active()) continue;
+      if (ds->State() == dsEdit || ds->State() == dsInsert) ds->Cancel();
+      TDataSetLiberadoGuard liberado(*ds);
+      ds->LimparDataSet();
+    }
+    AfterLimparFicha(this);
+  });
 }
 
 void KELD_STDCALL TKELDFicha::SetFichaSomenteLeitura(bool Value) {
-  FFichaSomenteLeitura = Value;
-  for (TKELDDataSet* ds : DataSets()) ds->SetSomenteLeitura(Value);
-  OnSetSomenteLeitura(Value);
+  AtenderHost([&] {
+    FFichaSomenteLeitura = Value;
+    for (TKELDDataSet* ds : DataSets()) ds->SetSomenteLeitura(Value);
+    OnSetSomenteLeitura(Value);
+  });
 }
 
 // ---- TKELDFicha: view --------------------------------------------------------------------
@@ -342,17 +354,21 @@ void TKELDFicha::DestruirVisao() {
 }
 
 void KELD_STDCALL TKELDFicha::AcoplarVisao(KELDHandle AcoplarEm) {
-  if (TFrmBaseVisaoFicha* visao = GetVisao(AcoplarEm, true)) visao->DockIntoWindow(AcoplarEm);
+  AtenderHost([&] {
+    if (TFrmBaseVisaoFicha* visao = GetVisao(AcoplarEm, true)) visao->DockIntoWindow(AcoplarEm);
+  });
 }
 
 void KELD_STDCALL TKELDFicha::LiberarVisao() {
-  DestruirVisao();
+  AtenderHost([this] { DestruirVisao(); });
 }
 
 void KELD_STDCALL TKELDFicha::SetTamanhoMaximo(KELDInteger MaxWidth, KELDInteger MaxHeight) {
-  TFrmBaseVisaoFicha* visao = GetVisao(0, false);
-  if (!visao) return;
-  visao->Constraints().SetMaxSize(MaxWidth, MaxHeight);  // a refused height leaves the width too
+  AtenderHost([&] {
+    TFrmBaseVisaoFicha* visao = GetVisao(0, false);
+    if (!visao) return;
+    visao->Constraints().SetMaxSize(MaxWidth, MaxHeight);  // a refused height leaves the width too
+  });
 }
 
 // ---- TPluginFicha ------------------------------------------------------------------------
@@ -385,23 +401,40 @@ KELDInteger KELD_STDCALL TPluginFicha::_Release() {
   return FDestruindo ? 1 : TInterfacedImpl::_Release();
 }
 
-void KELD_STDCALL TPluginFicha::CriarFicha(IKELDFicha** Ficha) {
-  *Ficha = nullptr;
-  if (!FFichaClass) return;
-  TKELDFicha* ficha = FFichaClass(nullptr);
-  ficha->_AddRef();
-  *Ficha = static_cast<IKELDFicha*>(ficha);
+const char* KELD_STDCALL TPluginFicha::GetNomePlugin() {
+  return AtenderHost([this] { return FKELDNomePlugin.constData(); });
 }
 
+const char* KELD_STDCALL TPluginFicha::GetDescricaoPlugin() {
+  return AtenderHost([this] { return FKELDDescricaoPlugin.constData(); });
+}
+
+const char* KELD_STDCALL TPluginFicha::GetIDPlugin() {
+  return AtenderHost([this] { return FKELDIDPlugin.constData(); });
+}
+
+void KELD_STDCALL TPluginFicha::CriarFicha(IKELDFicha** Ficha) {
+  AtenderHost([&] {
+    *Ficha = nullptr;
+    if (!FFichaClass) return;
+    TKELDFicha* ficha = FFichaClass(nullptr);
+    ficha->_AddRef();
+    *Ficha = static_cast<IKELDFicha*>(ficha);
+  });
+}
+
+// The registry is the host's: asking for it, the call and its release are one call into the host.
 void TPluginFicha::NotificarModulo(bool Ativar) {
-  const TRef<IKELDRegistroFichas> registro =
-      ConsultarInterface<IKELDRegistroFichas>(ModuloGlobal ? ModuloGlobal->Central() : nullptr);
-  if (!registro) return;
+  IKELDCentral* central = ModuloGlobal ? ModuloGlobal->Central() : nullptr;
   IKELDPluginFicha* plugin = this;
-  if (Ativar)
-    registro->RegistrarPluginFicha(plugin);
-  else
-    registro->DesregistrarPluginFicha(plugin);
+  ChamarHost([&] {
+    const TRef<IKELDRegistroFichas> registro = ConsultarInterface<IKELDRegistroFichas>(central);
+    if (!registro) return;
+    if (Ativar)
+      registro->RegistrarPluginFicha(plugin);
+    else
+      registro->DesregistrarPluginFicha(plugin);
+  });
 }
 
 // ---- start-up and shut-down --------------------------------------------------------------

@@ -151,9 +151,9 @@ public:
   // Withdraws the plug-in from the host if the module is active, then leaves the list.
   ~TPluginFicha() override;
 
-  const char* KELD_STDCALL GetNomePlugin() override { return FKELDNomePlugin.constData(); }
-  const char* KELD_STDCALL GetDescricaoPlugin() override { return FKELDDescricaoPlugin.constData(); }
-  const char* KELD_STDCALL GetIDPlugin() override { return FKELDIDPlugin.constData(); }
+  const char* KELD_STDCALL GetNomePlugin() override;
+  const char* KELD_STDCALL GetDescricaoPlugin() override;
+  const char* KELD_STDCALL GetIDPlugin() override;
   // Writes into *Ficha a new sheet of FichaClass holding the caller's one reference; null
   // without a class. What the sheet's construction raises reaches the caller.
   void KELD_STDCALL CriarFicha(IKELDFicha** Ficha) override;

@@ -1,5 +1,4 @@
-// A DLL loaded for a test and freed after it. The test including this needs no windows.h, whose
-// HRESULT (a long) cannot share a file with the boundary header's (a std::int32_t).
+// A DLL loaded for a test and freed after it; the test including this needs no windows.h.
 #pragma once
 
 class TBibliotecaWin32 {

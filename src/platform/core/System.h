@@ -2,6 +2,7 @@
 #pragma once
 
 #include "keld/KELDInterface.h"
+#include "platform/core/Fronteira.h"
 
 #include "platform/core/UnicodeString.h"
 
@@ -72,7 +73,8 @@ private:
 };
 
 // TInterfacedObject implementing the interfaces Is...: QueryInterface answers each declared IID
-// (and IInterface's, with the first) with a counted pointer.
+// (and IInterface's, with the first) with a counted pointer. _Release, which may free the object,
+// serves the host through the boundary's guard.
 template <class... Is>
 class TInterfacedImpl : public TInterfacedObject, public Is... {
 public:
@@ -88,7 +90,9 @@ public:
     return S_KELD_OK;
   }
   KELDInteger KELD_STDCALL _AddRef() override { return AddRefImpl(); }
-  KELDInteger KELD_STDCALL _Release() override { return ReleaseImpl(); }
+  KELDInteger KELD_STDCALL _Release() override {
+    return AtenderHost([this] { return ReleaseImpl(); });
+  }
 
 private:
   template <class F, class...>

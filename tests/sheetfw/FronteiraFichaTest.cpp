@@ -167,7 +167,8 @@ TEST(FronteiraDaFicha, EverySlotServesTheHostAndEveryCallIntoTheHostIsACallOut) 
       {"AcoplarVisao", [&] { visao->AcoplarVisao(0); }},
       {"SetTamanhoMaximo", [&] { visao->SetTamanhoMaximo(100, 100); }},
       {"LiberarVisao", [&] { visao->LiberarVisao(); }},
-      {"_Release of the sheet", [&] {
+      {"_Release of the sheet",
+       [&] {
          visao.Reset();
          ficha.Reset();
        }},
@@ -182,12 +183,27 @@ TEST(FronteiraDaFicha, EverySlotServesTheHostAndEveryCallIntoTheHostIsACallOut) 
   }
 
   EXPECT_EQ(Observacao.ForaDoLugar, std::vector<std::string>{});
-  const std::set<std::string> esperados = {
-      "Central.QueryInterface", "Central._AddRef", "Central._Release", "Registro.RegistrarPluginFicha",
-      "Registro.DesregistrarPluginFicha", "Controller._AddRef", "Controller._Release",
-      "Controller.NotificarAlteracao", "Stream.GetSize", "Stream.GetPosition", "Stream.SetPosition", "Stream.Read",
-      "Stream.Write", "OnCreate", "OnDestroy", "BeforeCarregarFicha", "BeforeSalvarFicha", "BeforeLimparFicha",
-      "OnSetSomenteLeitura", "GetVisao", "DestruirVisao"};
+  const std::set<std::string> esperados = {"Central.QueryInterface",
+                                           "Central._AddRef",
+                                           "Central._Release",
+                                           "Registro.RegistrarPluginFicha",
+                                           "Registro.DesregistrarPluginFicha",
+                                           "Controller._AddRef",
+                                           "Controller._Release",
+                                           "Controller.NotificarAlteracao",
+                                           "Stream.GetSize",
+                                           "Stream.GetPosition",
+                                           "Stream.SetPosition",
+                                           "Stream.Read",
+                                           "Stream.Write",
+                                           "OnCreate",
+                                           "OnDestroy",
+                                           "BeforeCarregarFicha",
+                                           "BeforeSalvarFicha",
+                                           "BeforeLimparFicha",
+                                           "OnSetSomenteLeitura",
+                                           "GetVisao",
+                                           "DestruirVisao"};
   EXPECT_EQ(Observacao.Vistos, esperados);
   FinalizarKELDPluginFicha();
   FinalizarKELDModuloDLL();

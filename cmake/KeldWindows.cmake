@@ -20,12 +20,13 @@ find_package(Threads REQUIRED)
 # whole folder and UNITS can go.
 keld_layer(core src/platform/core DEPS Threads::Threads
   UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs
-        System SysUtils Classes Streams ComponentReader)
+        System SysUtils Classes Streams ComponentReader Fronteira)
 keld_layer(net src/platform/net DEPS keld_core)
 # The view's stored description, read by the portable tests of the layout.
 keld_descricao_visao()
 
 # The Win32 backend's parts that exist so far.
+keld_backend_part(win32 core src/platform/win32/core DEPS keld_core)
 keld_backend_part(win32 net src/platform/win32/net DEPS keld_net)
 
 # keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
@@ -62,6 +63,7 @@ function(keld_test_windows name folder)
   add_executable(${name} ${ARG_FILES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/${folder})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  keld_backend(${name} PARTS core)  # the host boundary's guards
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_PREFIX "win32.")
 endfunction()
 

@@ -1,0 +1,137 @@
+// The boundary on 32-bit Windows, where no C++ exception may reach the host (its frames know
+// nothing of ours) and the host's structured exceptions know nothing of our destructors.
+// - An entry runs its body with the module's floating-point modes, puts the host's back on every
+//   way out, and turns a failure into the module's structured exception (KELDModulo.h).
+// - A call-out puts the host's modes back while the host runs. A structured exception the host
+//   raises there is caught under a registration record of ours; the host's own records above it
+//   are unwound by the system, ours by a C++ exception that carries the record to the entry,
+//   which raises it again as it was.
+#include "platform/core/Fronteira.h"
+
+#include "keld/KELDModulo.h"
+#include "platform/win32/core/SEHWin32.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// The x87 control word and the SSE control register.
+struct TModosFPU {
+  unsigned short X87;
+  unsigned Mxcsr;
+};
+
+// Every floating-point exception masked, round to nearest; the x87 at its start-up precision.
+constexpr TModosFPU kModosDoModulo{0x037F, 0x1F80};
+
+TModosFPU LerModos() {
+  TModosFPU modos;
+  asm volatile("fnstcw %0" : "=m"(modos.X87));
+  asm volatile("stmxcsr %0" : "=m"(modos.Mxcsr));
+  return modos;
+}
+
+// Clears what the x87 may hold pending first, or the next wait would raise it.
+void PorModos(const TModosFPU& Modos) {
+  asm volatile("fnclex\n\tfldcw %0" : : "m"(Modos.X87));
+  asm volatile("ldmxcsr %0" : : "m"(Modos.Mxcsr));
+}
+
+// The host's modes while the module serves it (the innermost entry's), for its call-outs.
+thread_local const TModosFPU* ModosDoHost = nullptr;
+
+// An entry's modes: the module's for its scope, the host's back at its end.
+class TModosNaEntrada {
+public:
+  TModosNaEntrada() : FDoHost(LerModos()), FAnterior(ModosDoHost) {
+    ModosDoHost = &FDoHost;
+    PorModos(kModosDoModulo);
+  }
+  ~TModosNaEntrada() {
+    ModosDoHost = FAnterior;
+    PorModos(FDoHost);
+  }
+  TModosNaEntrada(const TModosNaEntrada&) = delete;
+  TModosNaEntrada& operator=(const TModosNaEntrada&) = delete;
+
+private:
+  TModosFPU FDoHost;
+  const TModosFPU* FAnterior;
+};
+
+// A call-out's modes: the host's for its scope (when the module serves it), the module's back.
+class TModosNaChamada {
+public:
+  TModosNaChamada() : FDoModulo(LerModos()) {
+    if (ModosDoHost) PorModos(*ModosDoHost);
+  }
+  ~TModosNaChamada() { PorModos(FDoModulo); }
+  TModosNaChamada(const TModosNaChamada&) = delete;
+  TModosNaChamada& operator=(const TModosNaChamada&) = delete;
+
+private:
+  TModosFPU FDoModulo;
+};
+
+// A host's structured exception on its way through the module's frames to the entry.
+struct EExcecaoDoHost {
+  EXCEPTION_RECORD Registro;
+};
+
+// Valid until the module's next failure on this thread: a host reads it after unwinding.
+thread_local String UltimaFalha;
+
+// The message moves out of Falha: the frame that holds it is left without its destructor.
+[[noreturn]] void LevantarFalha(TFalhaDoModulo& Falha) {
+  UltimaFalha = std::move(Falha.Mensagem);
+  const ULONG_PTR parametros[2] = {reinterpret_cast<ULONG_PTR>(UltimaFalha.c_str()), Falha.Silenciosa ? 1u : 0u};
+  RaiseException(KELD_CODIGO_EXCECAO_MODULO, EXCEPTION_NONCONTINUABLE, 2, parametros);
+  std::abort();  // a non-continuable exception never returns
+}
+
+[[noreturn]] void LevantarDeNovo(const EXCEPTION_RECORD& Registro) {
+  RaiseException(Registro.ExceptionCode, Registro.ExceptionFlags & EXCEPTION_NONCONTINUABLE, Registro.NumberParameters,
+                 Registro.ExceptionInformation);
+  std::abort();  // the host's handler does not continue an exception it raised in our call
+}
+
+}  // namespace
+
+void AtenderHostNativo(TCorpoFronteira Corpo, void* Contexto) {
+  std::optional<EXCEPTION_RECORD> doHost;
+  TFalhaDoModulo falha;
+  {
+    const TModosNaEntrada modos;
+    const TLadoNaFronteira lado(TLadoFronteira::lfModulo);
+    try {
+      Corpo(Contexto);
+      return;
+    } catch (const EExcecaoDoHost& e) {
+      doHost = e.Registro;
+    } catch (...) {
+      falha = DescreverFalha(std::current_exception());
+    }
+  }
+  // The host's modes and side are back, and nothing of the module's is left on the stack.
+  if (doHost) LevantarDeNovo(*doHost);
+  LevantarFalha(falha);
+}
+
+void ChamarHostNativo(TCorpoFronteira Corpo, void* Contexto) {
+  EXCEPTION_RECORD registro;
+  bool concluiu;
+  {
+    const TModosNaChamada modos;
+    const TLadoNaFronteira lado(TLadoFronteira::lfHost);
+    concluiu = ChamarSobSEH(Corpo, Contexto, registro);
+  }
+  if (!concluiu) throw EExcecaoDoHost{registro};
+}
+
+// A host's exception here passes through the module's frames to the host's handler.
+void ChamarHostAoDestruirNativo(TCorpoFronteira Corpo, void* Contexto) {
+  const TModosNaChamada modos;
+  const TLadoNaFronteira lado(TLadoFronteira::lfHost);
+  Corpo(Contexto);
+}

@@ -70,19 +70,21 @@ TEST(FronteiraWin32, AFailureReachesTheHostAsTheModulesStructuredExceptionWithIt
     ULONG_PTR Silenciosa;
   };
   const TCaso casos[] = {
-      {"Exception", [] { throw Exception(String(u"Ficha danificada: bloco curto")); }, u"Ficha danificada: bloco curto", 0},
+      {"Exception", [] { throw Exception(String(u"Ficha danificada: bloco curto")); }, u"Ficha danificada: bloco curto",
+       0},
       {"EAbort's family", [] { throw ERecusa(); }, u"Ficha somente leitura", 1},
       {"std::exception", [] { throw std::runtime_error("sem memória"); }, u"sem memória", 0},
       {"anything else", [] { throw 42; }, u"Erro desconhecido no módulo", 0},
   };
   for (const TCaso& c : casos) {
-    const auto registro = ComoHost([&] { AtenderHost(c.Falhar); });
+    const auto registro = ComoHost([&] { AtenderHost([&] { c.Falhar(); }); });
     ASSERT_TRUE(registro) << c.Caso;
     EXPECT_EQ(registro->ExceptionCode, KELD_CODIGO_EXCECAO_MODULO) << c.Caso;
     EXPECT_TRUE(registro->ExceptionFlags & EXCEPTION_NONCONTINUABLE) << c.Caso;
     ASSERT_EQ(registro->NumberParameters, 2u) << c.Caso;
     // Read after the unwinding, as a host does.
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(registro->ExceptionInformation[0])), c.Mensagem) << c.Caso;
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(registro->ExceptionInformation[0])), c.Mensagem)
+        << c.Caso;
     EXPECT_EQ(registro->ExceptionInformation[1], c.Silenciosa) << c.Caso;
     EXPECT_EQ(LadoDaFronteira(), lfFora) << c.Caso;
   }

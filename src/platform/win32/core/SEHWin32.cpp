@@ -1,7 +1,5 @@
 #include "platform/win32/core/SEHWin32.h"
 
-#include <csetjmp>
-
 namespace {
 
 // The i686 registration record (its first two fields are the system's), with what the handler
@@ -9,7 +7,7 @@ namespace {
 struct TRegistroSEH {
   TRegistroSEH* Anterior;
   void* Tratador;
-  std::jmp_buf* Volta;
+  void* Volta[5];  // __builtin_setjmp's buffer; unlike the C library's, it leaves the chain alone
   EXCEPTION_RECORD* Copia;
 };
 
@@ -23,34 +21,38 @@ void PorRegistro(TRegistroSEH* Registro) {
   asm volatile("movl %0, %%fs:0" : : "r"(Registro) : "memory");
 }
 
-extern "C" EXCEPTION_DISPOSITION __cdecl TratarNaGuarda(EXCEPTION_RECORD* Excecao, void* Quadro, CONTEXT*, void*) {
+extern "C" EXCEPTION_DISPOSITION __cdecl TratarNaGuardaDoModulo(EXCEPTION_RECORD* Excecao, void* Quadro, CONTEXT*,
+                                                                void*) {
   if (Excecao->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) return ExceptionContinueSearch;
   auto* registro = static_cast<TRegistroSEH*>(Quadro);
   *registro->Copia = *Excecao;
   RtlUnwind(Quadro, nullptr, Excecao, nullptr);  // the records registered inside ours
-  std::longjmp(*registro->Volta, 1);
+  __builtin_longjmp(registro->Volta, 1);
+}
+
+// Runs Corpo with the record on the chain; a C++ exception takes it off on its way out.
+__attribute__((noinline)) void ExecutarRegistrado(TRegistroSEH& Registro, void (*Corpo)(void*), void* Contexto) {
+  PorRegistro(&Registro);
+  try {
+    Corpo(Contexto);
+  } catch (...) {
+    PorRegistro(Registro.Anterior);
+    throw;
+  }
+  PorRegistro(Registro.Anterior);
 }
 
 }  // namespace
 
-bool ChamarSobSEH(void (*Corpo)(void*), void* Contexto, EXCEPTION_RECORD& Registro) {
+__attribute__((noinline)) bool ChamarSobSEH(void (*Corpo)(void*), void* Contexto, EXCEPTION_RECORD& Registro) {
   TRegistroSEH registro{};
-  std::jmp_buf volta;
-  registro.Volta = &volta;
+  registro.Anterior = RegistroAtual();
+  registro.Tratador = reinterpret_cast<void*>(&TratarNaGuardaDoModulo);
   registro.Copia = &Registro;
-  if (setjmp(volta)) {
-    PorRegistro(RegistroAtual()->Anterior);  // the unwind left ours on top
+  if (__builtin_setjmp(registro.Volta)) {
+    PorRegistro(registro.Anterior);
     return false;
   }
-  registro.Anterior = RegistroAtual();
-  registro.Tratador = reinterpret_cast<void*>(&TratarNaGuarda);
-  PorRegistro(&registro);
-  try {
-    Corpo(Contexto);
-  } catch (...) {
-    PorRegistro(registro.Anterior);
-    throw;
-  }
-  PorRegistro(registro.Anterior);
+  ExecutarRegistrado(registro, Corpo, Contexto);
   return true;
 }

@@ -120,6 +120,28 @@ TEST(FronteiraWin32, AHostsExceptionInACallOutUnwindsTheModuleAndReachesTheHostU
   }
 }
 
+void RaiseDoHost() {
+  RaiseException(0xE0000002, 0, 0, nullptr);
+}
+
+// A destructor cannot unwind: it goes on, and the host gets its exception when its call ends.
+TEST(FronteiraWin32, AHostsExceptionInADestructorsCallOutComesBackWhenTheEntryEnds) {
+  bool continuou = false;
+  const auto registro = ComoHost([&] {
+    AtenderHost([&] {
+      ChamarHostAoDestruir([] { RaiseDoHost(); });
+      continuou = true;
+    });
+  });
+  EXPECT_TRUE(continuou);
+  ASSERT_TRUE(registro);
+  EXPECT_EQ(registro->ExceptionCode, 0xE0000002u);
+
+  // Outside any call of the host's (the library's shut-down) nobody waits for it.
+  EXPECT_FALSE(ComoHost([] { ChamarHostAoDestruir([] { RaiseDoHost(); }); }));
+  EXPECT_FALSE(ComoHost([] { AtenderHost([] {}); })) << "nothing was left for the next entry";
+}
+
 TEST(FronteiraWin32, TheModuleRunsWithMaskedFloatingPointExceptionsAndTheHostGetsItsModesBack) {
   const THostComExcecoesFPU host;
   const unsigned short x87DoHost = ControleX87();

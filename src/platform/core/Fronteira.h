@@ -61,7 +61,7 @@ using TCorpoFronteira = void (*)(void* Contexto);
 // The guards, defined once by each platform backend. Each runs Corpo(Contexto) on the side it
 // names (TLadoNaFronteira). AtenderHostNativo and ChamarHostNativo return only when Corpo did;
 // ChamarHostAoDestruirNativo never turns a host's failure into a C++ exception, which a
-// destructor could not let through.
+// destructor could not let through (on Windows the entry raises it again once its body ends).
 void AtenderHostNativo(TCorpoFronteira Corpo, void* Contexto);
 void ChamarHostNativo(TCorpoFronteira Corpo, void* Contexto);
 void ChamarHostAoDestruirNativo(TCorpoFronteira Corpo, void* Contexto);
@@ -86,14 +86,17 @@ std::invoke_result_t<F&> AtenderHost(F&& Corpo) {
   return ExecutarNaFronteira(&AtenderHostNativo, Corpo);
 }
 
-// A call into the host: ChamarHost([&] { return Stream->Read(Buffer, Count); }).
+// A call into the host: ChamarHost([&] { return Stream->Read(Buffer, Count); }). On Windows a
+// host's exception leaves the body's own frames without their destructors (the module's frames
+// outside it are unwound): a body owns nothing of the module's that needs one.
 template <class F>
 std::invoke_result_t<F&> ChamarHost(F&& Corpo) {
   return ExecutarNaFronteira(&ChamarHostNativo, Corpo);
 }
 
 // A call into the host from a destructor (releasing the host's objects). A host's failure there
-// cannot unwind the destructor, so it passes through the module's frames to the host unguarded.
+// cannot unwind the destructor: on Windows the destructor goes on and the host gets its exception
+// back when the method it called ends.
 template <class F>
 void ChamarHostAoDestruir(F&& Corpo) noexcept {
   ExecutarNaFronteira(&ChamarHostAoDestruirNativo, Corpo);

@@ -5,7 +5,8 @@
 // - A call-out puts the host's modes back while the host runs. A structured exception the host
 //   raises there is caught under a registration record of ours; the host's own records above it
 //   are unwound by the system, ours by a C++ exception that carries the record to the entry,
-//   which raises it again as it was.
+//   which raises it again as it was. One raised in a call-out from a destructor, which cannot
+//   unwind, waits until the entry's body has ended.
 #include "platform/core/Fronteira.h"
 
 #include "keld/KELDModulo.h"
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -96,6 +98,10 @@ thread_local String UltimaFalha;
   std::abort();  // the host's handler does not continue an exception it raised in our call
 }
 
+// A host's exception from a call-out in a destructor, which cannot unwind: the destructor goes
+// on, and the entry raises it again when its body has ended.
+thread_local std::optional<EXCEPTION_RECORD> AdiadaDoHost;
+
 }  // namespace
 
 void AtenderHostNativo(TCorpoFronteira Corpo, void* Contexto) {
@@ -106,12 +112,13 @@ void AtenderHostNativo(TCorpoFronteira Corpo, void* Contexto) {
     const TLadoNaFronteira lado(TLadoFronteira::lfModulo);
     try {
       Corpo(Contexto);
-      return;
+      if (!AdiadaDoHost) return;
     } catch (const EExcecaoDoHost& e) {
       doHost = e.Registro;
     } catch (...) {
       falha = DescreverFalha(std::current_exception());
     }
+    if (AdiadaDoHost) doHost = std::exchange(AdiadaDoHost, std::nullopt);
   }
   // The host's modes and side are back, and nothing of the module's is left on the stack.
   if (doHost) LevantarDeNovo(*doHost);
@@ -129,9 +136,10 @@ void ChamarHostNativo(TCorpoFronteira Corpo, void* Contexto) {
   if (!concluiu) throw EExcecaoDoHost{registro};
 }
 
-// A host's exception here passes through the module's frames to the host's handler.
 void ChamarHostAoDestruirNativo(TCorpoFronteira Corpo, void* Contexto) {
+  EXCEPTION_RECORD registro;
   const TModosNaChamada modos;
   const TLadoNaFronteira lado(TLadoFronteira::lfHost);
-  Corpo(Contexto);
+  const bool numaEntrada = ModosDoHost != nullptr;  // else no host's frame waits for it
+  if (!ChamarSobSEH(Corpo, Contexto, registro) && numaEntrada && !AdiadaDoHost) AdiadaDoHost = registro;
 }

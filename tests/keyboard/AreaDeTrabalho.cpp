@@ -33,6 +33,15 @@ int IgnorarErroX(Display*, XErrorEvent*) {
   _exit(127);
 }
 
+// In a sanitizer build, the desktop programs end without LeakSanitizer's scan: these tests are
+// about the keyboard, the in-process tests look for leaks, and the scan, run while Qt's X threads
+// wind down at exit, now and then crashed its own tracer (signal 11) and failed a passing test.
+void NaoProcurarVazamentos() {
+  const char* atuais = std::getenv("ASAN_OPTIONS");
+  std::string opcoes = atuais ? atuais : "";
+  setenv("ASAN_OPTIONS", (opcoes.empty() ? opcoes : opcoes + ":").append("detect_leaks=0").c_str(), 1);
+}
+
 // The programs find the desktop through DISPLAY alone: Qt must not take the offscreen platform
 // that the other tests run on.
 void PrepararAmbiente(const std::string& tela, const std::string& configuracao) {
@@ -40,6 +49,7 @@ void PrepararAmbiente(const std::string& tela, const std::string& configuracao) 
   if (!configuracao.empty()) setenv("XDG_CONFIG_HOME", configuracao.c_str(), 1);
   unsetenv("QT_QPA_PLATFORM");
   unsetenv("XAUTHORITY");
+  NaoProcurarVazamentos();
 }
 
 }  // namespace

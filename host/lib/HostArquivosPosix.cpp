@@ -145,7 +145,11 @@ std::string LerArquivoInteiro(const std::string& Caminho) {
   const int fd = ::open(Caminho.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FalharComArquivo("abrir", Caminho, errno);
   struct stat info {};
-  int erro = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : LerTudo(fd, dados);
+  int erro = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  // A regular file's bytes go into one block of their size, not a run of ever larger ones.
+  if (!erro && S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) <= TamanhoMaximoLido)
+    dados.reserve(static_cast<std::size_t>(info.st_size));
+  if (!erro) erro = LerTudo(fd, dados);
   ::close(fd);
   if (erro) FalharComArquivo("ler", Caminho, erro);
   return dados;

@@ -8,12 +8,32 @@ std::int64_t KELD_STDCALL THostMemoryStream::SetPosition(std::int64_t Value) {
   return FPosicao;
 }
 
-KELDInteger KELD_STDCALL THostMemoryStream::Read(void* Buffer, KELDInteger Count) {
-  const std::int64_t disponivel = std::max<std::int64_t>(0, GetSize() - FPosicao);
+namespace {
+
+// Copies what Count bytes from Posicao of Dados (Tamanho bytes) still hold into Buffer, and
+// moves Posicao past them.
+KELDInteger LerDaMemoria(const unsigned char* Dados, std::int64_t Tamanho, std::int64_t& Posicao, void* Buffer,
+                         KELDInteger Count) {
+  const std::int64_t disponivel = std::max<std::int64_t>(0, Tamanho - Posicao);
   const std::int64_t n = std::clamp<std::int64_t>(Count, 0, disponivel);
-  if (n > 0) std::memcpy(Buffer, FDados.data() + FPosicao, static_cast<std::size_t>(n));
-  FPosicao += n;
+  if (n > 0) std::memcpy(Buffer, Dados + Posicao, static_cast<std::size_t>(n));
+  Posicao += n;
   return static_cast<KELDInteger>(n);
+}
+
+}  // namespace
+
+KELDInteger KELD_STDCALL THostMemoryStream::Read(void* Buffer, KELDInteger Count) {
+  return LerDaMemoria(FDados.data(), GetSize(), FPosicao, Buffer, Count);
+}
+
+std::int64_t KELD_STDCALL THostLeituraStream::SetPosition(std::int64_t Value) {
+  FPosicao = std::max<std::int64_t>(0, Value);
+  return FPosicao;
+}
+
+KELDInteger KELD_STDCALL THostLeituraStream::Read(void* Buffer, KELDInteger Count) {
+  return LerDaMemoria(FDados, FTamanho, FPosicao, Buffer, Count);
 }
 
 KELDInteger KELD_STDCALL THostMemoryStream::Write(const void* Buffer, KELDInteger Count) {

@@ -29,6 +29,25 @@ private:
   int FEscritas = 0;
 };
 
+// Reads bytes the caller keeps alive and unchanged while the stream lives, without a copy of
+// them; writes are refused (they move nothing).
+class THostLeituraStream : public THostInterfaced<IKELDStream> {
+public:
+  THostLeituraStream(const void* Dados, std::int64_t Tamanho)
+      : FDados(static_cast<const unsigned char*>(Dados)), FTamanho(Tamanho) {}
+
+  std::int64_t KELD_STDCALL GetSize() override { return FTamanho; }
+  std::int64_t KELD_STDCALL GetPosition() override { return FPosicao; }
+  std::int64_t KELD_STDCALL SetPosition(std::int64_t Value) override;
+  KELDInteger KELD_STDCALL Read(void* Buffer, KELDInteger Count) override;
+  KELDInteger KELD_STDCALL Write(const void*, KELDInteger) override { return 0; }
+
+private:
+  const unsigned char* FDados;  // the caller's
+  std::int64_t FTamanho;
+  std::int64_t FPosicao = 0;
+};
+
 class THostFileStream : public THostInterfaced<IKELDStream> {
 public:
   // Opens path for reading; throws EArquivoHost (also for a directory). Saves go through

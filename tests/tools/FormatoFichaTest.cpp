@@ -56,6 +56,38 @@ TEST(FormatoFicha, ReportsTheFirstProblemWithBlockFieldAndOffset) {
   EXPECT_THROW(DeJson(QJsonObject()), std::runtime_error);
 }
 
+// A block of Campos descriptors of one tag and Registros records of null values: a few bytes a
+// record that ask for a great deal of memory once every record is kept.
+QByteArray FichaDeNulos(int Campos, std::uint16_t Tipo, qint32 Registros) {
+  auto inteiro = [](qint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+  QByteArray ficha = inteiro(1) + "X" + inteiro(Campos);
+  for (int i = 0; i < Campos; ++i)
+    ficha += inteiro(4) + QByteArray::number(1000 + i) + QByteArray(reinterpret_cast<const char*>(&Tipo), 2);
+  return ficha + inteiro(Registros) + QByteArray(qsizetype{Registros} * Campos, '\0') + inteiro(Registros - 1);
+}
+
+// What keeping the records would take counts each value's payload too, and a sheet beyond the
+// load's budget is refused at its record count, before a record is built. Each of these held
+// less than the budget when only the arrays of values were counted.
+TEST(FormatoFicha, RefusesBeforeBuildingWhatTheRecordsWouldTakeBeyondTheBudget) {
+  const struct {
+    int Campos;
+    std::uint16_t Tipo;
+    qint32 Registros;
+  } casos[] = {{1, 256, 2'300'000}, {100, 3, 34'000}, {8, 5, 400'000}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(std::to_string(caso.Campos) + " x " + std::to_string(caso.Tipo));
+    const QByteArray ficha = FichaDeNulos(caso.Campos, caso.Tipo, caso.Registros);
+    const TLeituraFicha leitura = LerFichaAteODano(ficha);
+    ASSERT_TRUE(leitura.Dano);
+    EXPECT_EQ(leitura.Dano->Posicao, 9 + 10 * caso.Campos);  // the record count
+    EXPECT_TRUE(leitura.Dano->Mensagem.contains(QStringLiteral("passam do limite de 256 MiB de uma carga")))
+        << leitura.Dano->Mensagem.toStdString();
+    ASSERT_EQ(leitura.Blocos.size(), 1u);
+    EXPECT_TRUE(leitura.Blocos[0].Registros.empty());
+  }
+}
+
 // A value of another kind than its tag's is refused, never saved as zero or as an empty text.
 TEST(FormatoFicha, BuildRefusesAValueOfTheWrongKindForItsTag) {
   const std::pair<int, QJsonValue> casos[] = {

@@ -26,9 +26,9 @@ EConteudoInvalido::EConteudoInvalido(const std::string& Caminho, const std::stri
     : std::runtime_error(NomeDoArquivo(Caminho) + ": " + Motivo) {}
 
 std::vector<TBlocoSalvo> LerArquivoFicha(const std::string& Caminho) {
-  const QByteArray bytes = QByteArray::fromStdString(LerArquivoInteiro(Caminho));
+  const std::string conteudo = LerArquivoInteiro(Caminho);
   try {
-    return LerFicha(bytes);
+    return LerFicha(QByteArray::fromRawData(conteudo.data(), static_cast<qsizetype>(conteudo.size())));
   } catch (const EFichaDanificada& e) {
     throw EConteudoInvalido(Caminho, e.what());
   }

@@ -33,7 +33,7 @@ public:
     for (const TDescritorCampo& campo : Campos)
       Blocos.back().Campos.emplace_back(QByteArray(campo.Nome.constData(), campo.Nome.size()), campo.Tipo);
     ++BlocosReconhecidos;
-    return static_cast<std::int64_t>(sizeof(std::vector<TValorSalvo>) + Campos.size() * sizeof(TValorSalvo));
+    return MemoriaDeUmRegistro(Campos);
   }
   void IniciarRegistros(std::int32_t Registros) override {
     Blocos.back().Registros.reserve(static_cast<std::size_t>(Registros));
@@ -56,12 +56,25 @@ public:
   }
 
 private:
+  // What one kept record may take, every value present: its array of values (and the heap's
+  // own share of that block), and for each value with a payload the block that holds it. A
+  // text's bytes are not counted here: together they are fewer than the sheet's own bytes.
+  static std::int64_t MemoriaDeUmRegistro(const std::vector<TDescritorCampo>& Campos) {
+    constexpr std::int64_t kBlocoDoHeap = 16;     // what the allocator adds to every block
+    constexpr std::int64_t kBlocoDePayload = 48;  // a byte array's header, its zero, the allocator's share
+    std::int64_t tamanho = sizeof(std::vector<TValorSalvo>) + kBlocoDoHeap;
+    for (const TDescritorCampo& campo : Campos)
+      tamanho +=
+          static_cast<std::int64_t>(sizeof(TValorSalvo)) + (TamanhoPayload(campo.Tipo) != 0 ? kBlocoDePayload : 0);
+    return tamanho;
+  }
+
   bool FBlocoAberto = false;
 };
 
+// Reads the blocks straight from Bytes, which are not copied.
 void LerBlocos(const QByteArray& bytes, TLeitorDeBlocos& leitor) {
-  auto stream = TRef<THostMemoryStream>::Emprestado(
-      new THostMemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end())));
+  auto stream = TRef<THostLeituraStream>::Emprestado(new THostLeituraStream(bytes.constData(), bytes.size()));
   LerFicha(stream.get(), leitor);
 }
 

@@ -33,15 +33,8 @@ TOpcoesJanela OpcoesDaJanela(const TOpcoesHost& opcoes) {
 int main(int argc, char** argv) {
   TOpcoesHost opcoes;
   opcoes.Modulo = ModuloPadrao();
-  std::string erro;
-  switch (LerOpcoesDoHost(std::vector<std::string>(argv + 1, argv + argc), opcoes, erro)) {
-    case TLeituraDeOpcoes::Ajuda: ImprimirUsoDoHost(stdout, BibliotecaPadrao); return 0;
-    case TLeituraDeOpcoes::Erro:
-      std::fprintf(stderr, "keld-host: %s\n", erro.c_str());
-      ImprimirUsoDoHost(stderr, BibliotecaPadrao);
-      return 2;
-    case TLeituraDeOpcoes::Lidas: break;
-  }
+  const int saida = LerLinhaDeComandoDoHost(std::vector<std::string>(argv + 1, argv + argc), opcoes, BibliotecaPadrao);
+  if (saida >= 0) return saida;
   if (!opcoes.Console()) return ExecutarJanela(argc, argv, OpcoesDaJanela(opcoes));
   return ExecutarConsoleDoHost(opcoes);
 }

@@ -123,6 +123,20 @@ void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca, bool Var
 
 // Errors are reported while the module is still loaded: an exception the module raised lives in
 // the module's code.
+int LerLinhaDeComandoDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes,
+                            const std::string& biblioteca) {
+  std::string erro;
+  switch (LerOpcoesDoHost(argumentos, opcoes, erro)) {
+    case TLeituraDeOpcoes::Ajuda: ImprimirUsoDoHost(stdout, biblioteca); return 0;
+    case TLeituraDeOpcoes::Erro:
+      std::fprintf(stderr, "keld-host: %s\n", erro.c_str());
+      ImprimirUsoDoHost(stderr, biblioteca);
+      return 2;
+    case TLeituraDeOpcoes::Lidas: break;
+  }
+  return -1;
+}
+
 int ExecutarConsoleDoHost(const TOpcoesHost& opcoes) {
   try {
     const THostModulo modulo(opcoes.Modulo);

@@ -28,6 +28,11 @@ TLeituraDeOpcoes LerOpcoesDoHost(const std::vector<std::string>& argumentos, TOp
                                  bool VariasFichas = true);
 // The usage text; biblioteca is the default module's file name ("MarwenGlade.so").
 void ImprimirUsoDoHost(std::FILE* saida, const std::string& biblioteca, bool VariasFichas = true);
+// Reads the command line as LerOpcoesDoHost does and answers what needs nothing more: the usage
+// for --help (returns 0), or the error and the usage on standard error (returns 2). Returns -1
+// once opcoes are read.
+int LerLinhaDeComandoDoHost(const std::vector<std::string>& argumentos, TOpcoesHost& opcoes,
+                            const std::string& biblioteca);
 // Runs the console command of opcoes; prints what it did, or one line "keld-host: <error>" on
 // standard error. Returns the exit code (0, or 1 after an error).
 int ExecutarConsoleDoHost(const TOpcoesHost& opcoes);

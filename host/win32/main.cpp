@@ -47,15 +47,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) argumentos.push_back(Utf8(argv[i]));
   TOpcoesHost opcoes;
   opcoes.Modulo = ModuloPadrao();
-  std::string erro;
-  switch (LerOpcoesDoHost(argumentos, opcoes, erro)) {
-    case TLeituraDeOpcoes::Ajuda: ImprimirUsoDoHost(stdout, BibliotecaPadrao); return 0;
-    case TLeituraDeOpcoes::Erro:
-      std::fprintf(stderr, "keld-host: %s\n", erro.c_str());
-      ImprimirUsoDoHost(stderr, BibliotecaPadrao);
-      return 2;
-    case TLeituraDeOpcoes::Lidas: break;
-  }
+  const int saida = LerLinhaDeComandoDoHost(argumentos, opcoes, BibliotecaPadrao);
+  if (saida >= 0) return saida;
   if (opcoes.Console()) return ExecutarConsoleDoHost(opcoes);
   const TOleIniciado ole;
   return ExecutarJanelaWin32(opcoes);

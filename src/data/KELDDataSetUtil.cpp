@@ -96,7 +96,7 @@ Variant LerPayload(TLeitorStream& l, std::uint16_t Tipo) {
     case varByte: return Variant(l.Ler<std::uint8_t>());
     case varInt64: return Variant(l.Ler<std::int64_t>());
     case varString:
-    case varArray: return Variant(l.LerString());
+    case varArray: return Variant(l.LerAnsiString());
     default: return Variant();
   }
 }

@@ -239,9 +239,9 @@ QByteArray TValorLido::Bruto() {
   return LerPayloadBruto(FLeitor, FTipo);
 }
 
-QByteArray TValorLido::Texto(std::int32_t Maximo) {
+AnsiString TValorLido::Texto(std::int32_t Maximo) {
   FPendente = false;
-  return FLeitor.LerString(Maximo);
+  return FLeitor.LerAnsiString(Maximo);
 }
 
 void TValorLido::Terminar() {

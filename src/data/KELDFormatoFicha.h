@@ -62,7 +62,7 @@ public:
   // The payload's bytes as saved; empty when absent.
   QByteArray Bruto();
   // A present string payload (tags 256 and 8192): its first Maximo bytes.
-  QByteArray Texto(std::int32_t Maximo);
+  AnsiString Texto(std::int32_t Maximo);
   // A present payload of T's size.
   template <class T>
   T Numero() {

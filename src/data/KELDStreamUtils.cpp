@@ -120,15 +120,16 @@ void TLeitorStream::TamanhoInvalido(std::int32_t Tamanho, std::int64_t Posicao) 
 }
 
 QByteArray TLeitorStream::LerString() {
-  return LerString(std::numeric_limits<std::int32_t>::max());
+  QByteArray texto(LerTamanhoString(), Qt::Uninitialized);
+  LerBytes(texto.data(), texto.size());
+  return texto;
 }
 
-QByteArray TLeitorStream::LerString(std::int32_t Maximo) {
+AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo) {
   const std::int32_t tamanho = LerTamanhoString();
-  const std::int32_t guardados = std::clamp(Maximo, 0, tamanho);
-  QByteArray texto(guardados, Qt::Uninitialized);
-  LerBytes(texto.data(), guardados);
-  Pular(tamanho - guardados);
+  AnsiString texto(std::clamp(Maximo, 0, tamanho), '\0');
+  LerBytes(texto.Data(), texto.Length());
+  Pular(tamanho - texto.Length());
   return texto;
 }
 

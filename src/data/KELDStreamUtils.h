@@ -12,12 +12,14 @@
 #pragma once
 
 #include "keld/KELDModulo.h"
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/SysUtils.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // A saved sheet that cannot be read: a length or count that the remaining bytes cannot hold,
 // or data that ends early. The message is Portuguese and names the offset.
@@ -87,8 +89,9 @@ public:
     return tamanho;
   }
   QByteArray LerString();
-  // The first Maximo bytes of a string; the rest is read over.
-  QByteArray LerString(std::int32_t Maximo);
+  // The first Maximo bytes of a string, read into the narrow string a value keeps; the rest is
+  // read over.
+  AnsiString LerAnsiString(std::int32_t Maximo = std::numeric_limits<std::int32_t>::max());
 
 private:
   static constexpr std::size_t kTamanhoBuffer = 16384;

@@ -159,10 +159,9 @@ private:
   }
 
   // The setter's cut: the field's size, and the first zero byte.
-  static QByteArray TextoGuardado(TValorLido& Valor, int Tamanho) {
-    QByteArray texto = Valor.Texto(Tamanho);
-    if (const void* zero = std::memchr(texto.constData(), 0, static_cast<std::size_t>(texto.size())))
-      texto.truncate(static_cast<const char*>(zero) - texto.constData());
+  static AnsiString TextoGuardado(TValorLido& Valor, int Tamanho) {
+    AnsiString texto = Valor.Texto(Tamanho);
+    if (const NativeInt zero = texto.IndexOf('\0'); zero >= 0) texto.Truncate(zero);
     return texto;
   }
 

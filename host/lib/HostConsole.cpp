@@ -49,15 +49,7 @@ int SalvarFicha(const THostModulo& modulo, const std::string& origem, const std:
 
 // Prints the exception being handled as one line on standard error; returns the exit code 1.
 int RelatarErro() {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    std::fputs("keld-host: não há memória suficiente\n", stderr);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "keld-host: %s\n", e.what());
-  } catch (...) {
-    std::fputs("keld-host: erro desconhecido\n", stderr);
-  }
+  std::fprintf(stderr, "keld-host: %s\n", TextoDaExcecaoAtual("erro desconhecido").c_str());
   return 1;
 }
 

@@ -1,5 +1,8 @@
 #include "HostTexto.h"
 
+#include <exception>
+#include <new>
+
 namespace {
 
 // Windows-1252 is Latin-1 but for these printable characters in 0x80..0x9F.
@@ -30,4 +33,16 @@ std::string Utf8DoWindows1252(const char* Texto) {
     AcrescentarUtf8(resultado, (byte >= 0x80 && byte < 0xA0) ? Faixa80[byte - 0x80] : char16_t{byte});
   }
   return resultado;
+}
+
+std::string TextoDaExcecaoAtual(const std::string& desconhecido) {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return "não há memória suficiente";
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return desconhecido;
+  }
 }

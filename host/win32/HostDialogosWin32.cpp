@@ -1,6 +1,7 @@
 #include "HostDialogosWin32.h"
 
 #include "HostChamada.h"
+#include "HostTexto.h"
 #include "HostTextoWin32.h"
 
 #include <commdlg.h>
@@ -91,15 +92,7 @@ void THostDialogosSilenciososWin32::MostrarErro(HWND, const std::string& titulo,
 }
 
 std::string MensagemDaExcecaoAtual() {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    return "não há memória suficiente";
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "O módulo falhou com um erro desconhecido.";
-  }
+  return TextoDaExcecaoAtual("O módulo falhou com um erro desconhecido.");
 }
 
 bool ExecutarMostrandoErro(THostDialogosWin32& dialogos, HWND pai, const std::string& titulo,

@@ -8,6 +8,7 @@
 #include "ArquivoFicha.h"
 #include "EsquemaFicha.h"
 #include "HostArquivos.h"
+#include "HostTexto.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -151,15 +152,7 @@ int ErroDeUso(const std::string& mensagem, const TComando* comando) {
 
 // The exception being handled as one line on standard error; returns the exit code.
 int RelatarErro() {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    std::fputs("keld-ficha: não há memória suficiente\n", stderr);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "keld-ficha: %s\n", e.what());
-  } catch (...) {
-    std::fputs("keld-ficha: erro desconhecido\n", stderr);
-  }
+  std::fprintf(stderr, "keld-ficha: %s\n", TextoDaExcecaoAtual("erro desconhecido").c_str());
   return SaidaFalha;
 }
 

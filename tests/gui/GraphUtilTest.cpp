@@ -81,6 +81,9 @@ TEST(StretchHalftone, GivesTheseExactValues) {
   const TPixelBuffer foto = Aleatoria(1000, 750);
   EXPECT_EQ(Fnv1a(Cores(Meio(foto.View(), 344, 247).View())), 2703861701838232501u) << "1000x750 to 344x247";
   EXPECT_EQ(Fnv1a(Cores(Meio(foto.View(), 1500, 500).View())), 7286338613368273386u) << "1000x750 to 1500x500";
+  const TPixelBuffer fita = Aleatoria(3, 70000);  // rows beyond the 32-bit sums
+  EXPECT_EQ(Fnv1a(Cores(Meio(fita.View(), 7, 5).View())), 11672448600763750369u) << "3x70000 to 7x5";
+  EXPECT_EQ(Fnv1a(Cores(Meio(fita.View(), 2, 9).View())), 2258171371758038195u) << "3x70000 to 2x9";
 }
 
 TEST(StretchHalftone, APartIsTheSameAsThatPartOfTheWhole) {

@@ -279,6 +279,8 @@ public:
   // The first and the last source pixel that destination pixel k reads.
   int PrimeiraLida(int k) const { return Primeira(k); }
   int UltimaLida(int k) const { return Primeira(k) + Quantos(k) - 1; }
+  // How many source pixels the whole plan reads.
+  int Lidas() const { return UltimaLida(Quantos() - 1) - PrimeiraLida(0) + 1; }
 
 private:
   struct TPixel {
@@ -454,9 +456,58 @@ void PassoVertical(TFaixaDeLinhas& Faixa, std::size_t Largura, const TEixo& Eixo
   for (std::size_t x = 0; x < Largura; x += Canais) *Saida++ = Pixel(&valores[x]);
 }
 
+// Widening while the rows shrink, a first pass along the rows would make a row of the wider width
+// for every source row (a picture many times taller than wide costs thousands of times its
+// pixels). Here the rows' weighted sums of each source column come first, then the interpolation
+// between columns: both steps are exact, so the values are those of the other order.
+template <class TSoma, class TDivisao>
+void LinhaDasColunasSomadas(const TPixelView& Source, const TEixo& Colunas, const TEixo& Linhas,
+                            const TDivisao& Dividir, int k, TFaixaDeLinhas& Faixa, std::uint32_t* Saida) {
+  const int c0 = Colunas.PrimeiraLida(0);
+  const std::size_t n = std::size_t(Colunas.Lidas()) * Canais;
+  TSoma* soma;
+  if constexpr (sizeof(TSoma) == sizeof(std::uint32_t))
+    soma = Faixa.Valores.data();
+  else
+    soma = Faixa.Soma.data();
+  const auto somarLinha = [&](int Y, TSoma Peso) {
+    const std::uint32_t* p = Source.Row(Y) + c0;
+    for (TSoma* s = soma; s < soma + n; s += Canais, ++p) {
+      s[0] += Peso * TSoma(*p >> 16 & 0xFF);
+      s[1] += Peso * TSoma(*p >> 8 & 0xFF);
+      s[2] += Peso * TSoma(*p & 0xFF);
+    }
+  };
+  const int primeira = Linhas.Primeira(k), quantos = Linhas.Quantos(k);
+  std::fill(soma, soma + n, 0);
+  for (int y = primeira + 1; y < primeira + quantos - 1; ++y) somarLinha(y, 1);
+  for (std::size_t x = 0; x < n; ++x) soma[x] *= TSoma(Linhas.D());
+  somarLinha(primeira, TSoma(Linhas.PesoPrimeiro(k)));
+  if (quantos > 1) somarLinha(primeira + quantos - 1, TSoma(Linhas.PesoUltimo(k)));
+  const auto metade = TSoma(128 * Linhas.S());
+  std::uint32_t valores[Canais];
+  for (int j = 0; j < Colunas.Quantos(); ++j) {
+    const TSoma* s = soma + std::size_t(Colunas.Primeira(j) - c0) * Canais;
+    const auto f = TSoma(Colunas.Fracao(j));
+    for (int c = 0; c < Canais; ++c)
+      valores[c] = std::uint32_t(Dividir(s[c] * (256 - f) + (f ? s[c + Canais] * f : 0) + metade));
+    *Saida++ = Pixel(valores);
+  }
+}
+
+bool SomaAsColunasPrimeiro(const TEixo& Colunas, const TEixo& Linhas) {
+  return Colunas.Cresce() && !Linhas.Cresce();
+}
+
 template <class TSoma, class TDivisao>
 void EsticarFaixa(const TPixelView& Source, const TEixo& Colunas, const TEixo& Linhas, TFaixaDeLinhas& Faixa,
                   const TPixelView& Target) noexcept {
+  if (SomaAsColunasPrimeiro(Colunas, Linhas)) {
+    const TDivisao vertical(256 * std::uint64_t(Linhas.S()));
+    for (int k = Faixa.Inicio; k < Faixa.Fim; ++k)
+      LinhaDasColunasSomadas<TSoma>(Source, Colunas, Linhas, vertical, k, Faixa, Target.Row(k));
+    return;
+  }
   const std::size_t largura = std::size_t(Colunas.Quantos()) * Canais;
   const TDivisao horizontal(std::uint64_t(Colunas.S()));
   const TDivisao vertical(256 * std::uint64_t(Linhas.S()));
@@ -495,11 +546,17 @@ std::vector<TFaixaDeLinhas> Faixas(const TEixo& Colunas, const TEixo& Linhas, st
                                                    std::min<std::int64_t>(processadores, Linhas.Quantos())));
   std::vector<TFaixaDeLinhas> faixas(static_cast<std::size_t>(quantas));
   const std::size_t largura = std::size_t(Colunas.Quantos()) * Canais;
+  const std::size_t lidas = std::size_t(Colunas.Lidas()) * Canais;
   for (int i = 0; i < quantas; ++i) {
     TFaixaDeLinhas& faixa = faixas[std::size_t(i)];
     faixa.Inicio = int(std::int64_t(Linhas.Quantos()) * i / quantas);
     faixa.Fim = int(std::int64_t(Linhas.Quantos()) * (i + 1) / quantas);
     faixa.Passo = PassoDeLinhas(Linhas);
+    if (SomaAsColunasPrimeiro(Colunas, Linhas)) {
+      faixa.Soma.resize(lidas);
+      faixa.Valores.resize(lidas);
+      continue;
+    }
     faixa.Meio.resize(largura * std::size_t(LinhasPorPasso(Linhas, faixa)));
     faixa.Soma.resize(largura);
     faixa.Valores.resize(largura);
@@ -531,9 +588,7 @@ void StretchHalftone(const TPixelView& Source, int Width, int Height, const TRec
   if (Part.IsEmpty() || Source.Empty()) return;
   const TEixo colunas(Source.Width, Width, Part.Left, Part.Right);
   const TEixo linhas(Source.Height, Height, Part.Top, Part.Bottom);
-  const std::int64_t lidas = linhas.UltimaLida(linhas.Quantos() - 1) - linhas.PrimeiraLida(0) + 1;
-  const std::int64_t lidasPorLinha = colunas.UltimaLida(colunas.Quantos() - 1) - colunas.PrimeiraLida(0) + 1;
-  std::vector<TFaixaDeLinhas> faixas = Faixas(colunas, linhas, lidas * lidasPorLinha);
+  std::vector<TFaixaDeLinhas> faixas = Faixas(colunas, linhas, std::int64_t(linhas.Lidas()) * colunas.Lidas());
   if (colunas.S() <= MaiorEixo32 && linhas.S() <= MaiorEixo32)
     EsticarEmFaixas<std::uint32_t, TDivisao32>(Source, colunas, linhas, faixas, Target);
   else

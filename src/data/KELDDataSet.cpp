@@ -117,9 +117,12 @@ void TKELDDataSet::InternalInitFieldDefs() {
     FieldDefs().Add(campo->FieldName(), campo->DataType(), campo->Size()).Precision = 18;
     ++FCountCamposFisicos;
   }
+  FDefinicoesFeitas = {GeracaoCampos(), FieldDefs().Geracao()};
 }
 
 bool TKELDDataSet::DefinicoesValem() {
+  const std::pair geracoes{GeracaoCampos(), FieldDefs().Geracao()};
+  if (geracoes == FDefinicoesFeitas) return true;
   int numero = 0;
   for (const TField* campo : FieldList()) {
     if (campo->FieldKind() != fkData) continue;
@@ -130,7 +133,9 @@ bool TKELDDataSet::DefinicoesValem() {
         def.Required)
       return false;
   }
-  return numero == FieldDefs().Count();
+  if (numero != FieldDefs().Count()) return false;
+  FDefinicoesFeitas = geracoes;
+  return true;
 }
 
 bool TKELDDataSet::ObterProximoRegistro(TBufferRecord&) {

@@ -9,6 +9,9 @@
 
 #include "platform/core/SysUtils.h"
 
+#include <cstdint>
+#include <utility>
+
 // The silent refusal of a read-only dataset; its message is always empty.
 class EKELDSomenteLeitura : public EAbort {
 public:
@@ -52,9 +55,13 @@ protected:
 
 private:
   void RecusarSeSomenteLeitura() const;
-  // Whether the field definitions are those InternalInitFieldDefs would make.
+  // Whether the field definitions are those InternalInitFieldDefs would make; compared only
+  // when the fields or the definitions changed since they were last found so.
   bool DefinicoesValem();
 
+  // The fields' and the definitions' numbers (GeracaoCampos, TFieldDefs::Geracao) when the
+  // definitions were last made or found good.
+  std::pair<std::uint64_t, std::uint64_t> FDefinicoesFeitas{0, 0};
   bool FAberto = false;  // this class's own open flag, set by InternalOpen
   bool FSomenteLeitura = false;
 };

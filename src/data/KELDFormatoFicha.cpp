@@ -133,7 +133,8 @@ std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
 
 // ---- names -----------------------------------------------------------------------------------
 
-TCamposSalvos::TCamposSalvos(const TDataSet& DataSet) : FNome(ParaAnsi(DataSet.Name())) {
+TCamposSalvos::TCamposSalvos(const TDataSet& DataSet)
+    : FNome(ParaAnsi(DataSet.Name())), FGeracaoServida(DataSet.GeracaoCampos()) {
   const std::vector<TField*>& campos = DataSet.FieldList();
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const TField* campo = campos[i];
@@ -164,6 +165,7 @@ const TCamposSalvos& TCamposSalvos::De(const TDataSet& DataSet) {
 }
 
 bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
+  if (DataSet.GeracaoCampos() == FGeracaoServida) return true;
   const std::vector<TField*>& campos = DataSet.FieldList();
   if (campos.size() != FCampos.size()) return false;
   for (std::size_t i = 0; i < campos.size(); ++i) {
@@ -172,6 +174,7 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
     const bool mesmoNome = campo->FieldName() == feito.Nome;
     if (!mesmoNome || campo->FieldKind() != feito.Categoria || campo->DataType() != feito.DataType) return false;
   }
+  FGeracaoServida = DataSet.GeracaoCampos();
   return true;
 }
 

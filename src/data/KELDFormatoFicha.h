@@ -134,10 +134,13 @@ private:
     TFieldType DataType;
   };
   explicit TCamposSalvos(const TDataSet& DataSet);
+  // Compares the fields only when DataSet is not the one it was last found good for, or its
+  // fields changed since.
   bool ServePara(const TDataSet& DataSet) const;
   bool NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const;
 
   QByteArray FNome;
+  mutable std::uint64_t FGeracaoServida;  // the GeracaoCampos it was last found good for
   std::vector<TCampo> FCampos;  // every field, in field-list order
   std::vector<TDescritorCampo> FDescritores;
   QByteArray FNomesJuntos;  // the data fields' narrow names, one after another

@@ -521,4 +521,31 @@ TEST(Persistencia, ASheetWhoseFieldsDifferFromItsClassSavesItsOwn) {
                           extra));
 }
 
+// What a load keeps of a dataset's fields from one load to the next is not used once a field
+// was resized or renamed in between: the value is cut to the new size, and the old name finds
+// nothing.
+TEST(Persistencia, AFieldResizedOrRenamedBetweenLoadsLoadsAsItIsNow) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  auto s = Stream(ExemploTrabalhado());
+  const auto mudarCaixa = [&](auto mudanca) {
+    f->Caixa->Close();
+    mudanca();
+    f->Caixa->Open();
+    ficha->CarregarFicha(s.get());
+  };
+  ficha->CarregarFicha(s.get());
+  mudarCaixa([&] { f->Nome->SetSize(2); });
+  EXPECT_EQ(f->Nome->AsString(), QStringLiteral("An"));
+  mudarCaixa([&] { f->Nome->SetFieldName(QStringLiteral("Apelido")); });
+  ASSERT_EQ(f->Caixa->RecordCount(), 1);
+  EXPECT_TRUE(f->Nome->IsNull());
+  EXPECT_EQ(f->Idade->AsInteger(), 30);
+  EXPECT_EQ(f->Caixa->FieldDefs().Items(0).Name, QStringLiteral("Apelido"));
+  auto salvo = Stream();
+  ficha->SalvarFicha(salvo.get());
+  EXPECT_EQ(std::vector<unsigned char>(salvo->Dados().begin(), salvo->Dados().begin() + 33),
+            Bytes("0C000000 436169786164655465787 46F 02000000 07000000 4170656C69646F 0001"));
+}
+
 }  // namespace

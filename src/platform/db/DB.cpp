@@ -5,6 +5,7 @@
 #include "platform/db/Fields.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <iterator>
@@ -37,6 +38,11 @@ String FieldTypeName(TFieldType Type) {
 
 // ---- field definitions -------------------------------------------------------------------
 
+std::uint64_t NovaGeracaoDeCampos() {
+  static std::atomic<std::uint64_t> ultima{0};
+  return ++ultima;
+}
+
 TFieldDef& TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
   TFieldDef def;
   def.Name = Name;
@@ -45,6 +51,7 @@ TFieldDef& TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bo
   def.Required = Required;
   def.FieldNo = Count() + 1;
   FItems.push_back(std::move(def));
+  FGeracao = NovaGeracaoDeCampos();
   return FItems.back();
 }
 
@@ -718,10 +725,12 @@ TField* TDataSet::FieldByName(const String& FieldName) const {
 
 void TDataSet::AddField(TField* Field) {
   FFields.push_back(Field);
+  CamposMudaram();
 }
 
 void TDataSet::RemoveField(TField* Field) {
   FFields.erase(std::remove(FFields.begin(), FFields.end(), Field), FFields.end());
+  CamposMudaram();
 }
 
 void TDataSet::AddDataSource(TDataSource* Source) {
@@ -739,15 +748,37 @@ void TDataSet::RemoveDataSource(TDataSource* Source) {
 }
 
 void TDataSet::BindFields(bool Binding) {
+  if (Binding) {
+    if (!ReligarCampos()) LigarCampos();
+    return;
+  }
+  FCalcFieldsSize = 0;
+  FBlobFieldCount = 0;
+  for (TField* campo : FFields) {
+    campo->FFieldNo = 0;
+    campo->FOffset = 0;
+  }
+}
+
+bool TDataSet::ReligarCampos() {
+  if (FLigadosCampos != FGeracaoCampos || FLigadosDefinicoes != FFieldDefs.Geracao() ||
+      FLigados.size() != FFields.size())
+    return false;
+  for (std::size_t i = 0; i < FFields.size(); ++i) {
+    FFields[i]->FFieldNo = FLigados[i].FieldNo;
+    FFields[i]->FOffset = FLigados[i].Offset;
+  }
+  FCalcFieldsSize = FLigadosCalcFieldsSize;
+  FBlobFieldCount = FLigadosBlobFieldCount;
+  return true;
+}
+
+void TDataSet::LigarCampos() {
+  FLigadosCampos = 0;  // nothing kept while the numbering is made
   FCalcFieldsSize = 0;
   FBlobFieldCount = 0;
   int dica = 0;
   for (TField* campo : FFields) {
-    if (!Binding) {
-      campo->FFieldNo = 0;
-      campo->FOffset = 0;
-      continue;
-    }
     const TFieldDef* def = campo->FieldKind() == fkData || campo->FieldKind() == fkInternalCalc
                                ? FFieldDefs.Find(campo->FieldName(), dica)
                                : nullptr;
@@ -767,6 +798,12 @@ void TDataSet::BindFields(bool Binding) {
     campo->FFieldNo = def->FieldNo;
     campo->FOffset = campo->IsBlob() ? FBlobFieldCount++ : 0;
   }
+  FLigados.clear();
+  for (const TField* campo : FFields) FLigados.push_back({campo->FFieldNo, campo->FOffset});
+  FLigadosCalcFieldsSize = FCalcFieldsSize;
+  FLigadosBlobFieldCount = FBlobFieldCount;
+  FLigadosCampos = FGeracaoCampos;
+  FLigadosDefinicoes = FFieldDefs.Geracao();
 }
 
 // ---- the store's value interface -----------------------------------------------------------

@@ -92,6 +92,12 @@ inline const String SInvalidFieldSize = u"Invalid field size";
 
 String FieldTypeName(TFieldType Type);
 
+// Field layouts are checked on every open and nearly never change: every change of a dataset's
+// fields (one added or removed, a name, kind, size or required flag set) and of its field
+// definitions takes a number no layout had before, so a layout found good once is known
+// unchanged for as long as its numbers stay.
+std::uint64_t NovaGeracaoDeCampos();
+
 // One physical field as the record store describes it; FieldNo is its 1-based position.
 struct TFieldDef {
   String Name;
@@ -104,8 +110,13 @@ struct TFieldDef {
 
 class TFieldDefs {
 public:
+  // The answer is for finishing the new definition at once: a change made through it later is
+  // not a change of Geracao.
   TFieldDef& Add(const String& Name, TFieldType DataType, int Size = 0, bool Required = false);
-  void Clear() { FItems.clear(); }
+  void Clear() {
+    FItems.clear();
+    FGeracao = NovaGeracaoDeCampos();
+  }
   int Count() const { return static_cast<int>(FItems.size()); }
   const TFieldDef& Items(int Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
   // Ignores letter case; null when absent. Dica: the position where the name is likely to be.
@@ -113,10 +124,13 @@ public:
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { --FUpdateCount; }
   int UpdateCount() const { return FUpdateCount; }
+  // Renewed by every Add and Clear.
+  std::uint64_t Geracao() const { return FGeracao; }
 
 private:
   std::vector<TFieldDef> FItems;
   int FUpdateCount = 0;
+  std::uint64_t FGeracao = NovaGeracaoDeCampos();
 };
 
 // Closes a field-definition update bracket on every path.
@@ -203,6 +217,9 @@ public:
   // Raises EDatabaseError "Field '%s' not found" when absent.
   TField* FieldByName(const String& FieldName) const;
   TFieldDefs& FieldDefs() { return FFieldDefs; }
+  // Renewed by every change of the field list or of a listed field's name, kind, data type,
+  // size or required flag; no other dataset, before or after, has the same number.
+  std::uint64_t GeracaoCampos() const { return FGeracaoCampos; }
   int CalcFieldsSize() const { return FCalcFieldsSize; }
   int BlobFieldCount() const { return FBlobFieldCount; }
   bool AutoCalcFields() const { return FAutoCalcFields; }
@@ -316,8 +333,19 @@ protected:
   friend class TDataLink;
 
 private:
+  // The numbering of one field by the last binding.
+  struct TCampoLigado {
+    int FieldNo;
+    int Offset;
+  };
+
   void AddField(TField* Field);
   void RemoveField(TField* Field);
+  void CamposMudaram() { FGeracaoCampos = NovaGeracaoDeCampos(); }
+  // Numbers the fields again as the last binding did, when neither the fields nor the
+  // definitions changed since; false otherwise.
+  bool ReligarCampos();
+  void LigarCampos();
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   void UpdateBufferCount();
@@ -367,6 +395,13 @@ private:
   int FCurrentRecord = -1;
   TRecordBuffer FCalcBuffer = nullptr;
   std::vector<TField*> FFields;
+  std::uint64_t FGeracaoCampos = NovaGeracaoDeCampos();
+  // What the last binding gave, and the layout (fields, definitions) it was made for.
+  std::vector<TCampoLigado> FLigados;
+  std::uint64_t FLigadosCampos = 0;
+  std::uint64_t FLigadosDefinicoes = 0;
+  int FLigadosCalcFieldsSize = 0;
+  int FLigadosBlobFieldCount = 0;
   mutable std::size_t FUltimoCampoEncontrado = static_cast<std::size_t>(-1);  // FindField's hint
   std::vector<TDataSource*> FDataSources;
   TFieldDefs FFieldDefs;

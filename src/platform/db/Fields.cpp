@@ -66,11 +66,32 @@ void TField::SetDataSet(TDataSet* Value) {
 
 void TField::SetFieldName(const String& Value) {
   FFieldName = Value;
+  LayoutMudou();
+}
+
+void TField::SetFieldKind(TFieldKind Value) {
+  FFieldKind = Value;
+  LayoutMudou();
+}
+
+void TField::SetRequired(bool Value) {
+  FRequired = Value;
+  LayoutMudou();
+}
+
+void TField::SetDataType(TFieldType Value) {
+  FDataType = Value;
+  LayoutMudou();
 }
 
 void TField::SetSize(int Value) {
   if (FDataSet && FDataSet->Active()) DatabaseError(DBConsts::SDataSetOpen, FDataSet);
   FSize = Value;
+  LayoutMudou();
+}
+
+void TField::LayoutMudou() const {
+  if (FDataSet) FDataSet->CamposMudaram();
 }
 
 int TField::Index() const {

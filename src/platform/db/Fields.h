@@ -33,7 +33,7 @@ public:
   String DisplayName() const { return FFieldName; }
   TFieldType DataType() const { return FDataType; }
   TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
+  void SetFieldKind(TFieldKind Value);
   bool Calculated() const { return FFieldKind == fkCalculated; }
   // 1-based number among the store's field definitions once bound; -1 for calculated and
   // lookup fields, 0 while unbound.
@@ -45,7 +45,7 @@ public:
   // Bytes of the native buffer.
   virtual int DataSize() const { return 0; }
   bool Required() const { return FRequired; }
-  void SetRequired(bool Value) { FRequired = Value; }
+  void SetRequired(bool Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   // Position in the dataset's field list, -1 without a dataset.
@@ -95,10 +95,13 @@ protected:
   void VerificarEscrita() const;
   // SetAsString for a text that must parse: conversion errors name the field.
   void GravarTexto(const String& Value, const String& MensagemInvalido);
-  void SetDataType(TFieldType Value) { FDataType = Value; }
+  void SetDataType(TFieldType Value);
 
 private:
   friend class TDataSet;
+
+  // Tells the dataset that its field layout changed.
+  void LayoutMudou() const;
 
   TDataSet* FDataSet = nullptr;
   String FFieldName;

@@ -1,6 +1,7 @@
 // The sheet's view: building it until its first page has painted (which decodes that page's
 // background picture), against decoding the three background pictures alone; a second view of
 // another sheet while the first is alive; and the heap that one, two and ten open characters take.
+#include "platform/core/Resources.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ComCtrls.h"
 #include "sheet/TfrmTeste.h"
@@ -12,13 +13,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <cstdio>
 #include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+void RegistrarRecursos_fundos();  // the view's embedded backgrounds
 
 namespace {
 
@@ -65,9 +67,12 @@ std::size_t HeapEmUso() {
 }
 
 void DecodificarFundos(benchmark::State& state) {
+  RegistrarRecursos_fundos();
   for (auto _ : state) {
     for (int pagina = 1; pagina <= 3; ++pagina) {
-      QImage figura = QImageReader(QStringLiteral(":/fundos/pagina%1.tif").arg(pagina)).read();
+      const auto dados = FindResource(String(u"fundos/pagina%1.tif").Arg(pagina));
+      QImage figura = QImage::fromData(
+          QByteArrayView(reinterpret_cast<const char*>(dados->data()), qsizetype(dados->size())), "tiff");
       benchmark::DoNotOptimize(figura.constBits());
     }
   }

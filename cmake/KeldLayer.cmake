@@ -1,11 +1,11 @@
 # keld_layer(NAME FOLDER DEPS ... [UNITS U ...]): one static library per source folder, built from
-# every .cpp/.h in it (plus .ui/.qrc files), so that adding a unit needs no CMake change. UNITS
+# every .cpp/.h in it (plus .ui files), so that adding a unit needs no CMake change. UNITS
 # builds only those units (U.h, U.cpp), for a folder of which a platform builds only a part.
 function(keld_layer name folder)
   cmake_parse_arguments(ARG "" "" "DEPS;UNITS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h
-    ${CMAKE_SOURCE_DIR}/${folder}/*.ui ${CMAKE_SOURCE_DIR}/${folder}/*.qrc)
+    ${CMAKE_SOURCE_DIR}/${folder}/*.ui)
   if(ARG_UNITS)
     list(JOIN ARG_UNITS "|" unidades)
     list(FILTER sources INCLUDE REGEX "/(${unidades})\\.(h|cpp)$")
@@ -18,7 +18,7 @@ function(keld_layer name folder)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
     if(NOT WIN32)
-      set_target_properties(${target} PROPERTIES AUTOUIC ON AUTORCC ON)
+      set_target_properties(${target} PROPERTIES AUTOUIC ON)
     endif()
   else()
     add_library(${target} INTERFACE)

@@ -20,7 +20,7 @@ find_package(Threads REQUIRED)
 # whole folder and UNITS can go.
 keld_layer(core src/platform/core DEPS Threads::Threads
   UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs
-        System SysUtils Classes Streams ComponentReader Fronteira)
+        System SysUtils Classes Streams ComponentReader Fronteira Resources)
 keld_layer(net src/platform/net DEPS keld_core)
 # The view's stored description, read by the portable tests of the layout.
 keld_descricao_visao()

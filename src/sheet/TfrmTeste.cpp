@@ -15,15 +15,8 @@
 
 #include <algorithm>
 
-// The background pictures are embedded in this static library; the resource system needs to be
-// told of them once, outside any namespace.
-static void RegistrarFundos() {
-  static const bool registrados = [] {
-    Q_INIT_RESOURCE(fundos);
-    return true;
-  }();
-  (void)registrados;
-}
+// The background pictures embedded in this library (keld_embed), made known by name.
+void RegistrarRecursos_fundos();
 
 namespace {
 
@@ -54,7 +47,7 @@ constexpr TComponentClass ClassesDaVisao[] = {
 }  // namespace
 
 TfrmTeste::TfrmTeste(TComponent* AOwner, KELDHandle AcoplarEm) : TfrmVisaoFicha(AOwner, AcoplarEm) {
-  RegistrarFundos();
+  RegistrarRecursos_fundos();
   ReadDescription([this] { LerDescricao(); });
 }
 

@@ -3,15 +3,17 @@
 // nothing printed where a control draws.
 #include "DisposicaoFundo.h"
 #include "LeitorLayout.h"
+#include "platform/core/Resources.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QXmlStreamReader>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+void RegistrarRecursos_fundos();  // the view's embedded backgrounds
 
 namespace {
 
@@ -98,26 +100,24 @@ TEST(FundosDaVisao, EachPageComesAlsoAtTwiceTheResolution) {
   }
 }
 
-TEST(FundosDaVisao, TheLayoutNamesThePicturesTheResourceFileEmbeds) {
-  QFile qrc(Fonte + "fundos.qrc");
-  ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&qrc);
-  QStringList recursos;
-  QString prefixo;
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-    if (xml.name() == u"qresource") prefixo = xml.attributes().value(QLatin1StringView("prefix")).toString();
-    if (xml.name() != u"file") continue;
-    const QString apelido = xml.attributes().value(QLatin1StringView("alias")).toString();
-    const QString caminho = xml.readElementText();
-    EXPECT_TRUE(QFile::exists(Fonte + caminho)) << caminho.toStdString();
-    recursos << QStringLiteral(":%1/%2").arg(prefixo, apelido);
-  }
-  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+// The library embeds each page's picture at both resolutions byte for byte as stored, under the
+// name the layout gives it (Designer's ":/fundos/..." without the ":/").
+TEST(FundosDaVisao, TheLibraryEmbedsThePicturesTheLayoutNamesAsTheyAreStored) {
+  RegistrarRecursos_fundos();
   for (int pagina = 0; pagina < 3; ++pagina) {
     const auto& imagem = Layout().Paginas[pagina].Controles.at(pagina == 1 ? 1 : 0);
     ASSERT_EQ(imagem.Classe, QStringLiteral("TImage"));
-    EXPECT_TRUE(recursos.contains(imagem.Propriedade("picture"))) << imagem.Propriedade("picture").toStdString();
+    const QString nome = QStringLiteral("fundos/pagina%1.tif").arg(pagina + 1);
+    EXPECT_EQ(imagem.Propriedade("picture"), QStringLiteral(":/") + nome);
+    for (const QString& recurso : {nome, QString(nome).replace(QStringLiteral(".tif"), QStringLiteral("@2x.tif"))}) {
+      SCOPED_TRACE(recurso.toStdString());
+      QFile arquivo(Fonte + recurso);
+      ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+      const auto embutido = FindResource(recurso);
+      ASSERT_TRUE(embutido);
+      EXPECT_TRUE(arquivo.readAll() == QByteArrayView(reinterpret_cast<const char*>(embutido->data()),
+                                                      qsizetype(embutido->size())));
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "common/ImagensTeste.h"
 #include "common/LacoEventos.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Resources.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -226,8 +227,12 @@ TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResoluti
   auto* fundo = f.Pagina(0)->findChild<TImage*>();
   ASSERT_NE(fundo, nullptr);
   EXPECT_TRUE(fundo->PictureFor(1).isNull());
-  QImageReader leitor(QStringLiteral(":/fundos/pagina1@2x.tif"));
-  const QImage dupla = leitor.read().convertToFormat(QImage::Format_RGB32);
+  const auto embutida = FindResource(u"fundos/pagina1@2x.tif");
+  ASSERT_TRUE(embutida);
+  const QImage dupla = QImage::fromData(QByteArrayView(reinterpret_cast<const char*>(embutida->data()),
+                                                       qsizetype(embutida->size())),
+                                        "tiff")
+                           .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(dupla.size(), QSize(1994, 2080));
   for (const double razao : {2.0, 1.5}) {
     SCOPED_TRACE(razao);

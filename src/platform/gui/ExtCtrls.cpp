@@ -1,9 +1,11 @@
 #include "platform/gui/ExtCtrls.h"
 
+#include "platform/core/Resources.h"
 #include "platform/gui/GraphUtil.h"
+#include "platform/gui/Imaging.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -13,10 +15,10 @@
 
 namespace {
 
-// Pictures embedded as Qt resources never change while the process runs: each is decoded once
-// and shared (implicitly) by every picture control that shows it. The store is made on first use
-// and freed by ClearResourcePictures, not by a static destructor: the library's shut-down, which
-// frees it, may run after static destructors.
+// Embedded pictures never change while the process runs: each is decoded once and shared
+// (implicitly) by every picture control that shows it. The store is made on first use and freed
+// by ClearResourcePictures, not by a static destructor: the library's shut-down, which frees it,
+// may run after static destructors.
 struct TFigurasEmbutidas {
   QHash<QString, QImage> Figuras;
 };
@@ -24,21 +26,58 @@ struct TFigurasEmbutidas {
 QBasicMutex TravaFiguras;  // trivially destroyed: usable at any point of shut-down
 TFigurasEmbutidas* FigurasEmbutidas = nullptr;  // under TravaFiguras
 
-bool Embutida(const QString& Caminho) {
-  return Caminho.startsWith(QLatin1Char(':')) || Caminho.startsWith(QLatin1String("qrc:"));
-}
-
-[[noreturn]] void RecusarFigura(const QString& Caminho, const QImageReader& Leitor) {
-  throw EInvalidOperation(QStringLiteral("Não foi possível ler a figura '%1': %2").arg(Caminho, Leitor.errorString()));
+[[noreturn]] void RecusarFigura(const QString& Caminho, const QString& Motivo) {
+  throw EInvalidOperation(QStringLiteral("Não foi possível ler a figura '%1': %2").arg(Caminho, Motivo));
 }
 
 // In the format the canvas reads, so that painting converts nothing.
 QImage Decodificar(const QString& Caminho) {
   QImageReader leitor(Caminho);
   QImage figura = leitor.read();
-  if (figura.isNull()) RecusarFigura(Caminho, leitor);
+  if (figura.isNull()) RecusarFigura(Caminho, leitor.errorString());
   return ToPixelFormat(figura);
 }
+
+// The reader of an embedded picture's bytes, for the kind its name's extension names and that
+// kind alone. Refuses a name that is not embedded or whose extension names no picture kind.
+class TLeitorEmbutido {
+public:
+  explicit TLeitorEmbutido(const QString& Nome) : FNome(Nome) {
+    const std::optional<TResourceData> dados = FindResource(Nome);
+    if (!dados) RecusarFigura(Nome, QStringLiteral("não existe"));
+    const QByteArray leitor = ImageReaderForName(Nome);
+    if (leitor.isEmpty()) RecusarFigura(Nome, QStringLiteral("tipo de figura desconhecido"));
+    FBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados->data()), qsizetype(dados->size()));
+    FDispositivo.setBuffer(&FBytes);
+    FDispositivo.open(QIODevice::ReadOnly);
+    FFormato = leitor;
+  }
+
+  // The size its header declares, checked as decoding will check it; refuses one it cannot read.
+  QSize Tamanho() {
+    QImageReader leitor(&FDispositivo, FFormato);
+    leitor.setDecideFormatFromContent(false);
+    leitor.setAutoDetectImageFormat(false);
+    const QSize tamanho = leitor.size();
+    if (!leitor.canRead() || !tamanho.isValid()) RecusarFigura(FNome, leitor.errorString());
+    return tamanho;
+  }
+
+  // In the format the canvas reads.
+  QImage Decodificar() {
+    try {
+      return ToPixelFormat(ReadImage(&FDispositivo, FFormato));
+    } catch (const EInvalidGraphic& erro) {
+      RecusarFigura(FNome, erro.Message());
+    }
+  }
+
+private:
+  QString FNome;
+  QByteArray FBytes;  // borrows the embedded data, which lives as long as the process
+  QBuffer FDispositivo;
+  QByteArray FFormato;
+};
 
 // The shared picture of a resource, decoded now if it is not yet.
 QImage FiguraEmbutida(const QString& Caminho) {
@@ -46,7 +85,7 @@ QImage FiguraEmbutida(const QString& Caminho) {
   if (!FigurasEmbutidas) FigurasEmbutidas = new TFigurasEmbutidas;
   auto achada = FigurasEmbutidas->Figuras.constFind(Caminho);
   if (achada != FigurasEmbutidas->Figuras.constEnd()) return *achada;
-  QImage figura = Decodificar(Caminho);
+  QImage figura = TLeitorEmbutido(Caminho).Decodificar();
   FigurasEmbutidas->Figuras.insert(Caminho, figura);
   return figura;
 }
@@ -64,7 +103,7 @@ QString RecursoFino(const QString& Caminho) {
   qsizetype ponto = Caminho.lastIndexOf(u'.');
   if (ponto <= barra) ponto = Caminho.size();
   const QString fino = Caminho.left(ponto) + QStringLiteral("@2x") + Caminho.mid(ponto);
-  return QFile::exists(fino) ? fino : QString();
+  return FindResource(fino) ? fino : QString();
 }
 
 // The resource's picture for a device pixel ratio above 1, Largura x Altura at the ratio, shared
@@ -90,12 +129,6 @@ QImage FiguraFina(const QString& Caminho, int Largura, int Altura, double Razao)
   return reduzida;
 }
 
-// A resource whose header a reader accepts, so that decoding it later can be expected to work.
-void ConferirEmbutida(const QString& Caminho) {
-  QImageReader leitor(Caminho);
-  if (!leitor.canRead() || !leitor.size().isValid()) RecusarFigura(Caminho, leitor);
-}
-
 }  // namespace
 
 void ClearResourcePictures() {
@@ -113,18 +146,20 @@ TImage::TImage(QWidget* AParent) : TImage(nullptr, AParent) {}
 TImage::TImage(TComponent* AOwner, QWidget* AParent) : TControl(AOwner, AParent) {}
 
 void TImage::LoadFromFile(const QString& Caminho) {
-  if (!Embutida(Caminho)) return SetPicture(Decodificar(Caminho));
-  const QImage pronta = FiguraEmbutidaPronta(Caminho);
+  SetPicture(Decodificar(Caminho));
+}
+
+void TImage::LoadFromResource(const QString& Nome) {
+  const QImage pronta = FiguraEmbutidaPronta(Nome);
   if (!pronta.isNull()) {
     SetPicture(pronta);
-    FRecurso = Caminho;
+    FRecurso = Nome;
     return;
   }
-  ConferirEmbutida(Caminho);
-  const QImageReader cabecalho(Caminho);
+  const QSize tamanho = TLeitorEmbutido(Nome).Tamanho();
   FPicture = QImage();
-  FPendente = FRecurso = Caminho;
-  FTamanhoRecurso = cabecalho.size();
+  FPendente = FRecurso = Nome;
+  FTamanhoRecurso = tamanho;
   update();
 }
 
@@ -146,8 +181,8 @@ bool TImage::Revelar() const {
 void TImage::SetProperty(const String& Name, const TPropertyValue& Value) {
   if (Name != u"Picture") return TControl::SetProperty(Name, Value);
   const QString nome = Value.AsString();
-  const QString recurso = QStringLiteral(":/") + nome;
-  LoadFromFile(QFile::exists(recurso) ? recurso : nome);
+  if (FindResource(nome)) return LoadFromResource(nome);
+  LoadFromFile(nome);
 }
 
 void TImage::SetPicture(const QImage& valor) {

@@ -20,15 +20,19 @@ public:
   const QImage& Picture() const;
   void SetPicture(const QImage& valor);
 
-  // Reads the picture from a file or a Qt resource (":/..."); raises EInvalidOperation when it
-  // cannot be read, keeping the current picture. Files are read afresh each time. A resource is
-  // decoded once per process and shared by every control that shows it, and not before a control
-  // is first painted with it (or asked for it): a view decodes the picture of the page it shows,
-  // the other pages' when they are first shown. Only its header is read here.
+  // Reads the picture from a file, afresh each time; raises EInvalidOperation when it cannot be
+  // read, keeping the current picture.
   void LoadFromFile(const QString& Caminho);
+  // Shows the embedded picture of that name (platform/core/Resources.h), decoded from memory with
+  // the reader of the kind its extension names; raises EInvalidOperation when there is none or its
+  // header cannot be read, keeping the current picture. It is decoded once per process and shared
+  // by every control that shows it, and not before a control is first painted with it (or asked
+  // for it): a view decodes the picture of the page it shows, the other pages' when they are first
+  // shown. Only its header is read here.
+  void LoadFromResource(const QString& Nome);
 
-  // Besides every control's: Picture, the name of an embedded picture ("fundos/pagina1.tif") or
-  // else the path of a file, read as LoadFromFile reads it.
+  // Besides every control's: Picture, the name of an embedded picture ("fundos/pagina1.tif"), read
+  // as LoadFromResource reads it, or else the path of a file, read as LoadFromFile reads it.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
   // What the control paints on a screen of that device pixel ratio in place of Picture(): the

@@ -651,15 +651,8 @@ const TFormatoArquivo* FormatoDoConteudo(const String& Arquivo) {
   return nullptr;
 }
 
-// The text after the last dot of the file's name, in lower case.
-String Extensao(const String& Arquivo) {
-  const String nome = Arquivo.Mid(Arquivo.LastIndexOf(u'/') + 1);
-  const NativeInt ponto = nome.LastIndexOf(u'.');
-  return ponto < 0 ? String() : nome.Mid(ponto + 1).LowerCase();
-}
-
 const TFormatoArquivo& FormatoDaExtensao(const String& Arquivo) {
-  const String extensao = Extensao(Arquivo);
+  const String extensao = PictureExtension(Arquivo);
   const auto formato = FormatosArquivo().find(extensao);
   if (extensao.IsEmpty() || formato == FormatosArquivo().end())
     throw EInvalidGraphic(String(u"Unknown picture file extension (.%1)").Arg(extensao));
@@ -667,6 +660,12 @@ const TFormatoArquivo& FormatoDaExtensao(const String& Arquivo) {
 }
 
 }  // namespace
+
+String PictureExtension(const String& Arquivo) {
+  const String nome = Arquivo.Mid(Arquivo.LastIndexOf(u'/') + 1);
+  const NativeInt ponto = nome.LastIndexOf(u'.');
+  return ponto < 0 ? String() : nome.Mid(ponto + 1).LowerCase();
+}
 
 TPicture::TPicture() = default;
 

@@ -426,6 +426,10 @@ using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
 // Whether a file's leading bytes (at most TPicture::SignatureLength of them) mark a kind's format.
 using TGraphicSignature = std::function<bool(const AnsiString& Inicio)>;
 
+// The text after the last dot of a file's name (after its last '/'), in lower case: the extension
+// that names a picture's kind.
+String PictureExtension(const String& Arquivo);
+
 // The picture container: holds one graphic (owned) of any kind and loads files by their content
 // or, when that names no registered kind, by their extension.
 class TPicture : public TObject {

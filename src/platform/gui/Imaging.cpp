@@ -156,6 +156,13 @@ void LoadBitmapFile(TBitmap& Bitmap, const QString& Arquivo) {
   AssignQImage(Bitmap, ReadImage(&arquivo, "bmp"));
 }
 
+QByteArray ImageReaderForName(const String& Nome) {
+  const String extensao = PictureExtension(Nome);
+  for (const TImageKind& tipo : ImageKinds)
+    if (extensao == String::FromLatin1(tipo.Extensao)) return tipo.Leitor;
+  return {};
+}
+
 QStringList MissingImageReaders() {
   QStringList faltam;
   for (const char* leitor : RequiredReaders)

@@ -37,6 +37,10 @@ QSize DecodedSize(const QSize& Tamanho, bool PodeReduzir);
 // the size.
 QImage ReadImage(QIODevice* Device, const QByteArray& Formato);
 
+// The name of Qt's reader for the registered kind that Nome's extension names ("pagina1.tif":
+// "tiff"), compared in lower case; empty when none does.
+QByteArray ImageReaderForName(const String& Nome);
+
 // A picture as Qt's reader for one format decodes it, transparency included.
 class TDecodedImage : public TGraphic {
 public:

@@ -2,8 +2,8 @@
 // background picture), against decoding the three background pictures alone; a second view of
 // another sheet while the first is alive; and the heap that one, two and ten open characters take.
 #include "platform/core/Resources.h"
-#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "sheet/TfrmTeste.h"
 #include "sheet/ficTeste.h"
 

@@ -83,13 +83,15 @@ TEST(TImage, RefusesAnEmbeddedPictureItCannotRead) {
   TComponent dono(nullptr);
   TImage imagem(&dono);
   imagem.SetPicture(figura);
-  for (const char16_t* nome : {u"teste/lixo.png", u"teste/png-chamado.tif", u"teste/sem-tipo.xyz", u"teste/nenhum.png"}) {
+  for (const char16_t* nome :
+       {u"teste/lixo.png", u"teste/png-chamado.tif", u"teste/sem-tipo.xyz", u"teste/nenhum.png"}) {
     SCOPED_TRACE(String(nome));
     try {
       imagem.LoadFromResource(String(nome));
       ADD_FAILURE() << "accepted";
     } catch (const EInvalidOperation& erro) {
-      EXPECT_TRUE(erro.Message().StartsWith(u"Não foi possível ler a figura '" + String(nome) + u"'")) << erro.Message();
+      EXPECT_TRUE(erro.Message().StartsWith(u"Não foi possível ler a figura '" + String(nome) + u"'"))
+          << erro.Message();
     }
     EXPECT_EQ(imagem.Picture().size(), QSize(3, 2));
   }

@@ -115,8 +115,8 @@ TEST(FundosDaVisao, TheLibraryEmbedsThePicturesTheLayoutNamesAsTheyAreStored) {
       ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
       const auto embutido = FindResource(recurso);
       ASSERT_TRUE(embutido);
-      EXPECT_TRUE(arquivo.readAll() == QByteArrayView(reinterpret_cast<const char*>(embutido->data()),
-                                                      qsizetype(embutido->size())));
+      EXPECT_TRUE(arquivo.readAll() ==
+                  QByteArrayView(reinterpret_cast<const char*>(embutido->data()), qsizetype(embutido->size())));
     }
   }
 }

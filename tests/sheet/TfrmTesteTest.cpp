@@ -229,10 +229,10 @@ TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResoluti
   EXPECT_TRUE(fundo->PictureFor(1).isNull());
   const auto embutida = FindResource(u"fundos/pagina1@2x.tif");
   ASSERT_TRUE(embutida);
-  const QImage dupla = QImage::fromData(QByteArrayView(reinterpret_cast<const char*>(embutida->data()),
-                                                       qsizetype(embutida->size())),
-                                        "tiff")
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage dupla =
+      QImage::fromData(QByteArrayView(reinterpret_cast<const char*>(embutida->data()), qsizetype(embutida->size())),
+                       "tiff")
+          .convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(dupla.size(), QSize(1994, 2080));
   for (const double razao : {2.0, 1.5}) {
     SCOPED_TRACE(razao);

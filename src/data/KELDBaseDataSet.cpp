@@ -56,28 +56,12 @@ void AnularValores(TVariantArray& Valores, std::size_t Quantidade) {
     if (!valor.IsNull()) valor = Variant::Null();
 }
 
-// Moves a record's values into another and, unless released, back again: the streams stay
-// with one record on every path.
-class TDevolverSeFalhar {
-public:
-  TDevolverSeFalhar(TBufferRecord* origem, TBufferRecord& destino) : FOrigem(origem), FDestino(destino) {
-    if (FOrigem) Trocar();
-  }
-  ~TDevolverSeFalhar() {
-    if (FOrigem) Trocar();
-  }
-  void Soltar() { FOrigem = nullptr; }
-
-private:
-  void Trocar() {
-    std::swap(FOrigem->Campos, FDestino.Campos);
-    std::swap(FOrigem->Calculados, FDestino.Calculados);
-    std::swap(FOrigem->Blobs, FDestino.Blobs);
-  }
-
-  TBufferRecord* FOrigem;
-  TBufferRecord& FDestino;
-};
+// Exchanges two records' values and streams; RecNo stays with each.
+void TrocarValores(TBufferRecord& a, TBufferRecord& b) noexcept {
+  std::swap(a.Campos, b.Campos);
+  std::swap(a.Calculados, b.Calculados);
+  std::swap(a.Blobs, b.Blobs);
+}
 
 }  // namespace
 
@@ -319,7 +303,8 @@ TGetResult TKCustomDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bo
 
 void TKCustomDataSet::InternalClose() {
   LiberarBlobs(FBufferEdicao);
-  FBuffer.clear();
+  // The records' slots stay, emptied, with their arrays for the records of the next opening.
+  for (std::int32_t i = 0; i < FTamanhoBuffer; ++i) EsvaziarRegistro(FBuffer[static_cast<std::size_t>(i)]);
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;
   FRegistrosDeletados = 0;
@@ -422,6 +407,12 @@ void TKCustomDataSet::InicializarBufferRecord(TBufferRecord& Registro) {
   Registro.Blobs.resize(static_cast<std::size_t>(BlobFieldCount()));
 }
 
+void TKCustomDataSet::EsvaziarRegistro(TBufferRecord& Registro) {
+  LiberarBlobs(Registro);
+  AnularValores(Registro.Campos, Registro.Campos.size());
+  AnularValores(Registro.Calculados, Registro.Calculados.size());
+}
+
 void TKCustomDataSet::LiberarBlobs(TBufferRecord& Registro) {
   for (std::unique_ptr<TKMemoryStream>& stream : Registro.Blobs) stream.reset();
 }
@@ -466,29 +457,29 @@ void TKCustomDataSet::GravarEdicao() {
 void TKCustomDataSet::GravarInsercao() {
   TBufferRecord* insercao = RegistroCorrente();
   BuscarTodos();
-  TBufferRecord novo;
-  // The insert buffer is reset before it is used again, so its values move into the new
-  // record instead of being copied; they move back if the record cannot be stored.
-  TDevolverSeFalhar devolver(insercao == &FBufferEdicao ? insercao : nullptr, novo);
-  if (insercao != &FBufferEdicao) {
-    InicializarBufferRecord(novo);
-    CopiarBufferRecord(insercao, novo);
-  }
-  novo.RecNo = FTamanhoBuffer;
-  const std::int32_t indice = novo.RecNo;
-  AdicionarBufferRecord(std::move(novo));
-  devolver.Soltar();
-  FRegistroAtual = indice;
+  TBufferRecord& vaga = VagaNoFim();
+  // The insert buffer is reset before it is used again, so its values change places with the
+  // slot's emptied arrays instead of being copied.
+  if (insercao == &FBufferEdicao)
+    TrocarValores(*insercao, vaga);
+  else
+    CopiarBufferRecord(insercao, vaga);
+  vaga.RecNo = FTamanhoBuffer;
+  FRegistroAtual = FTamanhoBuffer++;
   ++FRegistrosInseridos;
 }
 
 void TKCustomDataSet::AtualizarBufferRecord(TBufferRecord&) {}
 
-void TKCustomDataSet::AdicionarBufferRecord(TBufferRecord&& Registro) {
+TBufferRecord& TKCustomDataSet::VagaNoFim() {
   const std::size_t tamanho = FBuffer.size();
   assert(static_cast<std::size_t>(FTamanhoBuffer) <= tamanho);
   if (tamanho < static_cast<std::size_t>(FTamanhoBuffer) + 1) FBuffer.resize(tamanho + tamanho / 2 + 1);
-  FBuffer[static_cast<std::size_t>(FTamanhoBuffer)] = std::move(Registro);
+  return FBuffer[static_cast<std::size_t>(FTamanhoBuffer)];
+}
+
+void TKCustomDataSet::AdicionarBufferRecord(TBufferRecord&& Registro) {
+  VagaNoFim() = std::move(Registro);
   ++FTamanhoBuffer;
 }
 

@@ -151,6 +151,8 @@ protected:
   virtual void InicializarBufferRecord(TBufferRecord& Registro);
   // Frees every stream; the array keeps its length.
   virtual void LiberarBlobs(TBufferRecord& Registro);
+  // Every value null and every stream freed; the arrays keep their lengths and memory.
+  void EsvaziarRegistro(TBufferRecord& Registro);
   // Backing-source hook: fills Registro (reset, RecNo preset) with the next record, or false.
   virtual bool ObterProximoRegistro(TBufferRecord& Registro);
   // How many physical values a record holds; the base holds none.
@@ -169,6 +171,10 @@ protected:
   virtual void AtualizarBufferRecord(TBufferRecord& Registro);
   // Stores the record (and its streams) at the end, growing the array by half plus one.
   virtual void AdicionarBufferRecord(TBufferRecord&& Registro);
+  // The slot after the last stored record, the array grown by half plus one when there is
+  // none. Slots past the records are spare: emptied records, or none at all, whose arrays the
+  // next records take.
+  TBufferRecord& VagaNoFim();
   // Removes the active record; later records move down keeping their values and RecNo.
   virtual void ExcluirRegistroAtual();
 

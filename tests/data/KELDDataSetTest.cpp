@@ -96,6 +96,13 @@ TEST(TKELDDataSet, LimparDataSetEmptiesAnOpenDatasetAndOpensAClosedOne) {
   EXPECT_TRUE(f.DS->Active());
   EXPECT_EQ(f.DS->RecordCount(), 0);
   EXPECT_EQ(f.Nome->FieldNo(), 1);  // rebound
+  // The records of the next opening take the emptied slots: nothing of the old records shows.
+  f.DS->Append();
+  f.Nome->SetAsString(QStringLiteral("C"));
+  f.DS->Post();
+  EXPECT_TRUE(f.Idade->IsNull());
+  EXPECT_TRUE(f.Notas->IsNull());
+  EXPECT_EQ(f.Nomes(), (std::vector<std::string>{"C"}));
   f.DS->Close();
   f.DS->LimparDataSet();
   EXPECT_TRUE(f.DS->Active());

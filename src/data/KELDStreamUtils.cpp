@@ -127,7 +127,15 @@ QByteArray TLeitorStream::LerString() {
 
 AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo) {
   const std::int32_t tamanho = LerTamanhoString();
-  AnsiString texto(std::clamp(Maximo, 0, tamanho), '\0');
+  const std::int32_t guardados = std::clamp(Maximo, 0, tamanho);
+  // Nearly every text is in the buffer whole: taken from there, without being zero-filled first.
+  if (static_cast<std::size_t>(guardados) <= FValidos - FLidos) {
+    AnsiString texto(std::string_view(FBuffer + FLidos, static_cast<std::size_t>(guardados)));
+    FLidos += static_cast<std::size_t>(guardados);
+    Pular(tamanho - guardados);
+    return texto;
+  }
+  AnsiString texto(guardados, '\0');
   LerBytes(texto.Data(), texto.Length());
   Pular(tamanho - texto.Length());
   return texto;

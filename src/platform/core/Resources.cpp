@@ -5,16 +5,16 @@
 
 namespace {
 
-// Made on first use and never freed: registration may come from any thread, and a lookup during
-// the library's shut-down may run after static destructors. It holds only names and spans.
+// Made on first use, from any thread, and freed with the library's static objects: a module a host
+// unloads takes its names along (the data is the module's own).
 struct TRecursos {
   std::mutex Trava;
   std::unordered_map<String, TResourceData> PorNome;
 };
 
 TRecursos& Recursos() {
-  static auto* recursos = new TRecursos;
-  return *recursos;
+  static TRecursos recursos;
+  return recursos;
 }
 
 }  // namespace

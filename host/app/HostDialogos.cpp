@@ -1,5 +1,7 @@
 #include "HostDialogos.h"
 
+#include "HostTexto.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -102,13 +104,7 @@ void THostDialogosSilenciosos::MostrarErro(const QString& titulo, const QString&
 }
 
 QString MensagemDaExcecaoAtual() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("O módulo falhou com um erro desconhecido.");
-  }
+  return QString::fromStdString(TextoDaExcecaoAtual("O módulo falhou com um erro desconhecido."));
 }
 
 bool ExecutarMostrandoErro(THostDialogos& dialogos, const QString& titulo, const std::function<void()>& acao) {

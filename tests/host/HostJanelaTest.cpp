@@ -326,10 +326,16 @@ TEST_F(HostJanelaTest, ModuleErrorsAreShownAndLeaveNoBrokenTab) {
     const char* Mensagem;
   };
   const TCaso casos[] = {
-      {"plug-in makes no sheet", [](TFalhasFalsas& f) { f.AoCriar = true; }, false, "Erro ao criar a ficha", "não criou uma ficha"},
-      {"docking fails", [](TFalhasFalsas& f) { f.AoAcoplar = true; }, false, "Erro ao criar a ficha", "não pôde ser acoplada"},
-      {"loading fails", [](TFalhasFalsas& f) { f.AoCarregar = true; }, true, "Erro ao abrir a ficha", "recusou o arquivo"},
-      {"non-standard error", [](TFalhasFalsas& f) { f.AoCarregar = f.NaoPadrao = true; }, true, "Erro ao abrir a ficha", "erro desconhecido"},
+      {"plug-in makes no sheet", [](TFalhasFalsas& f) { f.AoCriar = true; }, false, "Erro ao criar a ficha",
+       "não criou uma ficha"},
+      {"docking fails", [](TFalhasFalsas& f) { f.AoAcoplar = true; }, false, "Erro ao criar a ficha",
+       "não pôde ser acoplada"},
+      {"loading fails", [](TFalhasFalsas& f) { f.AoCarregar = true; }, true, "Erro ao abrir a ficha",
+       "recusou o arquivo"},
+      {"non-standard error", [](TFalhasFalsas& f) { f.AoCarregar = f.NaoPadrao = true; }, true, "Erro ao abrir a ficha",
+       "erro desconhecido"},
+      {"out of memory", [](TFalhasFalsas& f) { f.AoCarregar = f.SemMemoria = true; }, true, "Erro ao abrir a ficha",
+       "não há memória suficiente"},
   };
   Escrever(Caminho("g.ficha"), FichaComNome("Gandalf"));  // sound bytes: the module's own refusal shows
   for (const auto& caso : casos) {
@@ -339,7 +345,8 @@ TEST_F(HostJanelaTest, ModuleErrorsAreShownAndLeaveNoBrokenTab) {
     EXPECT_FALSE(caso.Abrir ? FJanela->AbrirArquivo(Caminho("g.ficha")) : FJanela->Novo());
     ASSERT_EQ(FDialogos->Erros.size(), 1u);
     EXPECT_EQ(FDialogos->Erros[0].Titulo, caso.Titulo);
-    EXPECT_NE(FDialogos->Erros[0].Mensagem.indexOf(QString::fromUtf8(caso.Mensagem)), -1) << qPrintable(FDialogos->Erros[0].Mensagem);
+    EXPECT_NE(FDialogos->Erros[0].Mensagem.indexOf(QString::fromUtf8(caso.Mensagem)), -1)
+        << qPrintable(FDialogos->Erros[0].Mensagem);
     EXPECT_EQ(FJanela->QuantidadeFichas(), 0);
     EXPECT_EQ(TFichaFalsa::Vivas(), 0);
   }

@@ -36,15 +36,13 @@ struct TRegiao {
 // A reduced size must fit the limit, keep inside the declared one and keep its proportions to
 // within the rounding of halving.
 void ConferirTamanhoDecodificado(FuzzedDataProvider& Dados) {
-  const QSize declarado(Dados.ConsumeIntegral<int>(), Dados.ConsumeIntegral<int>());
-  const QSize tamanho = DecodedSize(declarado, Dados.ConsumeBool());
-  if (tamanho.isEmpty()) return;
-  const qint64 pixels = qint64(tamanho.width()) * tamanho.height();
-  if (pixels > MaxDecodedImageBytes / 4 || tamanho.width() > declarado.width() ||
-      tamanho.height() > declarado.height())
-    std::abort();
-  const qint64 cruzado = qint64(tamanho.width()) * declarado.height() - qint64(tamanho.height()) * declarado.width();
-  if (std::llabs(cruzado) > qint64(declarado.width()) + declarado.height()) std::abort();
+  const TPoint declarado{Dados.ConsumeIntegral<int>(), Dados.ConsumeIntegral<int>()};
+  const TPoint tamanho = DecodedSize(declarado, Dados.ConsumeBool());
+  if (tamanho.X <= 0 || tamanho.Y <= 0) return;
+  const std::int64_t pixels = std::int64_t(tamanho.X) * tamanho.Y;
+  if (pixels > MaxDecodedImageBytes / 4 || tamanho.X > declarado.X || tamanho.Y > declarado.Y) std::abort();
+  const std::int64_t cruzado = std::int64_t(tamanho.X) * declarado.Y - std::int64_t(tamanho.Y) * declarado.X;
+  if (std::llabs(cruzado) > std::int64_t(declarado.X) + declarado.Y) std::abort();
 }
 
 QString EscreverArquivo(const std::string& Bytes, const QString& Extensao) {

@@ -5,7 +5,6 @@
 #include "platform/gui/Imaging.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
-#include <QBuffer>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -38,35 +37,32 @@ QImage Decodificar(const QString& Caminho) {
   return ToPixelFormat(figura);
 }
 
-// The reader of an embedded picture's bytes, for the kind its name's extension names and that
-// kind alone. Refuses a name that is not embedded or whose extension names no picture kind.
+// An embedded picture's bytes, read with the decoder of the kind its name's extension names and
+// that one alone. Refuses a name that is not embedded or whose extension names no picture kind.
 class TLeitorEmbutido {
 public:
   explicit TLeitorEmbutido(const QString& Nome) : FNome(Nome) {
     const std::optional<TResourceData> dados = FindResource(Nome);
     if (!dados) RecusarFigura(Nome, QStringLiteral("não existe"));
-    const QByteArray leitor = ImageReaderForName(Nome);
-    if (leitor.isEmpty()) RecusarFigura(Nome, QStringLiteral("tipo de figura desconhecido"));
-    FBytes = QByteArray::fromRawData(reinterpret_cast<const char*>(dados->data()), qsizetype(dados->size()));
-    FDispositivo.setBuffer(&FBytes);
-    FDispositivo.open(QIODevice::ReadOnly);
-    FFormato = leitor;
+    const std::optional<TImageFormat> formato = ImageFormatForName(Nome);
+    if (!formato) RecusarFigura(Nome, QStringLiteral("tipo de figura desconhecido"));
+    FDados = *dados;
+    FFormato = *formato;
   }
 
-  // The size its header declares, checked as decoding will check it; refuses one it cannot read.
-  QSize Tamanho() {
-    QImageReader leitor(&FDispositivo, FFormato);
-    leitor.setDecideFormatFromContent(false);
-    leitor.setAutoDetectImageFormat(false);
-    const QSize tamanho = leitor.size();
-    if (!leitor.canRead() || !tamanho.isValid()) RecusarFigura(FNome, leitor.errorString());
-    return tamanho;
+  // The size its header declares; refuses one whose header tells none.
+  QSize Tamanho() const {
+    const TImageInfo info = ReadImageInfo(FFormato, FDados);
+    if (info.Width < 0) RecusarFigura(FNome, QStringLiteral("o cabeçalho não pôde ser lido"));
+    const bool deitada = info.Orientation >= 5;
+    return deitada ? QSize(info.Height, info.Width) : QSize(info.Width, info.Height);
   }
 
   // In the format the canvas reads.
-  QImage Decodificar() {
+  QImage Decodificar() const {
     try {
-      return ToPixelFormat(ReadImage(&FDispositivo, FFormato));
+      std::unique_ptr<IPixelStorage> pixels = ReadImage(FFormato, FDados);
+      return static_cast<TQtPixelStorage&>(*pixels).Image();  // this build's only storage
     } catch (const EInvalidGraphic& erro) {
       RecusarFigura(FNome, erro.Message());
     }
@@ -74,9 +70,8 @@ public:
 
 private:
   QString FNome;
-  QByteArray FBytes;  // borrows the embedded data, which lives as long as the process
-  QBuffer FDispositivo;
-  QByteArray FFormato;
+  TResourceData FDados;  // embedded: lives as long as the process
+  TImageFormat FFormato;
 };
 
 // The shared picture of a resource, decoded now if it is not yet.

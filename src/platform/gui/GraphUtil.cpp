@@ -609,3 +609,23 @@ void ComposeOnWhite(TPixelView& Pixels) {
   }
   Pixels.Format = TPixelFormat::pfOpaque;
 }
+
+// Mirroring left to right and top to bottom first, then a quarter turn clockwise (EXIF's eight
+// orientations are the combinations).
+void ApplyOrientation(const TPixelView& Source, int Orientation, const TPixelView& Target) {
+  const bool espelhar = Orientation == 2 || Orientation == 3 || Orientation == 7 || Orientation == 8;
+  const bool inverter = Orientation == 3 || Orientation == 4 || Orientation == 5 || Orientation == 8;
+  const bool girar = Orientation >= 5;
+  const int w = Source.Width, h = Source.Height;
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* origem = Source.Row(y);
+    const int y1 = inverter ? h - 1 - y : y;
+    for (int x = 0; x < w; ++x) {
+      const int x1 = espelhar ? w - 1 - x : x;
+      if (girar)
+        Target.Row(x1)[h - 1 - y1] = origem[x];
+      else
+        Target.Row(y1)[x1] = origem[x];
+    }
+  }
+}

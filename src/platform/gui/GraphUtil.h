@@ -70,6 +70,13 @@ void StretchNearest(const TPixelView& Source, int Width, int Height, const TRect
 // (Part's size); large pictures are shared out among the processors.
 void StretchHalftone(const TPixelView& Source, int Width, int Height, const TRect& Part, const TPixelView& Target);
 
+// Source turned as the EXIF orientation Orientation (2..8) says, into Target: Source's size for
+// 2..4, its width and height swapped for 5..8 (turned a quarter). Each pixel is moved, none
+// changed: 2 mirrors left to right, 3 turns half round, 4 mirrors top to bottom, 5 transposes
+// (mirrors about the main diagonal), 6 turns a quarter clockwise, 7 transposes about the other
+// diagonal, 8 turns a quarter anticlockwise.
+void ApplyOrientation(const TPixelView& Source, int Orientation, const TPixelView& Target);
+
 // Premultiplied pixels composed over white in place (c + 255 - alpha per channel); they are
 // opaque afterwards.
 void ComposeOnWhite(TPixelView& Pixels);

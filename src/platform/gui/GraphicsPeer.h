@@ -68,6 +68,9 @@ public:
   // The pixels, for reading and writing; valid until the storage goes or is drawn on again
   // through a canvas peer (ask again after drawing).
   virtual TPixelView View() = 0;
+  // Takes premultiplied pixels whose alpha is $FF everywhere (composed over white) as opaque ones
+  // from then on, moving no pixel: View().Format is pfOpaque afterwards.
+  virtual void MakeOpaque() = 0;
 };
 
 // Width and Height > 0; the content is undefined (TBitmap fills it white). Raises EOutOfResources

@@ -1,145 +1,204 @@
 #include "platform/gui/Imaging.h"
 
-#include "platform/qt/gui/GraphicsQt.h"
+#include "platform/gui/GraphUtil.h"
 
-#include <QFile>
-#include <QImageReader>
-
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace {
 
-bool AssinaturaPng(const QByteArray& Inicio) {
-  return Inicio.startsWith("\x89PNG\r\n\x1a\n");
+bool AssinaturaPng(const AnsiString& Inicio) {
+  return Inicio.StartsWith("\x89PNG\r\n\x1a\n");
 }
 
-bool AssinaturaJpeg(const QByteArray& Inicio) {
-  return Inicio.startsWith("\xFF\xD8\xFF");
+bool AssinaturaJpeg(const AnsiString& Inicio) {
+  return Inicio.StartsWith("\xFF\xD8\xFF");
 }
 
-bool AssinaturaGif(const QByteArray& Inicio) {
-  return Inicio.startsWith("GIF87a") || Inicio.startsWith("GIF89a");
+bool AssinaturaGif(const AnsiString& Inicio) {
+  return Inicio.StartsWith("GIF87a") || Inicio.StartsWith("GIF89a");
 }
 
-bool AssinaturaWebp(const QByteArray& Inicio) {
-  return Inicio.startsWith("RIFF") && Inicio.mid(8, 4) == "WEBP";
+bool AssinaturaWebp(const AnsiString& Inicio) {
+  return Inicio.StartsWith("RIFF") && Inicio.Mid(8, 4).View() == "WEBP";
 }
 
-bool AssinaturaIcone(const QByteArray& Inicio) {
-  return Inicio.startsWith(QByteArray("\0\0\1\0", 4));
+bool AssinaturaIcone(const AnsiString& Inicio) {
+  return Inicio.StartsWith(std::string_view("\0\0\1\0", 4));
 }
 
-bool AssinaturaTiff(const QByteArray& Inicio) {
-  return Inicio.startsWith(QByteArray("II*\0", 4)) || Inicio.startsWith(QByteArray("MM\0*", 4));
+bool AssinaturaTiff(const AnsiString& Inicio) {
+  return Inicio.StartsWith(std::string_view("II*\0", 4)) || Inicio.StartsWith(std::string_view("MM\0*", 4));
 }
 
 struct TImageKind {
-  const char* Extensao;
-  const char* Leitor;
-  const char* Descricao;
-  bool (*Assinatura)(const QByteArray& Inicio);
+  const char16_t* Extensao;
+  TImageFormat Formato;
+  const char16_t* Descricao;
+  bool (*Assinatura)(const AnsiString& Inicio);
 };
 
 constexpr TImageKind ImageKinds[] = {
-    {"png", "png", "Portable Network Graphics", AssinaturaPng},
-    {"jpg", "jpeg", "JPEG Image File", AssinaturaJpeg},
-    {"jpeg", "jpeg", "JPEG Image File", AssinaturaJpeg},
-    {"gif", "gif", "GIF Image", AssinaturaGif},
-    {"webp", "webp", "WebP Image", AssinaturaWebp},
-    {"ico", "ico", "Icons", AssinaturaIcone},
-    {"tif", "tiff", "TIFF Image", AssinaturaTiff},
-    {"tiff", "tiff", "TIFF Image", AssinaturaTiff},
+    {u"png", TImageFormat::ifPng, u"Portable Network Graphics", AssinaturaPng},
+    {u"jpg", TImageFormat::ifJpeg, u"JPEG Image File", AssinaturaJpeg},
+    {u"jpeg", TImageFormat::ifJpeg, u"JPEG Image File", AssinaturaJpeg},
+    {u"gif", TImageFormat::ifGif, u"GIF Image", AssinaturaGif},
+    {u"webp", TImageFormat::ifWebP, u"WebP Image", AssinaturaWebp},
+    {u"ico", TImageFormat::ifIco, u"Icons", AssinaturaIcone},
+    {u"tif", TImageFormat::ifTiff, u"TIFF Image", AssinaturaTiff},
+    {u"tiff", TImageFormat::ifTiff, u"TIFF Image", AssinaturaTiff},
 };
 
-constexpr const char* RequiredReaders[] = {"png", "jpeg", "tiff"};
+constexpr TImageFormat RequiredFormats[] = {TImageFormat::ifPng, TImageFormat::ifJpeg, TImageFormat::ifTiff};
 
 // Plain storage: the shut-down step may run after this file's static objects are gone.
 bool Registered = false;
 bool MissingReported = false;
 
-bool ReaderPresent(const QByteArray& Leitor) {
-  return QImageReader::supportedImageFormats().contains(Leitor);
+bool Decodificavel(TImageFormat Formato) {
+  const std::vector<TImageFormat> formatos = PlatformImageFormats();
+  return std::find(formatos.begin(), formatos.end(), Formato) != formatos.end();
 }
 
 // Whether a picture of Tamanho (both sides positive) takes more than Limite bytes of 32-bit
 // pixels. Counted in pixels, so that no product overflows whatever a header declares.
-bool Excede(const QSize& Tamanho, qint64 Limite) {
-  return qint64(Tamanho.width()) * qint64(Tamanho.height()) > Limite / 4;
+bool Excede(TPoint Tamanho, std::int64_t Limite) {
+  return std::int64_t(Tamanho.X) * std::int64_t(Tamanho.Y) > Limite / 4;
 }
 
-QSize Metade(const QSize& Tamanho) {
-  return QSize(Tamanho.width() / 2 + Tamanho.width() % 2, Tamanho.height() / 2 + Tamanho.height() % 2);
+TPoint Metade(TPoint Tamanho) {
+  return {Tamanho.X / 2 + Tamanho.X % 2, Tamanho.Y / 2 + Tamanho.Y % 2};
+}
+
+bool Vazio(TPoint Tamanho) {
+  return Tamanho.X <= 0 || Tamanho.Y <= 0;
+}
+
+// The pixels turned upright as Orientacao (EXIF 1..8) says; the same storage when it says nothing.
+std::unique_ptr<IPixelStorage> Endireitar(std::unique_ptr<IPixelStorage> Pixels, int Orientacao) {
+  if (Orientacao < 2 || Orientacao > 8) return Pixels;
+  const TPixelView origem = Pixels->View();
+  const bool deitada = Orientacao >= 5;
+  auto destino =
+      CreatePixelStorage(deitada ? origem.Height : origem.Width, deitada ? origem.Width : origem.Height, origem.Format);
+  ApplyOrientation(origem, Orientacao, destino->View());
+  return destino;
+}
+
+// Premultiplied pixels composed over white, in place, and the storage opaque from then on.
+void TornarOpaca(IPixelStorage& Pixels) {
+  TPixelView vista = Pixels.View();
+  if (vista.Format != TPixelFormat::pfPremultiplied) return;
+  ComposeOnWhite(vista);
+  Pixels.MakeOpaque();
+}
+
+std::vector<std::byte> LerArquivo(const String& Arquivo) {
+  std::ifstream arquivo(ParaCaminho(Arquivo), std::ios::binary);
+  if (!arquivo) throw EInvalidGraphic(String(u"Cannot open picture file %1").Arg(Arquivo));
+  std::vector<std::byte> bytes;
+  std::transform(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>(), std::back_inserter(bytes),
+                 [](char c) { return std::byte(c); });
+  if (arquivo.bad()) throw EInvalidGraphic(String(u"Cannot open picture file %1").Arg(Arquivo));
+  return bytes;
 }
 
 }  // namespace
 
-QSize DecodedSize(const QSize& Tamanho, bool PodeReduzir) {
-  if (Tamanho.isEmpty()) return {};
+TPoint DecodedSize(TPoint Tamanho, bool PodeReduzir) {
+  if (Vazio(Tamanho)) return {};
   if (!Excede(Tamanho, MaxDecodedImageBytes)) return Tamanho;
   if (!PodeReduzir || Excede(Tamanho, MaxReducedSourceBytes)) return {};
-  QSize reduzido = Metade(Tamanho);
+  TPoint reduzido = Metade(Tamanho);
   while (Excede(reduzido, MaxDecodedImageBytes)) reduzido = Metade(reduzido);
   return reduzido;
 }
 
 // The size the header declares decides before any pixel is decoded; the decoded picture is
-// checked again, for readers that cannot tell the size beforehand.
-QImage ReadImage(QIODevice* Device, const QByteArray& Formato) {
-  QImageReader leitor(Device, Formato);
-  leitor.setDecideFormatFromContent(false);
-  leitor.setAutoDetectImageFormat(false);  // a reader that fails must not hand over to another
-  leitor.setAutoTransform(true);
-  const QSize declarado = leitor.size();
-  if (declarado.isValid()) {
-    if (declarado.isEmpty()) throw EInvalidGraphic(QStringLiteral("Picture size is not usable"));
-    const QSize tamanho = DecodedSize(declarado, leitor.supportsOption(QImageIOHandler::ScaledSize));
-    if (tamanho.isEmpty()) throw EPictureTooLarge(QStringLiteral("Picture is too large"));
-    if (tamanho != declarado) leitor.setScaledSize(tamanho);
+// checked again, for decoders that cannot tell the size beforehand.
+std::unique_ptr<IPixelStorage> ReadImage(TImageFormat Formato, std::span<const std::byte> Data) {
+  const TImageInfo info = ReadImageInfo(Formato, Data);
+  const TPoint declarado{info.Width, info.Height};
+  TPoint tamanho;
+  if (declarado.X >= 0 && declarado.Y >= 0) {
+    if (Vazio(declarado)) throw EInvalidGraphic(u"Picture size is not usable");
+    tamanho = DecodedSize(declarado, info.CanReduce);
+    if (Vazio(tamanho)) throw EPictureTooLarge(u"Picture is too large");
   }
-  QImage imagem = leitor.read();
-  if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
-    throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2").arg(QString::fromLatin1(Formato), leitor.errorString()));
-  if (Excede(imagem.size(), MaxDecodedImageBytes)) throw EPictureTooLarge(QStringLiteral("Picture is too large"));
-  return imagem;
+  std::unique_ptr<IPixelStorage> pixels = DecodeImage(Formato, Data, tamanho);
+  const TPixelView vista = pixels->View();
+  if (Excede({vista.Width, vista.Height}, MaxDecodedImageBytes)) throw EPictureTooLarge(u"Picture is too large");
+  return Endireitar(std::move(pixels), info.Orientation);
 }
 
-TDecodedImage::TDecodedImage(QByteArray Format) : FFormat(std::move(Format)) {}
+std::optional<TImageFormat> ImageFormatForName(const String& Nome) {
+  const String extensao = PictureExtension(Nome);
+  for (const TImageKind& tipo : ImageKinds)
+    if (extensao == tipo.Extensao) return tipo.Formato;
+  return std::nullopt;
+}
 
-QImage TDecodedImage::TakeImage() {
-  QImage imagem = std::exchange(FImage, QImage());
+struct TDecodedImage::TPixelas {
+  std::unique_ptr<IPixelStorage> Armazem;
+};
+
+TDecodedImage::TDecodedImage(TImageFormat Format) : FFormat(Format) {}
+
+TPixelView TDecodedImage::Pixels() const {
+  return FPixels ? FPixels->Armazem->View() : TPixelView{};
+}
+
+std::unique_ptr<IPixelStorage> TDecodedImage::TakePixels() {
+  if (!FPixels) return nullptr;
+  const std::shared_ptr<TPixelas> pixels = std::exchange(FPixels, nullptr);
+  FWidth = FHeight = 0;
+  std::unique_ptr<IPixelStorage> armazem;
+  if (pixels.use_count() == 1) {
+    armazem = std::move(pixels->Armazem);
+  } else {  // a copy of the graphic still shows them
+    const TPixelView origem = pixels->Armazem->View();
+    armazem = CreatePixelStorage(origem.Width, origem.Height, origem.Format);
+    CopyPixels(armazem->View(), 0, 0, origem);
+  }
   Changed();
-  return imagem;
+  return armazem;
 }
 
 std::unique_ptr<TGraphic> TDecodedImage::Clone() const {
   auto copia = std::make_unique<TDecodedImage>(FFormat);
-  copia->FImage = FImage;
+  copia->FPixels = FPixels;
+  copia->FWidth = FWidth;
+  copia->FHeight = FHeight;
   return copia;
 }
 
 void TDecodedImage::LoadFromFile(const String& Arquivo) {
-  QFile arquivo(Arquivo);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));
-  LoadFromDevice(&arquivo);
+  LoadFromData(LerArquivo(Arquivo));
 }
 
-void TDecodedImage::LoadFromDevice(QIODevice* Device) {
-  FImage = ReadImage(Device, FFormat);
+void TDecodedImage::LoadFromData(std::span<const std::byte> Data) {
+  auto pixels = std::make_shared<TPixelas>(TPixelas{ReadImage(FFormat, Data)});
+  const TPixelView vista = pixels->Armazem->View();
+  FPixels = std::move(pixels);
+  FWidth = vista.Width;
+  FHeight = vista.Height;
   Changed();
 }
 
 void TDecodedImage::Draw(TCanvas* ACanvas, const TRect& R) {
-  if (FImage.isNull() || R.IsEmpty()) return;
-  const QImage pixels = ToPixelFormat(FImage);
-  ACanvas->DrawPixels(R, QImageView(pixels));
+  if (!FPixels || R.IsEmpty()) return;
+  ACanvas->DrawPixels(R, Pixels());
 }
 
 std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico) {
   auto bitmap = std::make_unique<TBitmap>();
   if (auto* decodificada = dynamic_cast<TDecodedImage*>(&Grafico)) {
-    AssignQImage(*bitmap, decodificada->TakeImage());  // made opaque in place, not copied
+    std::unique_ptr<IPixelStorage> pixels = decodificada->TakePixels();
+    if (pixels) TornarOpaca(*pixels);  // in place, not copied
+    bitmap->AdoptPixels(std::move(pixels));
   } else if (auto* origem = dynamic_cast<TBitmap*>(&Grafico)) {
     bitmap->Assign(*origem);
   } else {
@@ -149,46 +208,38 @@ std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico) {
   return bitmap;
 }
 
-void LoadBitmapFile(TBitmap& Bitmap, const QString& Arquivo) {
-  QFile arquivo(Arquivo);
-  if (!arquivo.open(QIODevice::ReadOnly))
-    throw EInvalidGraphic(QStringLiteral("Cannot open picture file %1").arg(Arquivo));
-  AssignQImage(Bitmap, ReadImage(&arquivo, "bmp"));
+void LoadBitmapFile(TBitmap& Bitmap, const String& Arquivo) {
+  std::unique_ptr<IPixelStorage> pixels = ReadImage(TImageFormat::ifBmp, LerArquivo(Arquivo));
+  TornarOpaca(*pixels);
+  Bitmap.AdoptPixels(std::move(pixels));
 }
 
-QByteArray ImageReaderForName(const String& Nome) {
-  const String extensao = PictureExtension(Nome);
-  for (const TImageKind& tipo : ImageKinds)
-    if (extensao == String::FromLatin1(tipo.Extensao)) return tipo.Leitor;
-  return {};
-}
-
-QStringList MissingImageReaders() {
-  QStringList faltam;
-  for (const char* leitor : RequiredReaders)
-    if (!ReaderPresent(leitor)) faltam << QString::fromLatin1(leitor);
+std::vector<String> MissingImageReaders() {
+  std::vector<String> faltam;
+  for (const TImageFormat formato : RequiredFormats)
+    if (!Decodificavel(formato)) faltam.push_back(ImageFormatName(formato));
   return faltam;
 }
 
 void RegisterImageFormats() {
   for (const TImageKind& tipo : ImageKinds) {
-    if (!ReaderPresent(tipo.Leitor)) continue;
-    const QByteArray leitor(tipo.Leitor);
-    TPicture::RegisterFileFormat(QString::fromLatin1(tipo.Extensao), QString::fromLatin1(tipo.Descricao),
-                                 [leitor] { return std::make_unique<TDecodedImage>(leitor); }, tipo.Assinatura);
+    if (!Decodificavel(tipo.Formato)) continue;
+    const TImageFormat formato = tipo.Formato;
+    TPicture::RegisterFileFormat(
+        tipo.Extensao, tipo.Descricao, [formato] { return std::make_unique<TDecodedImage>(formato); }, tipo.Assinatura);
   }
   Registered = true;
-  const QStringList faltam = MissingImageReaders();
-  if (faltam.isEmpty() || MissingReported) return;
+  const std::vector<String> faltam = MissingImageReaders();
+  if (faltam.empty() || MissingReported) return;
   MissingReported = true;
   std::fprintf(stderr,
                "MarwenGlade: no Qt image reader for %s (install qt6-image-formats-plugins for TIFF); "
                "pictures of that kind will show the loading error\n",
-               qPrintable(faltam.join(QStringLiteral(", "))));
+               String::Join(u", ", faltam).ToUtf8().c_str());
 }
 
 void UnregisterImageFormats() {
   if (!Registered) return;
   Registered = false;
-  for (const TImageKind& tipo : ImageKinds) TPicture::UnregisterFileFormat(QString::fromLatin1(tipo.Extensao));
+  for (const TImageKind& tipo : ImageKinds) TPicture::UnregisterFileFormat(tipo.Extensao);
 }

@@ -1,71 +1,74 @@
-// Picture kinds decoded by Qt's image readers (PNG, JPEG, GIF, WebP, Windows icons, TIFF),
+// Picture kinds decoded by the platform's decoders (PNG, JPEG, GIF, WebP, Windows icons, TIFF),
 // registered with the picture container by file extension and by the leading bytes that mark
-// each format. The reader chosen alone decodes: a file it rejects is refused, never handed over to
-// the reader its content names.
+// each format. The decoder chosen alone decodes: a file it rejects is refused, never handed over to
+// the decoder its content names.
 // A picture is turned upright as its own orientation says (a phone photo's EXIF orientation). One
 // that declares more pixels than MaxDecodedImageBytes allows is decoded at a reduced size where
-// its reader can do that without decoding it whole, and refused before its pixels are decoded
+// its decoder can do that without decoding it whole, and refused before its pixels are decoded
 // otherwise, so a small file cannot make the process allocate a gigantic image.
 #pragma once
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImagingPeer.h"
 
-#include <QByteArray>
-#include <QImage>
-#include <QSize>
-#include <QStringList>
-
+#include <cstdint>
 #include <memory>
-
-class QIODevice;
+#include <optional>
 
 // The largest picture decoded, counted in 32-bit pixels: about 33 megapixels.
-constexpr qint64 MaxDecodedImageBytes = 128ll * 1024 * 1024;
+constexpr std::int64_t MaxDecodedImageBytes = 128ll * 1024 * 1024;
 // The largest picture decoded at a reduced size, counted the same way (about 134 megapixels):
 // every pixel of the source is still read, so the time a decode takes stays bounded too.
-constexpr qint64 MaxReducedSourceBytes = 4 * MaxDecodedImageBytes;
+constexpr std::int64_t MaxReducedSourceBytes = 4 * MaxDecodedImageBytes;
 
-// The size a picture of Tamanho is decoded at: its own when it fits MaxDecodedImageBytes;
-// otherwise, when its reader decodes at a reduced size (PodeReduzir) and it holds at most
-// MaxReducedSourceBytes, its size halved (rounding up) as often as it takes to fit, which keeps
-// its proportions and lets a JPEG reader reduce while it decodes; an empty size when it is refused.
-QSize DecodedSize(const QSize& Tamanho, bool PodeReduzir);
+// The size (X wide, Y high) a picture of Tamanho is decoded at: its own when it fits
+// MaxDecodedImageBytes; otherwise, when its decoder decodes at a reduced size (PodeReduzir) and it
+// holds at most MaxReducedSourceBytes, its size halved (rounding up) as often as it takes to fit,
+// which keeps its proportions and lets a JPEG decoder reduce while it decodes; (0, 0) when it is
+// refused.
+TPoint DecodedSize(TPoint Tamanho, bool PodeReduzir);
 
-// Reads the picture in Device with Qt's reader for Formato (a name such as "png" or "bmp") at
-// its DecodedSize, upright. Raises EInvalidGraphic for data the reader rejects, a picture without
-// pixels, or one that DecodedSize refuses, before its pixels are decoded where the header tells
-// the size.
-QImage ReadImage(QIODevice* Device, const QByteArray& Formato);
+// Decodes Data with the decoder for Formato at its DecodedSize, upright. Raises EInvalidGraphic
+// for data the decoder rejects, a picture without pixels, or one that DecodedSize refuses, before
+// its pixels are decoded where the header tells the size.
+std::unique_ptr<IPixelStorage> ReadImage(TImageFormat Formato, std::span<const std::byte> Data);
 
-// The name of Qt's reader for the registered kind that Nome's extension names ("pagina1.tif":
-// "tiff"), compared in lower case; empty when none does.
-QByteArray ImageReaderForName(const String& Nome);
+// The registered kind that Nome's extension names ("pagina1.tif": ifTiff), compared in lower
+// case; nothing when none does.
+std::optional<TImageFormat> ImageFormatForName(const String& Nome);
 
-// A picture as Qt's reader for one format decodes it, transparency included.
+// A picture as the decoder for one format decodes it, transparency included.
 class TDecodedImage : public TGraphic {
 public:
-  // Format is the Qt reader's name ("png", "jpeg", "gif", "webp", "ico", "tiff", "bmp").
-  explicit TDecodedImage(QByteArray Format);
+  explicit TDecodedImage(TImageFormat Format);
 
-  const QByteArray& Format() const { return FFormat; }
-  int Width() const override { return FImage.width(); }
-  int Height() const override { return FImage.height(); }
-  const QImage& Image() const { return FImage; }
-  // Hands the pixels over without copying them; the graphic is empty afterwards.
-  QImage TakeImage();
+  TImageFormat Format() const { return FFormat; }
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  // Opaque pixels, or premultiplied ones for a picture with transparency; an empty view while
+  // the graphic is empty. Valid until the graphic changes.
+  TPixelView Pixels() const;
+  // Hands the pixels over (without copying them unless a copy of the graphic shares them); the
+  // graphic is empty afterwards.
+  std::unique_ptr<IPixelStorage> TakePixels();
 
+  // Shares the pixels.
   std::unique_ptr<TGraphic> Clone() const override;
   void LoadFromFile(const String& Arquivo) override;
-  // Replaces the content with the picture ReadImage reads from Device with this kind's reader;
+  // Replaces the content with the picture ReadImage reads from Data with this kind's decoder;
   // raises as ReadImage does, leaving the content unchanged.
-  void LoadFromDevice(QIODevice* Device);
+  void LoadFromData(std::span<const std::byte> Data);
 
 protected:
   void Draw(TCanvas* ACanvas, const TRect& R) override;
 
 private:
-  QByteArray FFormat;
-  QImage FImage;
+  struct TPixelas;  // the decoded storage, shared by copies
+
+  TImageFormat FFormat;
+  std::shared_ptr<TPixelas> FPixels;
+  int FWidth = 0;
+  int FHeight = 0;
 };
 
 // A new bitmap of the graphic's size with the graphic drawn unscaled at (0, 0) on white, so that
@@ -74,14 +77,14 @@ private:
 std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico);
 
 // Replaces the bitmap's pixels with the Windows bitmap file's, read by ReadImage; raises as it does.
-void LoadBitmapFile(TBitmap& Bitmap, const QString& Arquivo);
+void LoadBitmapFile(TBitmap& Bitmap, const String& Arquivo);
 
-// Start-up step: registers the kinds whose Qt reader is present under their extensions ("png";
-// "jpg", "jpeg"; "gif"; "webp"; "ico"; "tif", "tiff") with the leading bytes of their format. A
-// missing PNG, JPEG or TIFF reader is reported once on standard error; files of that kind then
-// fail to load.
+// Start-up step: registers the kinds this build decodes under their extensions ("png"; "jpg",
+// "jpeg"; "gif"; "webp"; "ico"; "tif", "tiff") with the leading bytes of their format. A missing
+// PNG, JPEG or TIFF decoder is reported once on standard error; files of that kind then fail to
+// load.
 void RegisterImageFormats();
 // Shut-down step: withdraws what RegisterImageFormats registered.
 void UnregisterImageFormats();
-// The required readers ("png", "jpeg", "tiff") that this Qt installation lacks.
-QStringList MissingImageReaders();
+// The required decoders ("png", "jpeg", "tiff") that this build lacks.
+std::vector<String> MissingImageReaders();

@@ -127,6 +127,10 @@ TPixelView TQtPixelStorage::View() {
   return Vista(FImagem);
 }
 
+void TQtPixelStorage::MakeOpaque() {
+  if (FImagem.format() == QImage::Format_ARGB32_Premultiplied) FImagem.reinterpretAsFormat(QImage::Format_RGB32);
+}
+
 std::unique_ptr<IPixelStorage> CreatePixelStorage(int Width, int Height, TPixelFormat Format) {
   QImage imagem(Width, Height,
                 Format == TPixelFormat::pfOpaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);

@@ -42,6 +42,7 @@ public:
   explicit TQtPixelStorage(QImage Imagem);
 
   TPixelView View() override;
+  void MakeOpaque() override;
   QImage& Image() { return FImagem; }
 
 private:

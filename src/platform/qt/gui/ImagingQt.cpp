@@ -69,8 +69,9 @@ private:
 std::vector<TImageFormat> PlatformImageFormats() {
   const QList<QByteArray> presentes = QImageReader::supportedImageFormats();
   std::vector<TImageFormat> formatos;
-  for (const TImageFormat formato : {TImageFormat::ifPng, TImageFormat::ifJpeg, TImageFormat::ifBmp, TImageFormat::ifIco,
-                                     TImageFormat::ifTiff, TImageFormat::ifGif, TImageFormat::ifWebP})
+  for (const TImageFormat formato :
+       {TImageFormat::ifPng, TImageFormat::ifJpeg, TImageFormat::ifBmp, TImageFormat::ifIco, TImageFormat::ifTiff,
+        TImageFormat::ifGif, TImageFormat::ifWebP})
     if (presentes.contains(NomeDoLeitor(formato))) formatos.push_back(formato);
   return formatos;
 }

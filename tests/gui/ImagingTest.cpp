@@ -6,9 +6,12 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -99,6 +102,18 @@ TEST(ReadImage, RefusesWhatTheNamedDecoderCannotRead) {
     EXPECT_TRUE(erro.Message().StartsWith(u"tiff image is not valid: ")) << erro.Message();
   }
   EXPECT_THROW(ReadImage(TImageFormat::ifPng, Bytes(png.left(10))), EInvalidGraphic);
+}
+
+// A file larger than any picture that could be decoded is refused without being read (a sparse
+// file: its size costs no disk).
+TEST(TDecodedImage, RefusesAFileTooLargeForAnyPictureBeforeReadingIt) {
+  QTemporaryDir pasta;
+  const std::filesystem::path caminho = pasta.filePath(QStringLiteral("enorme.png")).toStdString();
+  { std::ofstream(caminho, std::ios::binary) << "\x89PNG\r\n\x1a\n"; }
+  std::filesystem::resize_file(caminho, std::uintmax_t(MaxReducedSourceBytes) + 1);
+  TDecodedImage imagem(TImageFormat::ifPng);
+  EXPECT_THROW(imagem.LoadFromFile(String::FromUtf8(caminho.string())), EPictureTooLarge);
+  EXPECT_TRUE(imagem.Empty());
 }
 
 }  // namespace

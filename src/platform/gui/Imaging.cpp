@@ -96,9 +96,13 @@ void TornarOpaca(IPixelStorage& Pixels) {
   Pixels.MakeOpaque();
 }
 
+// The file's bytes, read whole: decoders read from memory. A file larger than any picture that
+// could be decoded is refused before it is read.
 std::vector<std::byte> LerArquivo(const String& Arquivo) {
-  std::ifstream arquivo(ParaCaminho(Arquivo), std::ios::binary);
+  std::ifstream arquivo(ParaCaminho(Arquivo), std::ios::binary | std::ios::ate);
   if (!arquivo) throw EInvalidGraphic(String(u"Cannot open picture file %1").Arg(Arquivo));
+  if (arquivo.tellg() > std::streamoff(MaxReducedSourceBytes)) throw EPictureTooLarge(u"Picture is too large");
+  arquivo.seekg(0);
   std::vector<std::byte> bytes;
   std::transform(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>(), std::back_inserter(bytes),
                  [](char c) { return std::byte(c); });

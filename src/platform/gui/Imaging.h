@@ -54,6 +54,8 @@ public:
 
   // Shares the pixels.
   std::unique_ptr<TGraphic> Clone() const override;
+  // Reads the file whole, then as LoadFromData; a file larger than MaxReducedSourceBytes raises
+  // EPictureTooLarge before it is read.
   void LoadFromFile(const String& Arquivo) override;
   // Replaces the content with the picture ReadImage reads from Data with this kind's decoder;
   // raises as ReadImage does, leaving the content unchanged.

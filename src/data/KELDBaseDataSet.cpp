@@ -13,6 +13,9 @@ constexpr std::int32_t kAntesDoPrimeiro = -1;
 constexpr std::int32_t kSemRegistro = -2;
 constexpr std::int32_t kInsercao = -3;
 constexpr std::int32_t kEdicao = -4;
+// Closing keeps this many records' slots for the next opening (a sheet's datasets hold a few
+// records); a larger store gives the rest of its memory back.
+constexpr std::size_t kVagasGuardadas = 256;
 
 // A record index, or one of the codes above: nothing else is ever stored in a buffer.
 [[maybe_unused]] bool ReferenciaConhecida(std::int32_t Ref) {
@@ -303,8 +306,13 @@ TGetResult TKCustomDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bo
 
 void TKCustomDataSet::InternalClose() {
   LiberarBlobs(FBufferEdicao);
-  // The records' slots stay, emptied, with their arrays for the records of the next opening.
-  for (std::int32_t i = 0; i < FTamanhoBuffer; ++i) EsvaziarRegistro(FBuffer[static_cast<std::size_t>(i)]);
+  // The first slots stay, emptied, with their arrays for the records of the next opening.
+  if (FBuffer.size() > kVagasGuardadas) {
+    FBuffer.resize(kVagasGuardadas);
+    FBuffer.shrink_to_fit();
+  }
+  const std::size_t guardados = std::min(static_cast<std::size_t>(FTamanhoBuffer), FBuffer.size());
+  for (std::size_t i = 0; i < guardados; ++i) EsvaziarRegistro(FBuffer[i]);
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;
   FRegistrosDeletados = 0;

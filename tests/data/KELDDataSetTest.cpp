@@ -108,6 +108,17 @@ TEST(TKELDDataSet, LimparDataSetEmptiesAnOpenDatasetAndOpensAClosedOne) {
   EXPECT_TRUE(f.DS->Active());
 }
 
+// Clearing keeps a few records' slots for the next load, not every slot a large store had.
+TEST(TKELDDataSet, ClearingALargeStoreGivesMostOfItsSlotsBack) {
+  TFichaTeste f;
+  for (int i = 0; i < 400; ++i) f.Adicionar("A", i);
+  f.DS->LimparDataSet();
+  EXPECT_EQ(f.DS->RecordCount(), 0);
+  EXPECT_LE(f.DS->CapacidadeBuffer(), 256);
+  f.Adicionar("B", 1);
+  EXPECT_EQ(f.Nomes(), (std::vector<std::string>{"B"}));
+}
+
 TEST(TKELDDataSet, WorksTheSameWithoutAnOwnerThatListens) {
   for (bool comDono : {true, false}) {
     TComponent dono(nullptr);

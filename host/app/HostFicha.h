@@ -1,10 +1,11 @@
-// One character open in the host: the module's sheet, its view side, the controller through
-// which the sheet reports changes, and the file the character lives in.
+// One character open in the Qt window: the open sheet (THostFichaAberta) with Qt's paths and
+// signals, the damage a refused file shows, and the character's name its saved bytes hold.
 #pragma once
 
 #include "FormatoFicha.h"
-#include "HostVisaoController.h"
+#include "HostFichaAberta.h"
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <stdexcept>
@@ -42,7 +43,7 @@ public:
   // Throws EFichaHost when the plug-in makes no sheet; errors of the module pass through.
   THostFicha(IKELDPluginFicha* plugin, const QString& nomeProvisorio);
   // Frees the view, detaches the controller and releases the sheet; never throws.
-  ~THostFicha() override;
+  ~THostFicha() override = default;
 
   // Loads the character saved in arquivo. An empty file, or one the module refuses and the
   // saved-sheet reader finds damaged, raises EFichaIlegivel. On failure the sheet holds whatever
@@ -68,11 +69,11 @@ public:
   // Hands on the host window's size; ignored until the view is docked.
   void SetTamanhoMaximo(int largura, int altura);
 
-  bool Alterada() const { return FAlterada; }
-  bool SomenteLeitura() const { return FSomenteLeitura; }
-  bool TemVisao() const { return static_cast<bool>(FVisao); }
+  bool Alterada() const { return FAberta.Alterada(); }
+  bool SomenteLeitura() const { return FAberta.SomenteLeitura(); }
+  bool TemVisao() const { return FAberta.TemVisao(); }
   // Empty until the character has been opened from or saved to a file.
-  const QString& Arquivo() const { return FArquivo; }
+  QString Arquivo() const { return QFile::decodeName(QByteArray::fromStdString(FAberta.Arquivo())); }
   // The character's name ("Nome") as the bytes last loaded or saved hold it; may be empty.
   const QString& Nome() const { return FNome; }
   // The character's name, else the file's name, else the provisional name.
@@ -87,23 +88,9 @@ signals:
   void EstadoMudou();
 
 private:
-  class TSemNotificacoes;
-
-  void AoNotificar();
-  void SetAlterada(bool valor);
-  // Hands bytes to the module; on its refusal, damage the reader finds raises EFichaIlegivel.
-  void Carregar(const QByteArray& bytes, const QString& arquivo);
-  void LerNome(const QByteArray& bytes);
+  void LerNome(std::string_view bytes);
 
   IKELDPluginFicha* FPlugin;
-  TRef<IKELDFicha> FFicha;
-  TRef<IKELDFichaVisao> FVisao;
-  TRef<THostVisaoController> FController = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
-  QString FNomeProvisorio;
-  QString FArquivo;
+  THostFichaAberta FAberta;
   QString FNome;
-  bool FAlterada = false;
-  bool FSomenteLeitura = false;
-  bool FAcoplada = false;
-  int FOperacoesDoHost = 0;  // while above 0, notifications come from the host's own calls
 };

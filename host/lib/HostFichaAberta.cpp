@@ -3,6 +3,7 @@
 #include "HostArquivos.h"
 #include "HostChamada.h"
 #include "HostStreams.h"
+#include "HostTexto.h"
 
 #include <cstdio>
 
@@ -23,7 +24,7 @@ THostFichaAberta::THostFichaAberta(IKELDPluginFicha* plugin, std::string nomePro
     : FNomeProvisorio(std::move(nomeProvisorio)) {
   ChamarModulo([&] { plugin->CriarFicha(FFicha.Saida()); });
   if (!FFicha) {
-    const std::string nome = ChamarModulo([&] { return std::string(plugin->GetNomePlugin()); });
+    const std::string nome = ChamarModulo([&] { return Utf8DoWindows1252(plugin->GetNomePlugin()); });
     throw EFichaAberta("O plug-in \"" + nome + "\" não criou uma ficha.");
   }
   FVisao = ChamarModulo([&] { return FFicha.Como<IKELDFichaVisao>(); });
@@ -55,7 +56,11 @@ THostFichaAberta::~THostFichaAberta() {
 
 std::string THostFichaAberta::Titulo() const {
   if (FArquivo.empty()) return FNomeProvisorio;
+#ifdef _WIN32
   const std::size_t barra = FArquivo.find_last_of("/\\");
+#else
+  const std::size_t barra = FArquivo.find_last_of('/');  // a backslash is part of a name here
+#endif
   return barra == std::string::npos ? FArquivo : FArquivo.substr(barra + 1);
 }
 
@@ -69,19 +74,38 @@ void THostFichaAberta::Mudou() {
   if (FAoMudar) FAoMudar();
 }
 
-void THostFichaAberta::Abrir(const std::string& arquivo) {
-  const std::string bytes = LerArquivoInteiro(arquivo);
-  // Even a sheet without datasets is no file at all: an empty one would load as a blank character.
-  if (bytes.empty()) throw EFichaAberta("\"" + arquivo + "\" não parece ser uma ficha salva.");
+void THostFichaAberta::Carregar(std::string_view bytes) {
   auto stream = TRef<THostMemoryStream>::Emprestado(
       new THostMemoryStream(std::vector<unsigned char>(bytes.begin(), bytes.end())));
   {
     TSemNotificacoes semNotificacoes(*this);
     ChamarModulo([&] { FFicha->CarregarFicha(stream.get()); });
   }
+  if (FAoLerConteudo) FAoLerConteudo(bytes);
+}
+
+void THostFichaAberta::Abrir(const std::string& arquivo) {
+  AbrirLido(arquivo, LerArquivoInteiro(arquivo));
+}
+
+void THostFichaAberta::AbrirLido(const std::string& arquivo, std::string_view bytes) {
+  // Even a sheet without datasets is no file at all: an empty one would load as a blank character.
+  if (bytes.empty()) throw EFichaAberta("\"" + arquivo + "\" não parece ser uma ficha salva.");
+  Carregar(bytes);
   FArquivo = arquivo;
   FAlterada = false;
   Mudou();
+}
+
+void THostFichaAberta::Importar(std::string_view bytes) {
+  Carregar(bytes);
+  FAlterada = true;
+  Mudou();
+}
+
+void THostFichaAberta::AbrirRecuperada(std::string_view bytes) {
+  Carregar(bytes);
+  SetSomenteLeitura(true);
 }
 
 std::vector<unsigned char> THostFichaAberta::Bytes() {
@@ -93,9 +117,11 @@ std::vector<unsigned char> THostFichaAberta::Bytes() {
 
 void THostFichaAberta::Salvar(const std::string& arquivo) {
   const std::vector<unsigned char> bytes = Bytes();  // a module error here leaves every file untouched
-  GravarArquivoInteiro(arquivo, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string_view gravados(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  GravarArquivoInteiro(arquivo, gravados);
   FArquivo = arquivo;
   FAlterada = false;
+  if (FAoLerConteudo) FAoLerConteudo(gravados);
   Mudou();
 }
 

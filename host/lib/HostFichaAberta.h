@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A failure on the host's side (the plug-in made no sheet, a file that is no sheet); what() is
@@ -30,6 +31,13 @@ public:
   // Loads the character saved in arquivo (an empty file is no sheet). On failure the sheet holds
   // whatever the module read and the caller should discard it; the file is never changed.
   void Abrir(const std::string& arquivo);
+  // Abrir once the file is read: bytes are what arquivo holds.
+  void AbrirLido(const std::string& arquivo, std::string_view bytes);
+  // Loads a character from saved bytes that belong to no file yet: an imported one counts as
+  // changed (it is saved nowhere); a recovered one (what could be read of a damaged file) is
+  // read-only and unchanged.
+  void Importar(std::string_view bytes);
+  void AbrirRecuperada(std::string_view bytes);
   // The sheet's saved bytes, as a save writes them (a pending edit is posted first).
   std::vector<unsigned char> Bytes();
   // Writes the sheet to arquivo, replacing the file only once the new one is complete
@@ -53,17 +61,23 @@ public:
   std::string Titulo() const;
   // Called after Alterada, SomenteLeitura or Arquivo changed.
   void SetAoMudar(std::function<void()> aoMudar) { FAoMudar = std::move(aoMudar); }
+  // Called with the saved bytes the sheet was just loaded from or saved as, before AoMudar, so
+  // that what a host reads from them (the character's name) is current when it hears of it.
+  void SetAoLerConteudo(std::function<void(std::string_view)> aoLer) { FAoLerConteudo = std::move(aoLer); }
 
 private:
   class TSemNotificacoes;
 
   void AoNotificar();
   void Mudou();
+  // Hands bytes to the module as the host's own call, then to AoLerConteudo.
+  void Carregar(std::string_view bytes);
 
   TRef<IKELDFicha> FFicha;
   TRef<IKELDFichaVisao> FVisao;
   TRef<THostVisaoController> FController = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
   std::function<void()> FAoMudar;
+  std::function<void(std::string_view)> FAoLerConteudo;
   std::string FNomeProvisorio;
   std::string FArquivo;
   bool FAlterada = false;

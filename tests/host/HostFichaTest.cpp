@@ -156,6 +156,23 @@ TEST_F(HostFichaTest, SizesWaitForTheDockAndAPluginWithoutSheetsIsReported) {
   EXPECT_THROW(NovaFicha(), EFichaHost);
 }
 
+// The host's own texts name what the user knows: the plug-in by its name in Windows-1252, a file
+// by all of its name (a backslash is an ordinary character in a Linux file name).
+TEST_F(HostFichaTest, TextsNameThePluginAndTheFileAsTheyAre) {
+  auto ficha = NovaFicha();
+  ficha->Salvar(Caminho("Bilbo\\Frodo.ficha"));
+  EXPECT_EQ(ficha->NomeDoArquivo(), "Bilbo\\Frodo.ficha");
+
+  auto epico = TRef<TPluginFalso>::Emprestado(new TPluginFalso("Ficha \xC9pica"));
+  epico->Falhas.AoCriar = true;
+  try {
+    THostFicha semFicha(epico.get(), "Sem título 1");
+    ADD_FAILURE() << "a plug-in that makes no sheet was accepted";
+  } catch (const EFichaHost& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8("O plug-in \"Ficha Épica\" não criou uma ficha."));
+  }
+}
+
 TEST(TextoDoModulo, ReadsWindows1252) {
   EXPECT_EQ(TextoDoModulo("Marwen Glade"), "Marwen Glade");
   EXPECT_EQ(TextoDoModulo("Ficha \xC9pica \x80 \x93" "a\x94"), QString::fromUtf8("Ficha Épica € “a”"));

@@ -1,7 +1,7 @@
 # keld_embed(TARGET T NAME N PREFIX P FILES F...): links the files into T as read-only data and
 # gives T a function RegistrarRecursos_N() that registers each under P followed by its file name
-# (platform/core/Resources.h), so that RegistrarRecursos_fundos() makes "fundos/pagina1.tif"
-# findable. One generated source holds an .incbin per file; its symbols are named with GCC asm
+# (platform/core/Resources.h), on its first call only, so that RegistrarRecursos_fundos() makes
+# "fundos/pagina1.tif" findable. One generated source holds an .incbin per file; its symbols are named with GCC asm
 # labels, so the i686 Windows compiler's leading underscore plays no part, and they stay local
 # to the object. The source is rebuilt when any of the files changes.
 function(keld_embed)
@@ -42,7 +42,7 @@ function(keld_embed)
       "extern const std::byte ${simbolo}[] asm(\"${simbolo}\");\n"
       "extern const std::uint32_t ${simbolo}_tamanho asm(\"${simbolo}_tamanho\");\n")
     string(APPEND registros
-      "  RegisterResource(String::FromUtf8(\"${recurso}\"), TResourceData(${simbolo}, ${simbolo}_tamanho));\n")
+      "    RegisterResource(String::FromUtf8(\"${recurso}\"), TResourceData(${simbolo}, ${simbolo}_tamanho));\n")
     list(APPEND arquivos ${caminho})
     math(EXPR indice "${indice} + 1")
   endforeach()
@@ -62,8 +62,13 @@ ${montagem}${fechar}
 ${declaracoes}
 void RegistrarRecursos_${ARG_NAME}();
 
+// Registers once per load of the library, however often it is called.
 void RegistrarRecursos_${ARG_NAME}() {
-${registros}}
+  static const bool registrados = [] {
+${registros}    return true;
+  }();
+  (void)registrados;
+}
 ")
   # Rewritten only when it changes, so that a new configure rebuilds nothing.
   set(anterior "")

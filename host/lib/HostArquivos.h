@@ -32,6 +32,9 @@ std::string DescreverErroDoSistema(int Erro);
 // Throws EArquivoHost for Acao ("abrir", "ler", "gravar") on Caminho, for the errno value Erro.
 [[noreturn]] void FalharComArquivo(const char* Acao, const std::string& Caminho, int Erro);
 
+// The file's name in Caminho: what follows its last '/' (on Windows its last '/' or backslash).
+std::string NomeNoCaminho(const std::string& Caminho);
+
 // Writes Dados to Caminho. A regular file (or a new one) is written through a temporary file in
 // the same folder, flushed to disk and renamed over Caminho, so that a failure or a kill at any
 // moment leaves either the previous file or the new one, whole; the temporary file takes the

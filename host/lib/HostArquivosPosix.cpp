@@ -155,6 +155,10 @@ std::string LerArquivoInteiro(const std::string& Caminho) {
   return dados;
 }
 
+std::string NomeNoCaminho(const std::string& Caminho) {
+  return Caminho.substr(Caminho.find_last_of('/') + 1);  // a backslash is part of a name here
+}
+
 std::FILE* AbrirArquivoParaLer(const std::string& Caminho) {
   std::FILE* arquivo = std::fopen(Caminho.c_str(), "rb");
   if (!arquivo) FalharComArquivo("abrir", Caminho, errno);

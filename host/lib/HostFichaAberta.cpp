@@ -55,13 +55,7 @@ THostFichaAberta::~THostFichaAberta() {
 }
 
 std::string THostFichaAberta::Titulo() const {
-  if (FArquivo.empty()) return FNomeProvisorio;
-#ifdef _WIN32
-  const std::size_t barra = FArquivo.find_last_of("/\\");
-#else
-  const std::size_t barra = FArquivo.find_last_of('/');  // a backslash is part of a name here
-#endif
-  return barra == std::string::npos ? FArquivo : FArquivo.substr(barra + 1);
+  return FArquivo.empty() ? FNomeProvisorio : NomeNoCaminho(FArquivo);
 }
 
 void THostFichaAberta::AoNotificar() {

@@ -191,6 +191,10 @@ std::FILE* AbrirArquivoParaLer(const std::string& Caminho) {
   return arquivo;
 }
 
+std::string NomeNoCaminho(const std::string& Caminho) {
+  return Caminho.substr(Caminho.find_last_of("/\\") + 1);
+}
+
 std::int64_t PosicaoNoArquivo(std::FILE* Arquivo) {
   return _ftelli64(Arquivo);
 }

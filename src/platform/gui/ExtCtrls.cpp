@@ -54,8 +54,8 @@ public:
   QSize Tamanho() const {
     const TImageInfo info = ReadImageInfo(FFormato, FDados);
     if (info.Width < 0) RecusarFigura(FNome, QStringLiteral("o cabeçalho não pôde ser lido"));
-    const bool deitada = info.Orientation >= 5;
-    return deitada ? QSize(info.Height, info.Width) : QSize(info.Width, info.Height);
+    const TPoint tamanho = UprightSize({info.Width, info.Height}, info.Orientation);
+    return QSize(tamanho.X, tamanho.Y);
   }
 
   // In the format the canvas reads.

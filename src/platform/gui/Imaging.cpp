@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -81,9 +80,8 @@ bool Vazio(TPoint Tamanho) {
 std::unique_ptr<IPixelStorage> Endireitar(std::unique_ptr<IPixelStorage> Pixels, int Orientacao) {
   if (Orientacao < 2 || Orientacao > 8) return Pixels;
   const TPixelView origem = Pixels->View();
-  const bool deitada = Orientacao >= 5;
-  auto destino =
-      CreatePixelStorage(deitada ? origem.Height : origem.Width, deitada ? origem.Width : origem.Height, origem.Format);
+  const TPoint tamanho = UprightSize({origem.Width, origem.Height}, Orientacao);
+  auto destino = CreatePixelStorage(tamanho.X, tamanho.Y, origem.Format);
   ApplyOrientation(origem, Orientacao, destino->View());
   return destino;
 }
@@ -101,16 +99,21 @@ void TornarOpaca(IPixelStorage& Pixels) {
 std::vector<std::byte> LerArquivo(const String& Arquivo) {
   std::ifstream arquivo(ParaCaminho(Arquivo), std::ios::binary | std::ios::ate);
   if (!arquivo) throw EInvalidGraphic(String(u"Cannot open picture file %1").Arg(Arquivo));
-  if (arquivo.tellg() > std::streamoff(MaxReducedSourceBytes)) throw EPictureTooLarge(u"Picture is too large");
+  const std::streamoff tamanho = arquivo.tellg();
+  if (tamanho > std::streamoff(MaxReducedSourceBytes)) throw EPictureTooLarge(u"Picture is too large");
   arquivo.seekg(0);
-  std::vector<std::byte> bytes;
-  std::transform(std::istreambuf_iterator<char>(arquivo), std::istreambuf_iterator<char>(), std::back_inserter(bytes),
-                 [](char c) { return std::byte(c); });
+  std::vector<std::byte> bytes(static_cast<std::size_t>(std::max<std::streamoff>(tamanho, 0)));
+  arquivo.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (arquivo.bad()) throw EInvalidGraphic(String(u"Cannot open picture file %1").Arg(Arquivo));
+  bytes.resize(static_cast<std::size_t>(arquivo.gcount()));  // a file that shrank meanwhile
   return bytes;
 }
 
 }  // namespace
+
+TPoint UprightSize(TPoint Tamanho, int Orientacao) {
+  return Orientacao >= 5 && Orientacao <= 8 ? TPoint{Tamanho.Y, Tamanho.X} : Tamanho;
+}
 
 TPoint DecodedSize(TPoint Tamanho, bool PodeReduzir) {
   if (Vazio(Tamanho)) return {};

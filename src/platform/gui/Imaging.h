@@ -28,6 +28,10 @@ constexpr std::int64_t MaxReducedSourceBytes = 4 * MaxDecodedImageBytes;
 // refused.
 TPoint DecodedSize(TPoint Tamanho, bool PodeReduzir);
 
+// The size of a picture stored at Tamanho once turned upright as the EXIF orientation Orientacao
+// says: width and height swapped for the quarter turns (5..8).
+TPoint UprightSize(TPoint Tamanho, int Orientacao);
+
 // Decodes Data with the decoder for Formato at its DecodedSize, upright. Raises EInvalidGraphic
 // for data the decoder rejects, a picture without pixels, or one that DecodedSize refuses, before
 // its pixels are decoded where the header tells the size.

@@ -20,14 +20,18 @@ find_package(Threads REQUIRED)
 # whole folder and UNITS can go.
 keld_layer(core src/platform/core DEPS Threads::Threads
   UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs
-        System SysUtils Classes Streams ComponentReader Fronteira Resources)
+        System SysUtils Classes Streams ComponentReader Fronteira Resources Types)
 keld_layer(net src/platform/net DEPS keld_core)
+# Of the visual layer only drawing and decoding so far: its other units still stand on Qt's
+# widgets.
+keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging)
 # The view's stored description, read by the portable tests of the layout.
 keld_descricao_visao()
 
 # The Win32 backend's parts that exist so far.
 keld_backend_part(win32 core src/platform/win32/core DEPS keld_core)
 keld_backend_part(win32 net src/platform/win32/net DEPS keld_net)
+keld_backend_part(win32 gui src/platform/win32/gui DEPS keld_gui gdi32 user32 ole32 windowscodecs uuid)
 
 # keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
 # src/library/MarwenGlade.def (EntryPointKELDModulo, undecorated, at ordinal 1) and no "lib"

@@ -33,6 +33,20 @@ bool AssinaturaTiff(const AnsiString& Inicio) {
   return Inicio.StartsWith(std::string_view("II*\0", 4)) || Inicio.StartsWith(std::string_view("MM\0*", 4));
 }
 
+// A placeable Windows metafile's key, or the header of a plain one: kept in memory (1) or on disk
+// (2), a header nine words long, version 1 or 3.
+bool AssinaturaWmf(const AnsiString& Inicio) {
+  const std::string_view inicio = Inicio.View();
+  if (inicio.starts_with(std::string_view("\xD7\xCD\xC6\x9A", 4))) return true;
+  return inicio.size() >= 6 && (inicio[0] == 1 || inicio[0] == 2) &&
+         inicio.substr(1, 4) == std::string_view("\0\x09\0\0", 4) && (inicio[5] == 1 || inicio[5] == 3);
+}
+
+// An enhanced metafile starts with its header record: type 1.
+bool AssinaturaEmf(const AnsiString& Inicio) {
+  return Inicio.StartsWith(std::string_view("\1\0\0\0", 4));
+}
+
 struct TImageKind {
   const char16_t* Extensao;
   TImageFormat Formato;
@@ -49,6 +63,8 @@ constexpr TImageKind ImageKinds[] = {
     {u"ico", TImageFormat::ifIco, u"Icons", AssinaturaIcone},
     {u"tif", TImageFormat::ifTiff, u"TIFF Image", AssinaturaTiff},
     {u"tiff", TImageFormat::ifTiff, u"TIFF Image", AssinaturaTiff},
+    {u"wmf", TImageFormat::ifWmf, u"Windows Metafile", AssinaturaWmf},
+    {u"emf", TImageFormat::ifEmf, u"Enhanced Metafile", AssinaturaEmf},
 };
 
 constexpr TImageFormat RequiredFormats[] = {TImageFormat::ifPng, TImageFormat::ifJpeg, TImageFormat::ifTiff};

@@ -1,7 +1,7 @@
-// Picture kinds decoded by the platform's decoders (PNG, JPEG, GIF, WebP, Windows icons, TIFF),
-// registered with the picture container by file extension and by the leading bytes that mark
-// each format. The decoder chosen alone decodes: a file it rejects is refused, never handed over to
-// the decoder its content names.
+// Picture kinds decoded by the platform's decoders (PNG, JPEG, GIF, WebP, Windows icons, TIFF, and
+// Windows metafiles where the platform plays them), registered with the picture container by file
+// extension and by the leading bytes that mark each format. The decoder chosen alone decodes: a
+// file it rejects is refused, never handed over to the decoder its content names.
 // A picture is turned upright as its own orientation says (a phone photo's EXIF orientation). One
 // that declares more pixels than MaxDecodedImageBytes allows is decoded at a reduced size where
 // its decoder can do that without decoding it whole, and refused before its pixels are decoded
@@ -86,7 +86,8 @@ std::unique_ptr<TBitmap> CreateBitmapOnWhite(TGraphic& Grafico);
 void LoadBitmapFile(TBitmap& Bitmap, const String& Arquivo);
 
 // Start-up step: registers the kinds this build decodes under their extensions ("png"; "jpg",
-// "jpeg"; "gif"; "webp"; "ico"; "tif", "tiff") with the leading bytes of their format. A missing
+// "jpeg"; "gif"; "webp"; "ico"; "tif", "tiff"; "wmf", "emf" where metafiles are played) with the
+// leading bytes of their format. A missing
 // PNG, JPEG or TIFF decoder is reported once on standard error; files of that kind then fail to
 // load.
 void RegisterImageFormats();

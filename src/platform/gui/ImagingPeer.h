@@ -25,7 +25,7 @@ struct TImageInfo {
 };
 
 // The kinds this build decodes. Qt: those whose image reader is present (png, jpeg, bmp, ico,
-// tiff, gif, webp).
+// tiff, gif, webp); Win32: those the imaging component decodes, and the two metafile kinds.
 std::vector<TImageFormat> PlatformImageFormats();
 
 // The decoder's own name of the kind ("png", "jpeg", "tiff"...), as its messages give it.

@@ -1,0 +1,226 @@
+// Drawing on GDI: bitmaps in DIB sections, the pixel rules through the canvas peer (the same
+// pixels as every build), text and fonts from GDI, and the system colours.
+#include "platform/gui/GraphUtil.h"
+#include "platform/gui/Graphics.h"
+#include "platform/win32/gui/GraphicsWin32.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn on
+const std::map<std::uint32_t, char> Legenda = {
+    {Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'}, {0xFFFFFF, 'W'}};
+
+std::uint32_t Cor(const TPixelView& Pixels, int X, int Y) {
+  return Pixels.Row(Y)[X] & 0xFFFFFF;
+}
+
+std::string Arte(const TPixelView& Pixels) {
+  std::string texto;
+  for (int y = 0; y < Pixels.Height; ++y) {
+    texto += '\n';
+    for (int x = 0; x < Pixels.Width; ++x) {
+      const auto achou = Legenda.find(Cor(Pixels, x, y));
+      texto += achou == Legenda.end() ? '?' : achou->second;
+    }
+  }
+  return texto;
+}
+
+std::string Arte(const std::vector<std::string>& Linhas) {
+  std::string texto;
+  for (const std::string& linha : Linhas) texto += '\n' + linha;
+  return texto;
+}
+
+// A bitmap covered in the background colour, with a red pen and a blue brush.
+std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
+  auto bitmap = std::make_unique<TBitmap>(Largura, Altura);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(RGB(0xFF, 0x00, 0xFF));
+  canvas->FillRect(Rect(0, 0, Largura, Altura));
+  canvas->Pen()->SetColor(clRed);
+  canvas->Brush()->SetColor(clBlue);
+  return bitmap;
+}
+
+// The columns and rows of Pixels that differ from Cor.
+TRect Pintado(const TPixelView& Pixels, std::uint32_t CorFundo) {
+  TRect r(Pixels.Width, Pixels.Height, 0, 0);
+  for (int y = 0; y < Pixels.Height; ++y)
+    for (int x = 0; x < Pixels.Width; ++x)
+      if (Cor(Pixels, x, y) != CorFundo)
+        r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+  return r;
+}
+
+TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
+  TBitmap bitmap(3, 2);
+  const auto* pixels = dynamic_cast<const TWin32PixelStorage*>(bitmap.PixelStorage());
+  ASSERT_NE(pixels, nullptr);
+  DIBSECTION dib = {};
+  ASSERT_EQ(GetObjectW(pixels->Handle(), sizeof dib, &dib), int(sizeof dib));
+  EXPECT_EQ(dib.dsBm.bmBitsPixel, 32);
+  EXPECT_EQ(dib.dsBm.bmBits, static_cast<void*>(bitmap.Pixels().Bits));
+  EXPECT_EQ(Arte(bitmap.Pixels()), Arte({"WWW", "WWW"}));
+
+  // What GDI draws into the DIB is what the pixels show, rows top-down.
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ anterior = SelectObject(dc, pixels->Handle());
+  SetPixelV(dc, 1, 1, RGB(0xFF, 0, 0));
+  SelectObject(dc, anterior);
+  DeleteDC(dc);
+  EXPECT_EQ(Arte(bitmap.Pixels()), Arte({"WWW", "WRW"}));
+
+  EXPECT_THROW(bitmap.SetSize(200000000, 2), EOutOfResources);
+  EXPECT_EQ(bitmap.Width(), 3);
+}
+
+// The rules every build follows; these are the pictures the Linux build's tests expect too.
+TEST(GdiCanvas, ShapesFollowThePortablePixelRules) {
+  struct Caso {
+    const char* Nome;
+    void (*Desenhar)(TCanvas*);
+    int Largura, Altura;
+    std::vector<std::string> Esperado;
+  };
+  const Caso casos[] = {
+      {"rectangle",
+       [](TCanvas* c) { c->Rectangle(1, 1, 6, 5); },
+       8,
+       6,
+       {"........", ".RRRRR..", ".RBBBR..", ".RBBBR..", ".RRRRR..", "........"}},
+      {"rectangle, clear pen",
+       [](TCanvas* c) {
+         c->Pen()->SetStyle(TPenStyle::psClear);
+         c->Rectangle(1, 1, 6, 5);
+       },
+       8,
+       6,
+       {"........", ".BBBB...", ".BBBB...", ".BBBB...", "........", "........"}},
+      {"fill clipped to the bitmap",
+       [](TCanvas* c) { c->FillRect(Rect(-2, -2, 2, 1)); },
+       6,
+       4,
+       {"BB....", "......", "......", "......"}},
+      {"ellipse",
+       [](TCanvas* c) { c->Ellipse(1, 1, 6, 6); },
+       7,
+       7,
+       {".......", "..RRR..", ".RBBBR.", ".RBBBR.", ".RBBBR.", "..RRR..", "......."}},
+      {"ellipse, clear pen",
+       [](TCanvas* c) {
+         c->Pen()->SetStyle(TPenStyle::psClear);
+         c->Ellipse(1, 1, 6, 6);
+       },
+       7,
+       7,
+       {".......", "..BB...", ".BBBB..", ".BBBB..", "..BB...", ".......", "......."}},
+  };
+  for (const Caso& caso : casos) {
+    auto bitmap = Tela(caso.Largura, caso.Altura);
+    caso.Desenhar(bitmap->Canvas());
+    EXPECT_EQ(Arte(bitmap->Pixels()), Arte(caso.Esperado)) << caso.Nome;
+  }
+}
+
+// The halftone stretch is the portable one, not GDI's: the exact values of every build (pixels
+// as 0xRRGGBB).
+TEST(GdiCanvas, HalftoneStretchGivesThePortableValues) {
+  struct Caso {
+    std::vector<std::uint32_t> Origem;
+    int Largura;
+    std::vector<std::uint32_t> Esperado;
+  };
+  const Caso casos[] = {
+      {{0x00FF0A, 0xFF0015, 0x0A0A0A, 0x0B0B0C}, 2, {0x808010, 0x0B0B0B}},
+      {{0x6401FF, 0xC802FF, 0x3300FF}, 2, {0x8501FF, 0x6501FF}},
+      {{0x000000, 0xFFFFFF},
+       16,
+       {0x000000, 0x000000, 0x000000, 0x000000, 0x101010, 0x303030, 0x505050, 0x707070, 0x8F8F8F, 0xAFAFAF, 0xCFCFCF,
+        0xEFEFEF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF}},
+  };
+  for (const Caso& caso : casos) {
+    const int n = int(caso.Origem.size());
+    TBitmap origem(n, 1);
+    for (int x = 0; x < n; ++x) {
+      const std::uint32_t p = caso.Origem[std::size_t(x)];
+      origem.Canvas()->Brush()->SetColor(RGB(int(p >> 16), int(p >> 8), int(p)));
+      origem.Canvas()->FillRect(Rect(x, 0, x + 1, 1));
+    }
+    TBitmap destino(caso.Largura, 1);
+    SetStretchBltMode(destino.Canvas(), HALFTONE);
+    ASSERT_TRUE(StretchBlt(destino.Canvas(), 0, 0, caso.Largura, 1, origem.Canvas(), 0, 0, n, 1, SRCCOPY));
+    std::vector<std::uint32_t> obtido;
+    for (int x = 0; x < caso.Largura; ++x) obtido.push_back(Cor(destino.Pixels(), x, 0));
+    EXPECT_EQ(obtido, caso.Esperado) << n << " to " << caso.Largura;
+  }
+}
+
+TEST(GdiText, DrawsCentredLinesOverTheBrushColourInsideTheClip) {
+  auto bitmap = Tela(120, 60);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  SetTextColor(canvas, clBlack);
+  const String texto = u"Download Abortado";
+  const int linha = canvas->TextHeight(texto);
+  const int largura = canvas->TextWidth(texto);
+  ASSERT_GT(linha, 0);
+  ASSERT_GT(largura, 0);
+  TRect r(0, 10, 120, 60);
+  EXPECT_EQ(DrawTextW(canvas, texto, r, DT_WORDBREAK | DT_CENTER), linha);
+  const int x0 = (120 - largura) / 2;
+  EXPECT_EQ(Pintado(bitmap->Pixels(), Fundo), Rect(x0, 10, x0 + largura, 10 + linha));
+  int escuros = 0;
+  for (int y = 10; y < 10 + linha; ++y)
+    for (int x = x0; x < x0 + largura; ++x) escuros += Cor(bitmap->Pixels(), x, y) == 0;
+  EXPECT_GT(escuros, 20) << "no glyphs in the text colour";
+
+  // Clipped to a rectangle narrower than the line: neither the background nor a glyph passes it.
+  auto estreita = Tela(120, 60);
+  estreita->Canvas()->Brush()->SetColor(clWhite);
+  SetTextColor(estreita->Canvas(), clBlack);
+  TRect parte(30, 10, 50, 60);
+  DrawTextW(estreita->Canvas(), texto, parte, DT_SINGLELINE);
+  EXPECT_EQ(Pintado(estreita->Pixels(), Fundo), Rect(30, 10, 50, 10 + linha));
+  estreita->Canvas()->Brush()->SetColor(clRed);
+  estreita->Canvas()->FillRect(Rect(0, 0, 120, 5));
+  EXPECT_EQ(Cor(estreita->Pixels(), 0, 0), 0xFF0000u) << "the clip ends with the call";
+}
+
+TEST(GdiFonts, TahomaAndASubstituteForAFaceThatIsNotInstalled) {
+  const TFontData tahoma;  // "Tahoma", character height 11
+  EXPECT_EQ(FontFaceUsed(tahoma), u"Tahoma");
+  const TFontMetrics medidas = FontMetrics(tahoma);
+  EXPECT_GE(medidas.Height, 11);
+  EXPECT_GT(medidas.Ascent, 0);
+  EXPECT_LT(medidas.Ascent, medidas.Height);
+
+  TFontData ausente;
+  ausente.Name = u"Face Que Nao Existe";
+  EXPECT_EQ(FontFaceUsed(ausente), u"Tahoma");
+  EXPECT_EQ(FontMetrics(ausente).Height, medidas.Height);
+  EXPECT_EQ(TextWidth(ausente, u"Marwen Glade"), TextWidth(tahoma, u"Marwen Glade"));
+
+  TFontData negrito = tahoma;
+  negrito.Style = fsBold;
+  EXPECT_GT(TextWidth(negrito, u"Marwen Glade"), TextWidth(tahoma, u"Marwen Glade"));
+  TFontData celula = tahoma;
+  celula.Height = 30;  // a cell height: the line spacing itself
+  EXPECT_EQ(FontMetrics(celula).Height, 30);
+  EXPECT_EQ(TextWidth(tahoma, u""), 0);
+}
+
+TEST(GdiColours, SystemColoursAreTheSystems) {
+  EXPECT_EQ(ColorToRGB(clBtnFace), TColor(GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(ColorToRGB(clWindowText), TColor(GetSysColor(COLOR_WINDOWTEXT)));
+  EXPECT_EQ(ColorToRGB(clMenuBar), TColor(GetSysColor(COLOR_MENUBAR)));
+  EXPECT_EQ(ColorToRGB(clSystemColor | 25), clBlack) << "no such system colour";
+  EXPECT_EQ(ColorToRGB(clSystemColor | 200), clBlack);
+}
+
+}  // namespace

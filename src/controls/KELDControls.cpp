@@ -2,12 +2,10 @@
 
 #include "platform/gui/Forms.h"
 
-#include <QResizeEvent>
-
 TKCustomURLImage::TKCustomURLImage(TComponent* AOwner, QWidget* AParent)
     : TGraphicControl(AOwner, AParent), FPicture(std::make_unique<TURLPicture>()) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);  // the parent shows wherever the picture does not paint
-  resize(105, 105);
+  SetBounds(Left(), Top(), 105, 105);
   FPicture->SetOnChange(TNotifyEvent(this, &TKCustomURLImage::PictureChanged));
   FPicture->SetOnPictureLoadedChange(TNotifyEvent(this, &TKCustomURLImage::PictureLoadedChanged));
 }
@@ -107,17 +105,6 @@ void TKCustomURLImage::Loaded() {
 void TKCustomURLImage::Resize() {
   if (!IsLoading() && FOtimizarDesenho) PedirTamanho();
   NeedRedraw();
-}
-
-// Qt's event loop may not be crossed by an error: one the resize raises is reported the way
-// the platform reports an error that reaches its message loop.
-void TKCustomURLImage::resizeEvent(QResizeEvent* Evento) {
-  TGraphicControl::resizeEvent(Evento);
-  try {
-    Resize();
-  } catch (const std::exception& erro) {
-    HandleException(erro);
-  }
 }
 
 // The quality setting is what the control passes: with the default both settings agree.

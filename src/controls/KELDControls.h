@@ -54,8 +54,7 @@ protected:
   void Loaded() override;
   void Paint() override;
   // After every change of size; raises what the picture raises for a size it cannot serve.
-  virtual void Resize();
-  void resizeEvent(QResizeEvent* Evento) override;
+  void Resize() override;
 
   // Repaints unless a form layout is being loaded or repaints are ignored.
   virtual void NeedRedraw();

@@ -62,7 +62,7 @@ void TfrmTeste::LerDescricao() {
   ReadComponents(*this, DescricaoTfrmTeste, ClassesDaVisao);
   FPageControl1 = dynamic_cast<TPageControl*>(FindComponent(String(u"PageControl1")));
   if (!FPageControl1) throw EReadError(String(u"frmTeste: a descrição não tem o PageControl1"));
-  SetColor(palette().color(QPalette::Button));
+  SetColor(clBtnFace);
 }
 
 // The dataset is found through the global name resolution: while a sheet builds its view, the

@@ -2,20 +2,18 @@
 
 #include "platform/gui/StdCtrls.h"
 
-TfrmVisaoFicha::TfrmVisaoFicha(TComponent* AOwner, KELDHandle AcoplarEm)
-    : TFrmBaseVisaoFicha(AOwner, AcoplarEm) {
+TfrmVisaoFicha::TfrmVisaoFicha(TComponent* AOwner, KELDHandle AcoplarEm) : TFrmBaseVisaoFicha(AOwner, AcoplarEm) {
   ReadDescription([this] {
-    SetName(QStringLiteral("frmVisaoFicha"));
-    SetCaption(QStringLiteral("frmVisaoFicha"));
+    SetName(String(u"frmVisaoFicha"));
+    SetCaption(String(u"frmVisaoFicha"));
     SetBounds(509, 206, 472, 243);
-    SetColor(palette().color(QPalette::Button));
-    QFont fonte(QStringLiteral("Tahoma"));
-    fonte.setPixelSize(11);
-    setFont(fonte);
+    SetColor(clBtnFace);
+    SetFontName(String(u"Tahoma"));
+    SetFontHeight(-11);
   });
 }
 
-bool TfrmVisaoFicha::DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) {
+bool TfrmVisaoFicha::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   const bool tratado = TFrmBaseVisaoFicha::DoMouseWheel(Shift, WheelDelta, MousePos);
   const int quociente = WheelDelta / 10;  // truncates toward zero: -5 gives 0, a line up
   if (!MemoComFoco()) WMVScroll(quociente < 0 ? SB_LINEDOWN : SB_LINEUP);

@@ -14,7 +14,7 @@ public:
   // The default handling first; then, unless a memo has the focus, one scroll request per
   // wheel event: a line down for a negative WheelDelta / 10, a line up otherwise. Returns
   // what the default handling returned.
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 private:
   bool MemoComFoco() const;

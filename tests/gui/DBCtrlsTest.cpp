@@ -1,6 +1,7 @@
 #include "platform/gui/DBCtrls.h"
 #include "platform/gui/Forms.h"
 
+#include "common/Componentes.h"
 #include "data/Fixture.h"
 
 #include <QLineEdit>
@@ -47,9 +48,7 @@ protected:
     return caixa;
   }
 
-  static QWidget* Editor(TCustomEdit* caixa) {
-    return caixa->MultiLine() ? static_cast<QWidget*>(caixa->MemoEditor()) : caixa->LineEditor();
-  }
+  static QWidget* Editor(TCustomEdit* caixa) { return ::Editor(*caixa); }
   static void Digitar(TCustomEdit* caixa, const QString& texto) {
     caixa->setFocus();
     QTest::keyClicks(Editor(caixa), texto);
@@ -96,9 +95,9 @@ TEST_F(CaixasLigadas, AReadOnlyDatasetDropsEveryKeySilently) {
   FFicha.Adicionar("Ana", 30);
   FFicha.DS->SetSomenteLeitura(true);
   Digitar(FNome, QStringLiteral("xyz"));
-  QTest::keyClick(FNome->LineEditor(), Qt::Key_Backspace);
+  QTest::keyClick(EditorDeLinha(*FNome), Qt::Key_Backspace);
   Digitar(FNotas, QStringLiteral("nota"));
-  FNome->LineEditor()->insert(QStringLiteral("colado"));  // as a paste from the context menu
+  EditorDeLinha(*FNome)->insert(QStringLiteral("colado"));  // as a paste from the context menu
   Sair();
 
   EXPECT_EQ(FNome->Text(), QStringLiteral("Ana"));
@@ -116,15 +115,15 @@ TEST_F(CaixasLigadas, IntegerBoxesTakeOnlyIntegerCharactersAndTextBoxesTheFieldS
   Digitar(FNome, QStringLiteral("abcdefghijklmno"));
   EXPECT_EQ(FNome->Text(), QStringLiteral("abcdefghij"));
   Digitar(FNotas, QString(30, QLatin1Char('n')));  // memos take any length
-  EXPECT_EQ(FNotas->Text().size(), 30);
+  EXPECT_EQ(FNotas->Text().Length(), 30);
 }
 
 TEST_F(CaixasLigadas, EscapeShowsTheFieldAgainAndSelectsIt) {
   FFicha.Adicionar("Ana", 30);
   Digitar(FNome, QStringLiteral("xy"));
-  QTest::keyClick(FNome->LineEditor(), Qt::Key_Escape);
+  QTest::keyClick(EditorDeLinha(*FNome), Qt::Key_Escape);
   EXPECT_EQ(FNome->Text(), QStringLiteral("Ana"));
-  EXPECT_EQ(FNome->LineEditor()->selectedText(), QStringLiteral("Ana"));
+  EXPECT_EQ(EditorDeLinha(*FNome)->selectedText(), QStringLiteral("Ana"));
   Sair();
   EXPECT_EQ(FFicha.Nome->AsString(), QStringLiteral("Ana"));
 }
@@ -132,14 +131,14 @@ TEST_F(CaixasLigadas, EscapeShowsTheFieldAgainAndSelectsIt) {
 TEST_F(CaixasLigadas, ATextTheFieldRefusesIsReportedAndKeepsTheFocus) {
   FFicha.Adicionar("Ana", 30);
   FIdade->setFocus();
-  FIdade->LineEditor()->selectAll();
-  QTest::keyClicks(FIdade->LineEditor(), QStringLiteral("1-2"));
+  EditorDeLinha(*FIdade)->selectAll();
+  QTest::keyClicks(EditorDeLinha(*FIdade), QStringLiteral("1-2"));
   Sair();
 
   ASSERT_EQ(FMensagens.size(), 1u);
   EXPECT_TRUE(FMensagens.front().contains(QStringLiteral("1-2"))) << FMensagens.front().toStdString();
   EXPECT_TRUE(FIdade->Focused());
-  EXPECT_EQ(FIdade->LineEditor()->selectedText(), QStringLiteral("1-2"));
+  EXPECT_EQ(EditorDeLinha(*FIdade)->selectedText(), QStringLiteral("1-2"));
   EXPECT_EQ(FFicha.Idade->AsInteger(), 30);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 
+#include "common/Componentes.h"
 #include "data/Fixture.h"
 
 #include <QLineEdit>
@@ -112,20 +113,20 @@ TEST(StoredDescription, FontsColoursAndPointersReachTheWidgets) {
   TFormPtr form(new TFormLida(tabela));
   auto* caixa = form->Controle<TDBEdit>(u"Nome");
   EXPECT_EQ(caixa->BoundsRect(), QRect(119, 74, 512, 30));
-  EXPECT_EQ(caixa->LineEditor()->size(), QSize(512, 30));
+  EXPECT_EQ(EditorDeLinha(*caixa)->size(), QSize(512, 30));
   EXPECT_EQ(caixa->font().family(), QStringLiteral("Matrix"));
   EXPECT_EQ(caixa->font().pixelSize(), 24);
   EXPECT_TRUE(caixa->font().bold());
   EXPECT_FALSE(caixa->font().italic());
   EXPECT_EQ(caixa->FontCharset(), ANSI_CHARSET);
   for (const auto grupo : {QPalette::Active, QPalette::Inactive})
-    EXPECT_EQ(caixa->LineEditor()->palette().color(grupo, QPalette::Text), QColor(0, 128, 0));
-  EXPECT_EQ(caixa->LineEditor()->palette().color(QPalette::Base), ColorToQColor(clInfoBk));
+    EXPECT_EQ(EditorDeLinha(*caixa)->palette().color(grupo, QPalette::Text), QColor(0, 128, 0));
+  EXPECT_EQ(EditorDeLinha(*caixa)->palette().color(QPalette::Base), ColorToQColor(clInfoBk));
   EXPECT_EQ(caixa->Cursor(), crHandPoint);
   EXPECT_EQ(caixa->cursor().shape(), Qt::PointingHandCursor);
 
   auto* outra = form->Controle<TDBEdit>(u"Creme");
-  EXPECT_EQ(outra->LineEditor()->palette().color(QPalette::Base), QColor(0xFF, 0xFB, 0xF0));
+  EXPECT_EQ(EditorDeLinha(*outra)->palette().color(QPalette::Base), QColor(0xFF, 0xFB, 0xF0));
   EXPECT_TRUE(outra->font().italic() && outra->font().underline() && !outra->font().bold());
   EXPECT_EQ(outra->font().pixelSize(), 21) << "the page's height, which the box does not set";
   EXPECT_EQ(outra->FontCharset(), DEFAULT_CHARSET);
@@ -133,8 +134,8 @@ TEST(StoredDescription, FontsColoursAndPointersReachTheWidgets) {
 
   auto* notas = form->Controle<TDBMemo>(u"Memo");
   EXPECT_EQ(notas->ScrollBars(), TScrollStyle::ssVertical);
-  EXPECT_EQ(notas->MemoEditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(notas->MemoEditor()->palette().color(QPalette::Text), QColor(0, 0, 255));
+  EXPECT_EQ(EditorDeMemo(*notas)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(EditorDeMemo(*notas)->palette().color(QPalette::Text), QColor(0, 0, 255));
   // A box's colour is its text's only: its scroll bar keeps the page's arrows.
   EXPECT_EQ(notas->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
@@ -176,11 +177,11 @@ TEST(StoredDescription, TabGoesThroughEachParentsBoxesInTheirTabOrder) {
   static constexpr TComponentDescription tabela[] = {
       {u"TFormLida", u"frm", -1, {}}, {u"TEdit", u"A", 0, a}, {u"TEdit", u"B", 0, b}, {u"TEdit", u"C", 0, c}};
   TFormPtr form(new TFormLida(tabela));
-  const auto editor = [&](const char16_t* nome) -> QWidget* { return form->Controle<TEdit>(nome)->LineEditor(); };
-  EXPECT_EQ(form->TabStops(), (std::vector<QWidget*>{editor(u"B"), editor(u"C"), editor(u"A")}));
+  const auto caixa = [&](const char16_t* nome) -> TControl* { return form->Controle<TEdit>(nome); };
+  EXPECT_EQ(form->TabStops(), (std::vector<TControl*>{caixa(u"B"), caixa(u"C"), caixa(u"A")}));
 
   form->Controle<TEdit>(u"A")->SetTabOrder(0);
-  EXPECT_EQ(form->TabStops(), (std::vector<QWidget*>{editor(u"A"), editor(u"B"), editor(u"C")}));
+  EXPECT_EQ(form->TabStops(), (std::vector<TControl*>{caixa(u"A"), caixa(u"B"), caixa(u"C")}));
 }
 
 struct TRecusa {

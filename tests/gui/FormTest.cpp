@@ -1,6 +1,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 
+#include "common/Componentes.h"
 #include "common/ModalDialogs.h"
 #include "common/Roda.h"
 
@@ -43,8 +44,8 @@ TEST(TSizeConstraints, AMaximumBelowTheMinimumLowersItAndTheReverse) {
   c.SetMaxWidth(100);
   c.SetMinWidth(120);
   EXPECT_EQ(c.MaxWidth(), 120);
-  EXPECT_EQ(c.Bound(QSize(500, 10)), QSize(120, 10));
-  EXPECT_EQ(c.Bound(QSize(5, 10)), QSize(120, 10));
+  EXPECT_EQ(c.Bound(TSize{500, 10}), (TSize{120, 10}));
+  EXPECT_EQ(c.Bound(TSize{5, 10}), (TSize{120, 10}));
   EXPECT_THROW(c.SetMaxHeight(-1), Exception);
   EXPECT_EQ(c.MaxHeight(), 0);
 }
@@ -92,18 +93,22 @@ struct FormRolavel : ::testing::Test {
     longe->SetBounds(0, 970, 100, 30);
     form->show();  // Qt lays out hidden widgets only when they are shown
   }
-  int Posicao() const { return form->VertScrollBar()->value(); }
+  int Posicao() const { return form->VertScrollBar().Position(); }
+  int Maximo() const { return form->VertScrollBar().Range() - form->VertScrollBar().PageSize(); }
 };
 
 TEST_F(FormRolavel, ScrollsOnlyWithAutoScrollOn) {
   form->WMVScroll(SB_LINEDOWN);
   EXPECT_EQ(Posicao(), 0);
-  EXPECT_EQ(form->VertScrollBar()->maximum(), 0);
+  EXPECT_EQ(Maximo(), 0);
+  EXPECT_EQ(form->VertScrollBar().Increment(), 8);
 
   form->SetAutoScroll(true);
-  EXPECT_EQ(form->VertScrollBar()->maximum(), 1000 - form->VertScrollBar()->pageStep());
+  EXPECT_EQ(form->VertScrollBar().Range(), 1000);
   longe->SetBounds(0, 1470, 100, 30);  // the range follows the controls
-  EXPECT_EQ(form->VertScrollBar()->maximum(), 1500 - form->VertScrollBar()->pageStep());
+  EXPECT_EQ(form->VertScrollBar().Range(), 1500);
+  form->VertScrollBar().SetPosition(5000);
+  EXPECT_EQ(Posicao(), Maximo());
 }
 
 TEST_F(FormRolavel, ScrollRequestsMoveOneLineOrToTheTop) {
@@ -116,7 +121,7 @@ TEST_F(FormRolavel, ScrollRequestsMoveOneLineOrToTheTop) {
   form->WMVScroll(SB_LINEUP);
   EXPECT_EQ(Posicao(), 8);
   form->WMVScroll(SB_BOTTOM);
-  EXPECT_EQ(Posicao(), form->VertScrollBar()->maximum());
+  EXPECT_EQ(Posicao(), Maximo());
   form->WMVScroll(SB_TOP);
   EXPECT_EQ(Posicao(), 0);
 }
@@ -125,7 +130,7 @@ TEST_F(FormRolavel, ScrollRequestsMoveOneLineOrToTheTop) {
 class TFormRoda : public TForm {
 public:
   using TForm::TForm;
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) override {
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override {
     Deltas.push_back(WheelDelta);
     Estados.push_back(Shift);
     return TForm::DoMouseWheel(Shift, WheelDelta, MousePos);
@@ -142,22 +147,22 @@ TEST(TForm, EveryWheelTurnOverItsContentReachesDoMouseWheelAndNothingScrollsByIt
   caixa->SetBounds(0, 970, 100, 30);
   form->show();
 
-  GirarRoda(caixa->LineEditor(), -120, Qt::ShiftModifier);
-  GirarRoda(form->VertScrollBar(), 120);
+  GirarRoda(EditorDeLinha(*caixa), -120, Qt::ShiftModifier);
+  GirarRoda(BarraVertical(*form), 120);
   EXPECT_EQ(form->Deltas, (std::vector<int>{-120, 120}));
   EXPECT_EQ(form->Estados.front(), TShiftState(ssShift));
-  EXPECT_EQ(form->VertScrollBar()->value(), 0);
+  EXPECT_EQ(form->VertScrollBar().Position(), 0);
 }
 
 TEST(TForm, OnMouseWheelDecidesWhetherTheWheelWasHandled) {
   struct TOuvinte : TObject {
-    void Roda(TObject*, TShiftState, int delta, QPoint, bool& tratado) { tratado = delta > 0; }
+    void Roda(TObject*, TShiftState, int delta, TPoint, bool& tratado) { tratado = delta > 0; }
   } ouvinte;
   TFormPtr form(new TForm(nullptr));
-  EXPECT_FALSE(form->DoMouseWheel(0, 120, QPoint()));
+  EXPECT_FALSE(form->DoMouseWheel(0, 120, TPoint()));
   form->OnMouseWheel = TMouseWheelEvent(&ouvinte, &TOuvinte::Roda);
-  EXPECT_TRUE(form->DoMouseWheel(0, 120, QPoint()));
-  EXPECT_FALSE(form->DoMouseWheel(0, -120, QPoint()));
+  EXPECT_TRUE(form->DoMouseWheel(0, 120, TPoint()));
+  EXPECT_FALSE(form->DoMouseWheel(0, -120, TPoint()));
 }
 
 TEST(TForm, ActiveControlIsTheFocusedControl) {
@@ -218,8 +223,7 @@ TEST(HandleException, SilentRefusalsStaySilentOtherErrorsAreShown) {
   HandleException(EAbort());
   HandleException(EConvertError(QStringLiteral("'x' não é um inteiro válido")));
   HandleException(std::runtime_error("falha"));
-  EXPECT_EQ(gravados, (std::vector<QString>{QStringLiteral("'x' não é um inteiro válido"),
-                                            QStringLiteral("falha")}));
+  EXPECT_EQ(gravados, (std::vector<QString>{QStringLiteral("'x' não é um inteiro válido"), QStringLiteral("falha")}));
 }
 
 }  // namespace

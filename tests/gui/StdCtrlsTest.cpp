@@ -1,3 +1,4 @@
+#include "common/Componentes.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <QLineEdit>
@@ -15,11 +16,11 @@ public:
   int Saidas = 0;
 
 protected:
-  void KeyPress(QChar& Key) override {
-    if (Key.isDigit()) Key = QChar();
+  void KeyPress(char16_t& Key) override {
+    if (Key >= u'0' && Key <= u'9') Key = 0;
   }
-  void KeyDown(int& Key, TShiftState Shift) override {
-    if (Key == Qt::Key_Delete) Key = 0;
+  void KeyDown(std::uint16_t& Key, TShiftState Shift) override {
+    if (Key == VK_DELETE) Key = 0;
   }
   void Change() override {
     Mudancas.push_back(SettingText());
@@ -31,11 +32,11 @@ protected:
 TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
   TCaixaSemDigitos caixa(nullptr);
   caixa.show();
-  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("a1b2"));
+  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("a1b2"));
   EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
   EXPECT_TRUE(caixa.Modified());
-  QTest::keyClick(caixa.LineEditor(), Qt::Key_Home);
-  QTest::keyClick(caixa.LineEditor(), Qt::Key_Delete);
+  QTest::keyClick(EditorDeLinha(caixa), Qt::Key_Home);
+  QTest::keyClick(EditorDeLinha(caixa), Qt::Key_Delete);
   EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
 
   caixa.SetText(QStringLiteral("xyz"));
@@ -46,23 +47,23 @@ TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
 TEST(TCustomEdit, MaxLengthLimitsTypingInEditBoxesAndZeroMeansNone) {
   TEdit caixa(nullptr);
   caixa.SetMaxLength(3);
-  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("abcdef"));
+  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("abcdef"));
   EXPECT_EQ(caixa.Text(), QStringLiteral("abc"));
   caixa.SetMaxLength(0);
-  QTest::keyClicks(caixa.LineEditor(), QStringLiteral("de"));
+  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("de"));
   caixa.SetText(QString(40000, QLatin1Char('x')));  // beyond Qt's own default limit
-  EXPECT_EQ(caixa.Text().size(), 40000);
+  EXPECT_EQ(caixa.Text().Length(), 40000);
 }
 
 TEST(TCustomMemo, IsAMultiLineBoxWithItsScrollBars) {
   TMemo memo(nullptr);
   memo.SetScrollBars(TScrollStyle::ssVertical);
   EXPECT_TRUE(memo.MultiLine());
-  EXPECT_EQ(memo.MemoEditor()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(EditorDeMemo(memo)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   memo.SetText(QStringLiteral("um\ndois"));
   EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
   memo.SetReadOnly(true);
-  QTest::keyClicks(memo.MemoEditor(), QStringLiteral("x"));
+  QTest::keyClicks(EditorDeMemo(memo), QStringLiteral("x"));
   EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
 }
 

@@ -1,13 +1,14 @@
 // The view as the user meets it: built by its sheet, bound to that sheet's datasets, taking
 // typing, clicks and the portrait menu into the right records.
 #include "AmbienteVisao.h"
-#include "common/ModalDialogs.h"
 #include "VisaoFixture.h"
+#include "common/ModalDialogs.h"
 
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 
 #include "HostStreams.h"
+#include "common/Componentes.h"
 #include "common/ImagensTeste.h"
 #include "common/LacoEventos.h"
 #include "platform/core/MessageBox.h"
@@ -44,12 +45,12 @@ TEST(TfrmTeste, ANewSheetShowsEverythingEmpty) {
   EXPECT_EQ(f.Visao->PageControl1()->currentIndex(), 0);
   int caixas = 0;
   for (auto* c : f.Visao->findChildren<TDBEdit*>()) {
-    EXPECT_TRUE(c->Text().isEmpty()) << c->Name().ToUtf8();
+    EXPECT_TRUE(c->Text().IsEmpty()) << c->Name().ToUtf8();
     EXPECT_NE(c->Field(), nullptr) << c->Name().ToUtf8() << " is bound to no field";
     ++caixas;
   }
   EXPECT_EQ(caixas, 217);
-  for (auto* m : f.Visao->findChildren<TDBMemo*>()) EXPECT_TRUE(m->Text().isEmpty());
+  for (auto* m : f.Visao->findChildren<TDBMemo*>()) EXPECT_TRUE(m->Text().IsEmpty());
   for (auto* b : f.Visao->findChildren<TKDBBolinhaNumerica*>()) {
     EXPECT_EQ(b->ValorAtual(), 0);
     EXPECT_NE(b->Field(), nullptr) << b->Name().ToUtf8();
@@ -65,7 +66,7 @@ TEST(TfrmTeste, EachViewShowsItsOwnSheet) {
   a.DataSet(1)->FieldByName(QStringLiteral("Magia 3"))->SetAsString(QStringLiteral("Bola de fogo"));
   a.DataSet(1)->Post();
   EXPECT_EQ(a.Caixa(1, QStringLiteral("Magia 3"))->Text(), QStringLiteral("Bola de fogo"));
-  EXPECT_TRUE(b.Caixa(1, QStringLiteral("Magia 3"))->Text().isEmpty());
+  EXPECT_TRUE(b.Caixa(1, QStringLiteral("Magia 3"))->Text().IsEmpty());
   EXPECT_EQ(b.DataSet(1)->RecordCount(), 0);
 }
 
@@ -74,7 +75,7 @@ TEST(TfrmTeste, ABoxShowsTheStartOfATextTooLongForIt) {
   f.DataSet(0)->Edit();
   f.DataSet(0)->FieldByName(QStringLiteral("Mão Direita Descrição"))->SetAsString(QString(150, QLatin1Char('w')));
   f.DataSet(0)->Post();
-  EXPECT_EQ(f.Caixa(0, QStringLiteral("Mão Direita Descrição"))->LineEditor()->cursorPosition(), 0);
+  EXPECT_EQ(EditorDeLinha(*f.Caixa(0, QStringLiteral("Mão Direita Descrição")))->cursorPosition(), 0);
 }
 
 TEST(TfrmTeste, TypingOnAPageCreatesOnlyThatPagesRecord) {
@@ -92,7 +93,7 @@ TEST(TfrmTeste, TypingOnAPageCreatesOnlyThatPagesRecord) {
 
 TEST(TfrmTeste, ClickingADotCreatesThePageRecordWithTheValue) {
   TFichaComVisao f;
-  f.Visao->VertScrollBar()->setValue(f.Visao->VertScrollBar()->maximum());  // the rows at the bottom
+  f.Visao->WMVScroll(SB_BOTTOM);  // the rows at the bottom
   auto* linha = f.Controle<TKDBBolinhaNumerica>(0, QStringLiteral("Bolinhas 19"));
   ClicarEm(linha, QPoint(3 * linha->Width() / 5 + 5, 27));
   EXPECT_EQ(f.DataSet(0)->State(), dsInsert);
@@ -107,8 +108,8 @@ TEST(TfrmTeste, BothDinheiroBoxesShowOneValue) {
   TDBEdit* visivel = f.Caixa(0, QStringLiteral("Dinheiro"), 992);
   TDBEdit* oculta = f.Caixa(0, QStringLiteral("Dinheiro"), 1051);
   Digitar(visivel, QStringLiteral("120 PO"));
-  EXPECT_TRUE(oculta->Text().isEmpty()) << "the value is not written before the box is left";
-  f.Caixa(0, QStringLiteral("Nome"))->LineEditor()->setFocus();
+  EXPECT_TRUE(oculta->Text().IsEmpty()) << "the value is not written before the box is left";
+  EditorDeLinha(*f.Caixa(0, QStringLiteral("Nome")))->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(oculta->Text(), QStringLiteral("120 PO"));
   EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Dinheiro")), QVariant(QStringLiteral("120 PO")));
@@ -116,12 +117,12 @@ TEST(TfrmTeste, BothDinheiroBoxesShowOneValue) {
 
 TEST(TfrmTeste, TabFromExperienciaGoesIntoTheHiddenDinheiroBoxFirst) {
   TFichaComVisao f;
-  QLineEdit* experiencia = f.Caixa(0, QStringLiteral("Experiência"))->LineEditor();
+  QLineEdit* experiencia = EditorDeLinha(*f.Caixa(0, QStringLiteral("Experiência")));
   experiencia->setFocus();
   QTest::keyClick(experiencia, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), f.Caixa(0, QStringLiteral("Dinheiro"), 1051)->LineEditor());
+  EXPECT_EQ(QApplication::focusWidget(), EditorDeLinha(*f.Caixa(0, QStringLiteral("Dinheiro"), 1051)));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), f.Caixa(0, QStringLiteral("Dinheiro"), 992)->LineEditor());
+  EXPECT_EQ(QApplication::focusWidget(), EditorDeLinha(*f.Caixa(0, QStringLiteral("Dinheiro"), 992)));
 }
 
 TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
@@ -138,9 +139,9 @@ TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
 // inside a box fills it, and page 2 has its own font.
 TEST(TfrmTeste, ControlsOnPagesNotYetShownHaveTheirLayoutSize) {
   TFichaComVisao f;
-  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia"))->LineEditor()->size(), QSize(379, 30));
-  EXPECT_EQ(f.Caixa(2, QStringLiteral("Equipamento 1"))->LineEditor()->size(), QSize(971, 30));
-  EXPECT_EQ(f.Controle<TDBMemo>(2, QStringLiteral("História"))->MemoEditor()->size(), QSize(477, 177));
+  EXPECT_EQ(EditorDeLinha(*f.Caixa(1, QStringLiteral("Magia")))->size(), QSize(379, 30));
+  EXPECT_EQ(EditorDeLinha(*f.Caixa(2, QStringLiteral("Equipamento 1")))->size(), QSize(971, 30));
+  EXPECT_EQ(EditorDeMemo(*f.Controle<TDBMemo>(2, QStringLiteral("História")))->size(), QSize(477, 177));
   EXPECT_EQ(f.Pagina(1)->font().pixelSize(), 21);
   EXPECT_EQ(f.Pagina(1)->font().family(), QStringLiteral("Tahoma"));
 }
@@ -279,16 +280,18 @@ TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
 class TMenuDaFoto : public ::testing::Test {
 protected:
   void SetUp() override {
-    F.Visao->VertScrollBar()->setValue(F.Visao->VertScrollBar()->maximum());
+    F.Visao->WMVScroll(SB_BOTTOM);
     ASSERT_GT(F.Rolagem(), 0);
   }
   // Chooses the item and answers its dialog with `acao` (if one opens).
   bool Escolher(TMenuItem* item, std::function<void(QWidget*)> acao) {
     auto abriu = std::make_shared<bool>(false);
-    QuandoModalAbrir([abriu, acao](QWidget* modal) {
-      *abriu = true;
-      acao(modal);
-    }, 300);
+    QuandoModalAbrir(
+        [abriu, acao](QWidget* modal) {
+          *abriu = true;
+          acao(modal);
+        },
+        300);
     item->Action()->trigger();
     QTest::qWait(350);  // long enough for a dialog that should not open to be noticed
     return *abriu;
@@ -474,7 +477,7 @@ TEST_F(TMenuDaFoto, ItemsAreDisabledOnAReadOnlySheet) {
     F.Ficha->SetFichaSomenteLeitura(false);
     GravarFoto(QString::fromUtf8(c.Foto));
     F.Ficha->SetFichaSomenteLeitura(c.SomenteLeitura);
-    F.Visao->VertScrollBar()->setValue(0);
+    F.Visao->WMVScroll(SB_TOP);
     QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(20, 20), Retrato()->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(Retrato(), &clique);
     QMenu* menu = F.Visao->PopupMenu1()->Menu();

@@ -2,6 +2,7 @@
 // view's controls by page and field.
 #pragma once
 
+#include "common/Componentes.h"
 #include "common/FichaDoHost.h"
 #include "controls/KELDDBControls.h"
 #include "platform/gui/ComCtrls.h"
@@ -34,7 +35,7 @@ struct TFichaComVisao {
     Visao->PageControl1()->setCurrentIndex(indice);
     QApplication::processEvents();
   }
-  int Rolagem() const { return Visao->VertScrollBar()->value(); }
+  int Rolagem() const { return Visao->VertScrollBar().Position(); }
 
   // The control of class T on page `pagina` bound to `campo`; with two, the one at `topo`.
   template <class T>
@@ -59,8 +60,7 @@ struct TFichaComVisao {
 
 // Types text into a box as the user does (the box's editor has the focus).
 inline void Digitar(TCustomEdit* caixa, const QString& texto) {
-  QWidget* editor = caixa->LineEditor() ? static_cast<QWidget*>(caixa->LineEditor())
-                                        : static_cast<QWidget*>(caixa->MemoEditor());
+  QWidget* editor = Editor(*caixa);
   editor->setFocus();
   QTest::keyClicks(editor, texto);
 }

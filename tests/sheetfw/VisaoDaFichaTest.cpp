@@ -3,6 +3,7 @@
 #include "common/FichaVisaoTeste.h"
 
 #include "HostVisaoController.h"
+#include "common/Componentes.h"
 #include "platform/core/MessageBox.h"
 
 #include <QLineEdit>
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(DigitarNaVisao, TheFirstKeyInsertsTheRecordAndTellsTheHost) {
-  QTest::keyClicks(FFicha->Visao()->Nome->LineEditor(), QStringLiteral("Davi"));
+  QTest::keyClicks(EditorDeLinha(*FFicha->Visao()->Nome), QStringLiteral("Davi"));
   EXPECT_EQ(FFicha->Dados->State(), dsInsert);
   EXPECT_EQ(FController->Notificacoes(), 1);
   FFicha->Visao()->Notas->setFocus();  // leaving the box writes the field
@@ -94,10 +95,10 @@ TEST_F(DigitarNaVisao, AReadOnlySheetChangesNothingAndShowsNothing) {
   FFicha->SetNome(QStringLiteral("Eva"));
   FController->ZerarNotificacoes();
   FReferencia->SetFichaSomenteLeitura(true);
-  QTest::keyClicks(FFicha->Visao()->Nome->LineEditor(), QStringLiteral("xyz"));
-  QTest::keyClick(FFicha->Visao()->Nome->LineEditor(), Qt::Key_Delete);
+  QTest::keyClicks(EditorDeLinha(*FFicha->Visao()->Nome), QStringLiteral("xyz"));
+  QTest::keyClick(EditorDeLinha(*FFicha->Visao()->Nome), Qt::Key_Delete);
   FFicha->Visao()->Notas->setFocus();
-  QTest::keyClicks(FFicha->Visao()->Notas->MemoEditor(), QStringLiteral("nota"));
+  QTest::keyClicks(EditorDeMemo(*FFicha->Visao()->Notas), QStringLiteral("nota"));
 
   EXPECT_EQ(FFicha->Visao()->Nome->Text(), QStringLiteral("Eva"));
   EXPECT_EQ(FFicha->Visao()->Notas->Text(), QString());

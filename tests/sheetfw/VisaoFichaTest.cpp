@@ -1,5 +1,6 @@
 #include "sheetfw/KELDVisaoFicha.h"
 
+#include "common/Componentes.h"
 #include "common/Roda.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -28,22 +29,22 @@ protected:
     FCaixa->SetBounds(0, 10, 100, 30);
     FMemo->SetBounds(0, 970, 100, 30);
     FVisao->show();
-    FVisao->VertScrollBar()->setValue(80);
+    FVisao->VertScrollBar().SetPosition(80);
     FCaixa->setFocus();
   }
-  int Posicao() const { return FVisao->VertScrollBar()->value(); }
+  int Posicao() const { return FVisao->VertScrollBar().Position(); }
 };
 
 TEST_F(RodaNaVisao, EachWheelEventScrollsOneLineBySignOfTheDeltaOverTen) {
   struct TCaso {
     int Delta, Depois;
   };
-  const int linha = FVisao->VertScrollBar()->singleStep();
-  for (const TCaso& caso : {TCaso{120, 80 - linha}, TCaso{-120, 80 + linha}, TCaso{-5, 80 - linha},
-                            TCaso{0, 80 - linha}, TCaso{-9, 80 - linha}, TCaso{-10, 80 + linha},
-                            TCaso{-1200, 80 + linha}}) {
-    FVisao->VertScrollBar()->setValue(80);
-    EXPECT_FALSE(FVisao->DoMouseWheel(0, caso.Delta, QPoint()));
+  const int linha = FVisao->VertScrollBar().Increment();
+  for (const TCaso& caso :
+       {TCaso{120, 80 - linha}, TCaso{-120, 80 + linha}, TCaso{-5, 80 - linha}, TCaso{0, 80 - linha},
+        TCaso{-9, 80 - linha}, TCaso{-10, 80 + linha}, TCaso{-1200, 80 + linha}}) {
+    FVisao->VertScrollBar().SetPosition(80);
+    EXPECT_FALSE(FVisao->DoMouseWheel(0, caso.Delta, TPoint()));
     EXPECT_EQ(Posicao(), caso.Depois) << "delta " << caso.Delta;
   }
 }
@@ -51,25 +52,25 @@ TEST_F(RodaNaVisao, EachWheelEventScrollsOneLineBySignOfTheDeltaOverTen) {
 TEST_F(RodaNaVisao, WithAMemoFocusedOnlyTheDefaultHandlingRunsAndItsResultIsReturned) {
   struct TOuvinte : TObject {
     int Chamadas = 0;
-    void Roda(TObject*, TShiftState, int, QPoint, bool& tratado) {
+    void Roda(TObject*, TShiftState, int, TPoint, bool& tratado) {
       ++Chamadas;
       tratado = true;
     }
   } ouvinte;
   FVisao->OnMouseWheel = TMouseWheelEvent(&ouvinte, &TOuvinte::Roda);
   FMemo->setFocus();
-  EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, QPoint()));
+  EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, TPoint()));
   EXPECT_EQ(Posicao(), 80);
   EXPECT_EQ(ouvinte.Chamadas, 1);
 
   FCaixa->setFocus();
-  EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, QPoint()));
+  EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, TPoint()));
   EXPECT_GT(Posicao(), 80);
 }
 
 TEST_F(RodaNaVisao, TheWheelOverAnEditBoxScrollsTheWholeView) {
-  GirarRoda(FCaixa->LineEditor(), -120);
-  EXPECT_EQ(Posicao(), 80 + FVisao->VertScrollBar()->singleStep());
+  GirarRoda(EditorDeLinha(*FCaixa), -120);
+  EXPECT_EQ(Posicao(), 80 + FVisao->VertScrollBar().Increment());
 }
 
 TEST(TfrmVisaoFicha, ItsStoredDescriptionIsABorderlessFormOfDesignSize) {

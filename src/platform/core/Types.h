@@ -11,6 +11,14 @@ struct TPoint {
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
+// A width and a height.
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
 struct TRect {
   int Left = 0;
   int Top = 0;

@@ -169,9 +169,15 @@ void TControl::SetParentComponent(TComponent* Value) {
   SetParent(pai);
 }
 
+// Qt's event loop may not be crossed by an error.
 void TControl::resizeEvent(QResizeEvent* evento) {
   QWidget::resizeEvent(evento);
   UpdateInnerBounds();
+  try {
+    Resize();
+  } catch (const std::exception& erro) {
+    HandleException(erro);
+  }
 }
 
 String TControl::Hint() const {
@@ -206,8 +212,8 @@ bool TControl::ReferencesPending() const {
 }
 
 void TControl::ReferenceNotFound(const QString& Name, const char* Property) const {
-  throw EInvalidOperation(QStringLiteral("%1.%2: o componente '%3' não existe")
-                              .arg(this->Name(), QString::fromLatin1(Property), Name));
+  throw EInvalidOperation(
+      QStringLiteral("%1.%2: o componente '%3' não existe").arg(this->Name(), QString::fromLatin1(Property), Name));
 }
 
 void TControl::ResolvePopupMenu() {

@@ -22,6 +22,26 @@ class TPopupMenu;
 // for edit boxes and memos, the arrow elsewhere.
 enum TCursor : int { crDefault = 0, crArrow = -2, crIBeam = -4, crHandPoint = -21 };
 
+// The virtual-key codes that key hooks see (KeyDown); letters and digits are their upper-case
+// ASCII codes.
+enum : std::uint16_t {
+  VK_BACK = 0x08,
+  VK_TAB = 0x09,
+  VK_RETURN = 0x0D,
+  VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
+  VK_PRIOR = 0x21,
+  VK_NEXT = 0x22,
+  VK_END = 0x23,
+  VK_HOME = 0x24,
+  VK_LEFT = 0x25,
+  VK_UP = 0x26,
+  VK_RIGHT = 0x27,
+  VK_DOWN = 0x28,
+  VK_INSERT = 0x2D,
+  VK_DELETE = 0x2E,
+};
+
 // The character set a font is asked for. Qt picks glyphs by Unicode and ignores it; it is kept
 // for the font's description.
 using TFontCharset = std::uint8_t;
@@ -151,6 +171,10 @@ protected:
   // SetBounds and once the control is loaded: Qt tells a hidden control of no resize until it is
   // first shown, and the controls of a page not yet shown have their size from the start.
   virtual void UpdateInnerBounds() {}
+  // After the control's size has changed, once the widgets inside have been laid out (a hidden
+  // control hears of it when first shown). An error it raises is reported as one that stops an
+  // event handler (HandleException).
+  virtual void Resize() {}
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Resolves the names of the stored description and puts the children's tab order in place.

@@ -28,8 +28,8 @@ bool CampoTexto(const TField* campo) {
   return tipo == ftString || tipo == ftWideString || tipo == ftFixedChar;
 }
 
-bool CaractereDeInteiro(QChar c) {
-  return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('-');
+bool CaractereDeInteiro(char16_t c) {
+  return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
 }
 
 }  // namespace
@@ -54,26 +54,26 @@ void TDBEditBinding::SetDataSource(TDataSource* fonte) {
   if (fonte) FCaixa.FreeNotification(fonte);
 }
 
-void TDBEditBinding::KeyDown(int& Key, TShiftState Shift) {
-  const bool apaga = Key == Qt::Key_Delete || (Key == Qt::Key_Insert && (Shift & ssShift));
+void TDBEditBinding::KeyDown(std::uint16_t& Key, TShiftState Shift) {
+  const bool apaga = Key == VK_DELETE || (Key == VK_INSERT && (Shift & ssShift));
   if (apaga && !PodeEditar()) Key = 0;
 }
 
-void TDBEditBinding::KeyPress(QChar& Key) {
-  if (Key.unicode() >= 0x20 && CampoInteiro(FLink.Field()) && !CaractereDeInteiro(Key)) {
+void TDBEditBinding::KeyPress(char16_t& Key) {
+  if (Key >= 0x20 && CampoInteiro(FLink.Field()) && !CaractereDeInteiro(Key)) {
     QApplication::beep();
-    Key = QChar();
+    Key = 0;
     return;
   }
-  if (Key == QChar(chEscape)) {
+  if (Key == chEscape) {
     FLink.Reset();
     if (!FCaixa.MultiLine()) FCaixa.SelectAll();
-    Key = QChar();
+    Key = 0;
     return;
   }
-  const bool muda = Key.unicode() >= 0x20 || Key == QChar(chBackspace) || Key == QChar(chPaste) ||
-                    Key == QChar(chCut) || (Key == QChar(chReturn) && FCaixa.MultiLine());
-  if (muda && !PodeEditar()) Key = QChar();
+  const bool muda =
+      Key >= 0x20 || Key == chBackspace || Key == chPaste || Key == chCut || (Key == chReturn && FCaixa.MultiLine());
+  if (muda && !PodeEditar()) Key = 0;
 }
 
 // A change that came by another way than a key (the context menu, a drop) asks for the edit

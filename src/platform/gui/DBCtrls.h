@@ -28,8 +28,8 @@ public:
   TFieldDataLink& Link() { return FLink; }
   void SetDataSource(TDataSource* fonte);
 
-  void KeyDown(int& Key, TShiftState Shift);
-  void KeyPress(QChar& Key);
+  void KeyDown(std::uint16_t& Key, TShiftState Shift);
+  void KeyPress(char16_t& Key);
   void Change();
   void DoExit();
   void Loaded();
@@ -52,8 +52,7 @@ private:
 template <class TBase>
 class TCustomDBEdit : public TBase {
 public:
-  explicit TCustomDBEdit(TComponent* AOwner, QWidget* AParent = nullptr)
-      : TBase(AOwner, AParent), FBinding(*this) {
+  explicit TCustomDBEdit(TComponent* AOwner, QWidget* AParent = nullptr) : TBase(AOwner, AParent), FBinding(*this) {
     FBinding.Link().Reset();
   }
   ~TCustomDBEdit() override { FBinding.SetDataSource(nullptr); }
@@ -74,8 +73,8 @@ public:
   }
 
 protected:
-  void KeyDown(int& Key, TShiftState Shift) override { FBinding.KeyDown(Key, Shift); }
-  void KeyPress(QChar& Key) override { FBinding.KeyPress(Key); }
+  void KeyDown(std::uint16_t& Key, TShiftState Shift) override { FBinding.KeyDown(Key, Shift); }
+  void KeyPress(char16_t& Key) override { FBinding.KeyPress(Key); }
   void Change() override {
     FBinding.Change();
     TBase::Change();

@@ -89,8 +89,7 @@ protected:
       case QEvent::HideToParent:
         if (FForm && objeto->parent() == this) FForm->UpdateScrollRange();
         break;
-      default:
-        break;
+      default: break;
     }
     return false;
   }
@@ -137,13 +136,32 @@ void TSizeConstraints::SetMinHeight(int valor) {
   Changed();
 }
 
-QSize TSizeConstraints::Bound(QSize tamanho) const {
-  return QSize(Limitar(tamanho.width(), FMinWidth, FMaxWidth),
-               Limitar(tamanho.height(), FMinHeight, FMaxHeight));
+TSize TSizeConstraints::Bound(TSize tamanho) const {
+  return TSize{Limitar(tamanho.cx, FMinWidth, FMaxWidth), Limitar(tamanho.cy, FMinHeight, FMaxHeight)};
 }
 
 void TSizeConstraints::Changed() const {
   if (OnChange) OnChange();
+}
+
+int TControlScrollBar::Position() const {
+  return FBar->value();
+}
+
+void TControlScrollBar::SetPosition(int Value) {
+  FBar->setValue(Value);
+}
+
+int TControlScrollBar::Range() const {
+  return FBar->maximum() - FBar->minimum() + FBar->pageStep();
+}
+
+int TControlScrollBar::PageSize() const {
+  return FBar->pageStep();
+}
+
+int TControlScrollBar::Increment() const {
+  return FBar->singleStep();
 }
 
 TForm::TForm(TComponent* AOwner) : TControl((EnsureApplication(), AOwner)) {
@@ -156,11 +174,13 @@ TForm::TForm(TComponent* AOwner) : TControl((EnsureApplication(), AOwner)) {
   FScrollBox->setWidget(FClient);
   FScrollBox->verticalScrollBar()->setSingleStep(PixelsPorLinha);
   FScrollBox->horizontalScrollBar()->setSingleStep(PixelsPorLinha);
+  FVertScrollBar.FBar = FScrollBox->verticalScrollBar();
+  FHorzScrollBar.FBar = FScrollBox->horizontalScrollBar();
   FScrollBox->viewport()->installEventFilter(this);
   FScrollBox->verticalScrollBar()->installEventFilter(this);
   FScrollBox->horizontalScrollBar()->installEventFilter(this);
   SetAutoScroll(false);
-  FConstraints.OnChange = [this] { FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry()); };
+  FConstraints.OnChange = [this] { FAlign == TAlign::alClient ? Realign() : ApplyBounds(BoundsRect()); };
 }
 
 TForm::~TForm() {
@@ -206,24 +226,33 @@ void TForm::BeforeDestruction() {
   OnDestroy(this);
 }
 
-void TForm::SetColor(const QColor& cor) {
+String TForm::Caption() const {
+  return windowTitle();
+}
+
+void TForm::SetCaption(const String& valor) {
+  setWindowTitle(valor);
+}
+
+void TForm::SetColor(TColor cor) {
   QPalette paleta = palette();
-  paleta.setColor(QPalette::Window, cor);
+  paleta.setColor(QPalette::Window, ColorToQColor(cor));
   setPalette(paleta);
   setAutoFillBackground(true);
 }
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  ApplyBounds(QRect(ALeft, ATop, AWidth, AHeight));
+  ApplyBounds(Bounds(ALeft, ATop, AWidth, AHeight));
 }
 
 // Re-parented windows do not always report their position back, so the whole rectangle is
 // given both to the widget and to its native window.
-void TForm::ApplyBounds(QRect limites) {
-  limites.setSize(FConstraints.Bound(limites.size()));
-  setGeometry(limites);
+void TForm::ApplyBounds(TRect limites) {
+  const TSize tamanho = FConstraints.Bound(TSize{limites.Width(), limites.Height()});
+  const QRect geometria(limites.Left, limites.Top, tamanho.cx, tamanho.cy);
+  setGeometry(geometria);
   if (!FHostWindow || !windowHandle()) return;
-  windowHandle()->setGeometry(limites);
+  windowHandle()->setGeometry(geometria);
   SyncNativeWindows();  // the host may look at the window tree as soon as this returns
 }
 
@@ -237,7 +266,7 @@ void TForm::SetAlign(TAlign valor) {
 void TForm::Realign() {
   const QRect area = AreaDeTrabalho();
   const QPoint origem = FParentWindow ? QPoint(0, 0) : area.topLeft();
-  ApplyBounds(QRect(origem, area.size()));
+  ApplyBounds(TRect(QRect(origem, area.size())));
 }
 
 QWidget* TForm::ChildParent() {
@@ -252,16 +281,8 @@ void TForm::SetAutoScroll(bool valor) {
   UpdateScrollRange();
 }
 
-QScrollBar* TForm::VertScrollBar() const {
-  return FScrollBox->verticalScrollBar();
-}
-
-QScrollBar* TForm::HorzScrollBar() const {
-  return FScrollBox->horizontalScrollBar();
-}
-
 void TForm::WMVScroll(int ScrollCode) {
-  QScrollBar* barra = VertScrollBar();
+  QScrollBar* barra = FScrollBox->verticalScrollBar();
   switch (ScrollCode) {
     case SB_LINEUP: barra->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
     case SB_LINEDOWN: barra->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -301,7 +322,7 @@ void TForm::SetParentWindow(KELDHandle Handle) {
   // Docked, the form is part of its host's window, which Qt does not see as this application's
   // active window: hints show whenever the mouse rests on a control, as they do in the host.
   setAttribute(Qt::WA_AlwaysShowToolTips, Handle != 0);
-  FAlign == TAlign::alClient ? Realign() : ApplyBounds(geometry());
+  FAlign == TAlign::alClient ? Realign() : ApplyBounds(BoundsRect());
   if (visivel) show();
   SyncNativeWindows();
 }
@@ -317,12 +338,10 @@ void TForm::DockIntoWindow(KELDHandle Handle) {
 
 void TForm::ValidateHostWindow(KELDHandle Handle) {
   if (!NativeWindowsSupported())
-    throw EInvalidOperation(
-        QStringLiteral("A visão só pode ser acoplada a janelas do sistema X11 (plataforma Qt: %1)")
-            .arg(QGuiApplication::platformName()));
+    throw EInvalidOperation(QStringLiteral("A visão só pode ser acoplada a janelas do sistema X11 (plataforma Qt: %1)")
+                                .arg(QGuiApplication::platformName()));
   if (!NativeWindowExists(Handle))
-    throw EInvalidOperation(
-        QStringLiteral("A janela %1 não existe; a visão não foi acoplada").arg(Handle));
+    throw EInvalidOperation(QStringLiteral("A janela %1 não existe; a visão não foi acoplada").arg(Handle));
 }
 
 // Destroys the form's native window (Qt makes a new one on demand) and drops the stand-in of
@@ -338,26 +357,43 @@ void TForm::ReleaseNativeWindow() {
   SyncNativeWindows();
 }
 
-TControl* TForm::ActiveControl() const {
-  for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+namespace {
+
+// The widgets that Tab visits inside Form, in order. A box whose focus goes to its inner editor
+// is visited as that editor.
+std::vector<QWidget*> ParadasDeTab(const QWidget& Form) {
+  std::vector<QWidget*> paradas;
+  for (QWidget* w = Form.nextInFocusChain(); w && w != &Form; w = w->nextInFocusChain()) {
+    const bool paraTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+    if (paraTab && w->window() == &Form && w->isVisibleTo(&Form) && w->isEnabled()) paradas.push_back(w);
+  }
+  return paradas;
+}
+
+// The control a widget of the form belongs to: itself, or the control it is inside of.
+TControl* ControleDe(QWidget* Widget, const QWidget& Form) {
+  for (QWidget* w = Widget; w && w != &Form; w = w->parentWidget())
     if (auto* controle = dynamic_cast<TControl*>(w)) return controle;
   return nullptr;
 }
 
-std::vector<QWidget*> TForm::TabStops() const {
-  std::vector<QWidget*> paradas;
-  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-    // A box whose focus goes to its inner editor is visited as that editor.
-    const bool paraTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
-    if (paraTab && w->window() == this && w->isVisibleTo(this) && w->isEnabled()) paradas.push_back(w);
-  }
-  return paradas;
+}  // namespace
+
+TControl* TForm::ActiveControl() const {
+  return ControleDe(focusWidget(), *this);
+}
+
+std::vector<TControl*> TForm::TabStops() const {
+  std::vector<TControl*> controles;
+  for (QWidget* parada : ParadasDeTab(*this))
+    if (TControl* controle = ControleDe(parada, *this)) controles.push_back(controle);
+  return controles;
 }
 
 // As Tab enters a control: a line editor also selects its text, even when it had the focus
 // already (a window that becomes active focuses its first control by itself).
 void TForm::SelectFirst(bool Forward) {
-  const std::vector<QWidget*> paradas = TabStops();
+  const std::vector<QWidget*> paradas = ParadasDeTab(*this);
   if (paradas.empty()) return;
   QWidget* alvo = Forward ? paradas.front() : paradas.back();
   alvo->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -370,7 +406,7 @@ bool TForm::HasKeyboard() const {
 
 bool TForm::focusNextPrevChild(bool next) {
   if (FDockFocus) {
-    const std::vector<QWidget*> paradas = TabStops();
+    const std::vector<QWidget*> paradas = ParadasDeTab(*this);
     QWidget* atual = focusWidget();
     if (!paradas.empty() && atual == (next ? paradas.back() : paradas.front())) {
       FDockFocus->Leave(next);
@@ -385,7 +421,7 @@ bool TForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* res
   return TControl::nativeEvent(eventType, message, result);
 }
 
-bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos) {
+bool TForm::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool tratado = false;
   OnMouseWheel(this, Shift, WheelDelta, MousePos, tratado);
   return tratado;
@@ -414,9 +450,8 @@ bool TForm::eventFilter(QObject* objeto, QEvent* evento) {
   return TControl::eventFilter(objeto, evento);
 }
 
-void TForm::resizeEvent(QResizeEvent* evento) {
+void TForm::Resize() {
   FScrollBox->setGeometry(rect());
-  TControl::resizeEvent(evento);
 }
 
 void TForm::wheelEvent(QWheelEvent* evento) {
@@ -428,7 +463,8 @@ void TForm::HandleWheel(QWheelEvent* evento) {
   const QPoint angulo = evento->angleDelta();
   if (angulo.y() == 0 && angulo.x() != 0) return;  // a sideways tilt is no wheel turn
   try {
-    DoMouseWheel(EstadoDe(*evento), angulo.y(), evento->globalPosition().toPoint());
+    const QPoint tela = evento->globalPosition().toPoint();
+    DoMouseWheel(EstadoDe(*evento), angulo.y(), TPoint{tela.x(), tela.y()});
   } catch (const std::exception& erro) {
     HandleException(erro);
   }
@@ -472,6 +508,9 @@ void FinalizeForms() {
   AplicacaoCriada = nullptr;
 }
 
+namespace {
+
+// The Qt message box: an icon for the kind of message and one OK button, modal.
 void ShowQtMessageBox(const QString& Text, TMsgDlgType Type) {
   struct TAparencia {
     QMessageBox::Icon Icone;
@@ -489,7 +528,9 @@ void ShowQtMessageBox(const QString& Text, TMsgDlgType Type) {
   caixa.exec();
 }
 
-void ShowScreenMessageBox(const QString& Text, TMsgDlgType Type) {
+}  // namespace
+
+void ShowScreenMessageBox(const String& Text, TMsgDlgType Type) {
   auto* aplicacao = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (aplicacao && aplicacao->thread() == QThread::currentThread())
     ShowQtMessageBox(Text, Type);

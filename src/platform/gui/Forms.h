@@ -1,15 +1,14 @@
 // Forms: top-level, borderless windows that own their controls, scroll their content, obey size
 // constraints and can live inside a native window of another program (docking). Also the
-// process's Qt application, which the first form creates when the host has none, and the
-// message box that replaces the default one once a form exists.
+// process's windowing, which the first form starts when the host has none, and the message box
+// that replaces the default one once a form exists.
 #pragma once
 
 #include "platform/core/Events.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Types.h"
 #include "platform/gui/Controls.h"
 
-#include <QPoint>
-#include <QSize>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,7 +52,7 @@ public:
   void SetMinHeight(int valor);
 
   // The size limited to the constraints.
-  QSize Bound(QSize tamanho) const;
+  TSize Bound(TSize tamanho) const;
 
   std::function<void()> OnChange;
 
@@ -66,7 +65,30 @@ private:
   int FMinHeight = 0;
 };
 
-using TMouseWheelEvent = TBoundEvent<TObject*, TShiftState, int, QPoint, bool&>;
+// Sender, shift state, wheel delta (120 a notch, positive away from the user), the pointer's
+// position on the screen, and whether the event handled the wheel.
+using TMouseWheelEvent = TBoundEvent<TObject*, TShiftState, int, TPoint, bool&>;
+
+// One of a form's scroll bars, in pixels of the form's content.
+class TControlScrollBar {
+public:
+  // The first pixel of the content that the form shows, from 0 to Range() - PageSize().
+  int Position() const;
+  // Scrolls the content; the position is kept within 0 to Range() - PageSize().
+  void SetPosition(int Value);
+  // The extent of the content along the bar, never less than the visible part.
+  int Range() const;
+  // The extent of the visible part: one page.
+  int PageSize() const;
+  // One line: how far SB_LINEUP and SB_LINEDOWN move.
+  int Increment() const;
+
+private:
+  friend class TForm;
+  explicit TControlScrollBar(QScrollBar* Bar) : FBar(Bar) {}
+
+  QScrollBar* FBar;  // the form's scroll area's: it goes with the form
+};
 
 class TForm : public TControl {
   Q_OBJECT
@@ -75,9 +97,10 @@ public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  QString Caption() const { return windowTitle(); }
-  void SetCaption(const QString& valor) { setWindowTitle(valor); }
-  void SetColor(const QColor& cor);
+  String Caption() const;
+  void SetCaption(const String& valor);
+  // The form's background, wherever no control covers it.
+  void SetColor(TColor cor);
   int ClientWidth() const { return width(); }
   int ClientHeight() const { return height(); }
   void SetClientSize(int AWidth, int AHeight) { SetBounds(Left(), Top(), AWidth, AHeight); }
@@ -95,8 +118,8 @@ public:
   void SetAutoScroll(bool valor);
   // Besides every control's: AutoScroll.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
-  QScrollBar* VertScrollBar() const;
-  QScrollBar* HorzScrollBar() const;
+  TControlScrollBar& VertScrollBar() { return FVertScrollBar; }
+  TControlScrollBar& HorzScrollBar() { return FHorzScrollBar; }
   // Handles one vertical-scroll request: a line is 8 pixels, a page the visible height.
   virtual void WMVScroll(int ScrollCode);
 
@@ -112,15 +135,15 @@ public:
 
   // The control inside the form that has, or last had, the keyboard focus, or null.
   TControl* ActiveControl() const;
-  // The widgets that Tab visits inside the form, in order.
-  std::vector<QWidget*> TabStops() const;
+  // The controls that Tab visits inside the form, in order.
+  std::vector<TControl*> TabStops() const;
   // Focuses the first widget in tab order (the last one when Forward is false).
   void SelectFirst(bool Forward = true);
   // Whether the form's native window holds the keyboard of the window system.
   bool HasKeyboard() const;
 
   // Runs OnMouseWheel, if assigned, and returns whether it handled the wheel.
-  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, QPoint MousePos);
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   TMouseWheelEvent OnMouseWheel;
   // Fired once the form is fully built (made through Construct) and before it is freed.
   TNotifyEvent OnCreate;
@@ -134,18 +157,19 @@ protected:
   void ReadDescription(const std::function<void()>& Build);
   void AfterConstruction() override;
   void BeforeDestruction() override;
+  void Resize() override;
 
+  // The form is still a Qt widget: its wheel, docking and focus events.
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   // Tab past the last control of a docked form (Shift+Tab past the first) leaves it for the host.
   bool focusNextPrevChild(bool next) override;
   bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-  void resizeEvent(QResizeEvent* evento) override;
   void wheelEvent(QWheelEvent* evento) override;
 
 private:
   friend class TScrollingClient;
 
-  void ApplyBounds(QRect limites);
+  void ApplyBounds(TRect limites);
   void Realign();
   void UpdateScrollRange();
   void HandleWheel(QWheelEvent* evento);
@@ -158,26 +182,27 @@ private:
   bool FAutoScroll = false;
   QScrollArea* FScrollBox = nullptr;  // a child widget: Qt frees it with the form
   TScrollingClient* FClient = nullptr;
+  TControlScrollBar FVertScrollBar{nullptr};
+  TControlScrollBar FHorzScrollBar{nullptr};
   KELDHandle FParentWindow = 0;
-  std::unique_ptr<QWindow> FHostWindow;  // Qt's stand-in for the foreign parent window
+  std::unique_ptr<QWindow> FHostWindow;    // Qt's stand-in for the foreign parent window
   std::unique_ptr<TDockFocus> FDockFocus;  // the keyboard while docked
 };
 
 // Installs the on-screen message box (ShowScreenMessageBox) unless a hook of someone else's is in
 // place: the library's start-up, so that messages reach the user before any view exists.
 void InitializeForms();
-// Creates the process's Qt application when the host runs none, and installs the on-screen
-// message box as InitializeForms does. Every form calls it before it is built.
+// Starts the process's windowing (the Qt application) when the host runs none, and installs the
+// on-screen message box as InitializeForms does. Every form calls it before it is built.
 // Raises EInvalidOperation when the host runs a Qt application without widgets.
 void EnsureApplication();
-// Frees the Qt application if EnsureApplication made it, and puts the default message box
-// back. Called when the library shuts down, after every form is gone.
+// Ends the windowing if EnsureApplication started it, and puts the default message box back.
+// Called when the library shuts down, after every form is gone.
 void FinalizeForms();
-// The Qt message box: an icon for the kind of message and one OK button, modal.
-void ShowQtMessageBox(const QString& Text, TMsgDlgType Type);
-// The Qt message box whenever the process has a Qt application with widgets (the host's own or
-// the one the first view made), called on its thread; standard error otherwise.
-void ShowScreenMessageBox(const QString& Text, TMsgDlgType Type);
+// A modal message box (an icon for the kind of message and one OK button) whenever the process
+// shows windows (the host's own application or the one the first view started) and this is
+// their thread; standard error otherwise.
+void ShowScreenMessageBox(const String& Text, TMsgDlgType Type);
 // Reports an error that stops an event handler: silent refusals (EAbort) stay silent, every
 // other error goes to the message box.
 void HandleException(const std::exception& erro);

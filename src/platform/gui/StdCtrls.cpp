@@ -19,21 +19,48 @@ TShiftState EstadoDe(const QKeyEvent& evento) {
   return estado;
 }
 
-// The character a key types, with the editing keys as their control characters; null when
-// the key types nothing.
-QChar CaractereDe(const QKeyEvent& evento) {
-  if (evento.matches(QKeySequence::Paste)) return QChar(chPaste);
-  if (evento.matches(QKeySequence::Cut)) return QChar(chCut);
-  switch (evento.key()) {
-    case Qt::Key_Backspace: return QChar(chBackspace);
+// The virtual-key code of a Qt key; 0 for a key that has none. Qt's codes of letters and digits
+// are already their ASCII codes.
+std::uint16_t TeclaVirtualDe(int Tecla) {
+  if ((Tecla >= Qt::Key_0 && Tecla <= Qt::Key_9) || (Tecla >= Qt::Key_A && Tecla <= Qt::Key_Z))
+    return std::uint16_t(Tecla);
+  switch (Tecla) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QChar(chReturn);
-    case Qt::Key_Escape: return QChar(chEscape);
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+  }
+}
+
+// The character a key types, with the editing keys as their control characters; 0 when the key
+// types nothing.
+char16_t CaractereDe(const QKeyEvent& evento) {
+  if (evento.matches(QKeySequence::Paste)) return chPaste;
+  if (evento.matches(QKeySequence::Cut)) return chCut;
+  switch (evento.key()) {
+    case Qt::Key_Backspace: return chBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return chReturn;
+    case Qt::Key_Escape: return chEscape;
     default: break;
   }
   const QString texto = evento.text();
-  if (texto.isEmpty() || !texto.at(0).isPrint()) return QChar();
-  return texto.at(0);
+  if (texto.isEmpty() || !texto.at(0).isPrint()) return 0;
+  return texto.at(0).unicode();
 }
 
 }  // namespace
@@ -73,24 +100,25 @@ private:
   // menu that opens over the box, leaves the focus where it is.
   static bool EntreControles(const QFocusEvent& evento) {
     const Qt::FocusReason razao = evento.reason();
-    return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason &&
-           razao != Qt::MenuBarFocusReason;
+    return razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && razao != Qt::MenuBarFocusReason;
   }
 
   // Runs the box's hooks for one key; false when they dropped it.
   bool Filtrar(const QKeyEvent& evento) {
     bool passa = true;
     const bool ok = Guardar([&] {
-      int tecla = evento.key();
-      FCaixa->KeyDown(tecla, EstadoDe(evento));
-      if (tecla == 0) {
-        passa = false;
-        return;
+      std::uint16_t tecla = TeclaVirtualDe(evento.key());
+      if (tecla != 0) {
+        FCaixa->KeyDown(tecla, EstadoDe(evento));
+        if (tecla == 0) {
+          passa = false;
+          return;
+        }
       }
-      QChar caractere = CaractereDe(evento);
-      if (caractere.isNull()) return;
+      char16_t caractere = CaractereDe(evento);
+      if (caractere == 0) return;
       FCaixa->KeyPress(caractere);
-      passa = !caractere.isNull();
+      passa = caractere != 0;
     });
     return ok && passa;
   }
@@ -106,13 +134,11 @@ private:
       return false;
     }
   }
-
 };
 
 TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, false) {}
 
-TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine)
-    : TControl(AOwner, AParent) {
+TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine) : TControl(AOwner, AParent) {
   if (AMultiLine) {
     FMemo = new TEditor<QPlainTextEdit>(this);
     connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { EditorChanged(); });
@@ -145,11 +171,11 @@ TCustomEdit::~TCustomEdit() {
   dynamic_cast<TEditorDono&>(*EditorWidget()).FCaixa = nullptr;
 }
 
-QString TCustomEdit::Text() const {
+String TCustomEdit::Text() const {
   return FMemo ? FMemo->toPlainText() : FLinha->text();
 }
 
-void TCustomEdit::SetText(const QString& valor) {
+void TCustomEdit::SetText(const String& valor) {
   if (valor == Text()) return;
   FSettingText = true;
   TGuardaEscopo restaurar([this] { FSettingText = false; });
@@ -206,9 +232,9 @@ bool TCustomEdit::Focused() const {
   return EditorWidget()->hasFocus();
 }
 
-void TCustomEdit::KeyDown(int& Key, TShiftState Shift) {}
+void TCustomEdit::KeyDown(std::uint16_t& Key, TShiftState Shift) {}
 
-void TCustomEdit::KeyPress(QChar& Key) {}
+void TCustomEdit::KeyPress(char16_t& Key) {}
 
 void TCustomEdit::Change() {
   OnChange(this);
@@ -232,7 +258,7 @@ void TCustomEdit::EditorChanged() {
 }
 
 TCustomMemo::TCustomMemo(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, true) {
-  MemoEditor()->setTabChangesFocus(true);
+  FMemo->setTabChangesFocus(true);
   SetScrollBars(TScrollStyle::ssNone);
 }
 
@@ -256,9 +282,9 @@ constexpr TIdentValue<TScrollStyle> EstilosDeRolagem[] = {{u"ssNone", TScrollSty
 void TCustomMemo::SetScrollBars(TScrollStyle valor) {
   FScrollBars = valor;
   const auto politica = [](bool ligada) { return ligada ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
-  MemoEditor()->setVerticalScrollBarPolicy(politica(TemVertical(valor)));
-  MemoEditor()->setHorizontalScrollBarPolicy(politica(TemHorizontal(valor)));
-  MemoEditor()->setLineWrapMode(TemHorizontal(valor) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  FMemo->setVerticalScrollBarPolicy(politica(TemVertical(valor)));
+  FMemo->setHorizontalScrollBarPolicy(politica(TemHorizontal(valor)));
+  FMemo->setLineWrapMode(TemHorizontal(valor) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
 }
 
 void TCustomMemo::SetProperty(const String& Name, const TPropertyValue& Value) {

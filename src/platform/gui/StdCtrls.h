@@ -5,7 +5,7 @@
 #include "platform/core/Events.h"
 #include "platform/gui/Controls.h"
 
-#include <QChar>
+#include <cstdint>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,9 +24,9 @@ public:
   explicit TCustomEdit(TComponent* AOwner, QWidget* AParent = nullptr);
   ~TCustomEdit() override;
 
-  QString Text() const;
+  String Text() const;
   // Replaces the text; Change() runs, with SettingText() true.
-  void SetText(const QString& valor);
+  void SetText(const String& valor);
   // The most characters the user may type; 0: no limit. Multi-line boxes take no maximum.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int valor);
@@ -47,9 +47,6 @@ public:
   // True while SetText is changing the text (rather than the user).
   bool SettingText() const { return FSettingText; }
 
-  QLineEdit* LineEditor() const { return FLinha; }
-  QPlainTextEdit* MemoEditor() const { return FMemo; }
-
   // Besides every control's: Color.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
@@ -60,11 +57,12 @@ protected:
   // For multi-line boxes (memos).
   TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine);
 
-  // Every key first: Key is a Qt key code; setting it to 0 drops the key.
-  virtual void KeyDown(int& Key, TShiftState Shift);
+  // Every key that has a virtual-key code (VK_*, letters and digits), first; setting Key to 0
+  // drops the key.
+  virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
   // Keys that type a character, and the editing keys as control characters (chBackspace,
-  // chReturn, chPaste, chCut, chEscape); setting Key to 0 drops it.
-  virtual void KeyPress(QChar& Key);
+  // chReturn, chPaste, chCut, chEscape), after KeyDown; setting Key to 0 drops it.
+  virtual void KeyPress(char16_t& Key);
   // The text changed, by the user or through SetText.
   virtual void Change();
   // The box gained or lost the keyboard focus.
@@ -77,12 +75,13 @@ protected:
 private:
   template <class QBase>
   friend class TEditor;
+  friend class TCustomMemo;  // sets its editor's tab handling and scroll bars
 
   QWidget* EditorWidget() const;
   void EditorChanged();
   void UseBoxCursor();
 
-  QLineEdit* FLinha = nullptr;       // child widgets: Qt frees them with the control
+  QLineEdit* FLinha = nullptr;  // child widgets: Qt frees them with the control
   QPlainTextEdit* FMemo = nullptr;
   int FMaxLength = 0;
   bool FReadOnly = false;

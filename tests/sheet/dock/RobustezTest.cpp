@@ -3,6 +3,7 @@
 // loaded between bursts. Nothing may crash, every saved sheet must load back to the same bytes,
 // and nothing typed in read-only mode may reach the datasets.
 #include "HostStreams.h"
+#include "common/Componentes.h"
 #include "common/FichaDoHost.h"
 #include "common/Roda.h"
 #include "platform/core/SysUtils.h"
@@ -45,7 +46,7 @@ TBytes SalvarComoOHost(TKELDFicha* ficha, TfrmTeste& visao, int& recusas) {
   } catch (const Exception&) {
     ++recusas;
     for (TDBEdit* caixa : visao.findChildren<TDBEdit*>()) {
-      if (caixa->Modified()) QTest::keyClick(caixa->LineEditor(), Qt::Key_Escape);
+      if (caixa->Modified()) QTest::keyClick(EditorDeLinha(*caixa), Qt::Key_Escape);
     }
     return Salvar(ficha);
   }
@@ -64,7 +65,10 @@ public:
 
   void Agir() {
     switch (Sortear(0, 9)) {
-      case 0: case 1: case 2: case 3: Clicar(); break;
+      case 0:
+      case 1:
+      case 2:
+      case 3: Clicar(); break;
       case 4: Girar(); break;
       case 5: FVisao.PageControl1()->setCurrentIndex(Sortear(0, 2)); break;
       default: Teclar(); break;
@@ -85,8 +89,8 @@ private:
     GirarRoda(alvo ? alvo : &FVisao, Sortear(0, 1) ? 120 : -120);
   }
   void Teclar() {
-    static const Qt::Key especiais[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backspace, Qt::Key_Escape,
-                                        Qt::Key_Return, Qt::Key_Delete, Qt::Key_Left, Qt::Key_End};
+    static const Qt::Key especiais[] = {Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backspace, Qt::Key_Escape,
+                                        Qt::Key_Return, Qt::Key_Delete,  Qt::Key_Left,      Qt::Key_End};
     static const QString letras = QStringLiteral("abcxyz0123456789-+ çãé");
     if (Sortear(0, 4) == 0) {
       QTest::keyClick(Janela(), especiais[Sortear(0, 7)]);

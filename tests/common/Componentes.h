@@ -1,0 +1,43 @@
+// Finding the controls of a form, and the native editors inside edit boxes, as tests need them.
+// The editors are Qt widgets inside the box for now: they are found among its Qt children.
+#pragma once
+
+#include "platform/core/Classes.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <vector>
+
+// The components Dono owns that are of class T, in creation order.
+template <class T>
+std::vector<T*> Encontrar(const TComponent& Dono) {
+  std::vector<T*> achados;
+  for (int i = 0; i < Dono.ComponentCount(); ++i)
+    if (auto* achado = dynamic_cast<T*>(Dono.Components(i))) achados.push_back(achado);
+  return achados;
+}
+
+// The single-line editor inside an edit box; null in a memo.
+inline QLineEdit* EditorDeLinha(const TCustomEdit& Caixa) {
+  return Caixa.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The multi-line editor inside a memo; null in an edit box.
+inline QPlainTextEdit* EditorDeMemo(const TCustomEdit& Caixa) {
+  return Caixa.findChild<QPlainTextEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// The native vertical scroll bar of a form, where the user turns the wheel or drags.
+inline QScrollBar* BarraVertical(const TForm& Form) {
+  return Form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+}
+
+// The editor inside an edit box or memo: the widget that takes its keys.
+inline QWidget* Editor(const TCustomEdit& Caixa) {
+  if (QLineEdit* linha = EditorDeLinha(Caixa)) return linha;
+  return EditorDeMemo(Caixa);
+}

@@ -46,6 +46,12 @@ std::uint64_t Soma(const TPixelView& Pixels) {
   return h;
 }
 
+std::vector<std::byte> Bytes(const void* Dados, std::size_t Tamanho) {
+  std::vector<std::byte> bytes(Tamanho);
+  std::memcpy(bytes.data(), Dados, Tamanho);
+  return bytes;
+}
+
 bool Perto(std::uint32_t A, std::uint32_t B, int Tolerancia) {
   for (int b = 0; b < 3; ++b)
     if (std::abs(int(A >> (8 * b) & 0xFF) - int(B >> (8 * b) & 0xFF)) > Tolerancia) return false;
@@ -119,14 +125,57 @@ TEST(WicDecoding, JpegComesCloseAndStandsUpright) {
   EXPECT_EQ(ReadImageInfo(TImageFormat::ifJpeg, Recurso(u"jpeg-exif.bin")).Orientation, 6);
 }
 
+// An uncompressed 3 x 2 RGB TIFF whose pixels are stored turned as EXIF orientation Orientacao
+// says (the tag alone: the pixels are the same in every file).
+std::vector<std::byte> TiffComOrientacao(int Orientacao) {
+  constexpr int largura = 3, altura = 2, entradas = 10;
+  std::vector<std::byte> tiff = Bytes("II*\0\x08\0\0\0", 8);
+  const auto curto = [&](std::uint32_t v) {
+    tiff.push_back(std::byte(v & 0xFF));
+    tiff.push_back(std::byte(v >> 8 & 0xFF));
+  };
+  const auto longo = [&](std::uint32_t v) {
+    curto(v & 0xFFFF);
+    curto(v >> 16);
+  };
+  const std::uint32_t bits = 8 + 2 + 12 * entradas + 4, pixels = bits + 6;
+  const auto entrada = [&](std::uint32_t Tag, std::uint32_t Tipo, std::uint32_t Quantos, std::uint32_t Valor) {
+    curto(Tag);
+    curto(Tipo);
+    longo(Quantos);
+    longo(Valor);
+  };
+  curto(entradas);
+  entrada(256, 3, 1, largura);
+  entrada(257, 3, 1, altura);
+  entrada(258, 3, 3, bits);
+  entrada(259, 3, 1, 1);  // no compression
+  entrada(262, 3, 1, 2);  // RGB
+  entrada(273, 4, 1, pixels);
+  entrada(274, 3, 1, std::uint32_t(Orientacao));
+  entrada(277, 3, 1, 3);
+  entrada(278, 3, 1, altura);
+  entrada(279, 4, 1, largura * altura * 3);
+  longo(0);
+  for (int i = 0; i < 3; ++i) curto(8);
+  for (int i = 0; i < largura * altura; ++i)
+    for (int c = 0; c < 3; ++c) tiff.push_back(std::byte(40 * i + c));
+  return tiff;
+}
+
+// What the orientation says reaches the portable side, which turns the picture upright.
+TEST(WicDecoding, TiffOrientationIsReported) {
+  for (int orientacao = 1; orientacao <= 8; ++orientacao) {
+    SCOPED_TRACE(orientacao);
+    const std::vector<std::byte> tiff = TiffComOrientacao(orientacao);
+    EXPECT_EQ(ReadImageInfo(TImageFormat::ifTiff, tiff).Orientation, orientacao);
+    const TPixelView pixels = ReadImage(TImageFormat::ifTiff, tiff)->View();
+    EXPECT_EQ(pixels.Width, orientacao >= 5 ? 2 : 3);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Metafiles, recorded here by GDI: white, with a red block over the left half.
-
-std::vector<std::byte> Bytes(const void* Dados, std::size_t Tamanho) {
-  std::vector<std::byte> bytes(Tamanho);
-  std::memcpy(bytes.data(), Dados, Tamanho);
-  return bytes;
-}
 
 // 40 x 20 pixels at 96 per inch (in hundredths of a millimetre).
 HENHMETAFILE GravarMetarquivo() {

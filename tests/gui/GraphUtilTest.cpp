@@ -1,5 +1,7 @@
 #include "platform/gui/GraphUtil.h"
 
+#include "common/ArtePixels.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -13,13 +15,6 @@ TPixelBuffer Figura(int Largura, const std::vector<std::uint32_t>& Cores) {
   TPixelBuffer pixels(Largura, int(Cores.size()) / Largura, TPixelFormat::pfOpaque);
   for (std::size_t i = 0; i < Cores.size(); ++i) pixels.View().Bits[i] = 0xFF000000u | Cores[i];
   return pixels;
-}
-
-std::vector<std::uint32_t> Cores(const TPixelView& Pixels) {
-  std::vector<std::uint32_t> cores;
-  for (int y = 0; y < Pixels.Height; ++y)
-    for (int x = 0; x < Pixels.Width; ++x) cores.push_back(Pixels.Row(y)[x] & 0xFFFFFF);
-  return cores;
 }
 
 TPixelBuffer Meio(const TPixelView& Origem, int Largura, int Altura, const TRect& Parte) {
@@ -37,13 +32,6 @@ TPixelBuffer Aleatoria(int Largura, int Altura) {  // the same pixels on every p
   std::vector<std::uint32_t> cores(std::size_t(Largura) * std::size_t(Altura));
   for (std::uint32_t& cor : cores) cor = gerador() & 0xFFFFFF;
   return Figura(Largura, cores);
-}
-
-std::uint64_t Fnv1a(const std::vector<std::uint32_t>& Cores) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (std::uint32_t cor : Cores)
-    for (int b = 0; b < 3; ++b) h = (h ^ (cor >> (8 * b) & 0xFF)) * 0x100000001b3u;
-  return h;
 }
 
 // The values every build must give: shrinking averages with exact weights, rounded to nearest;

@@ -44,16 +44,6 @@ int Canal(QRgb Cor, int Indice) {
   return int(Cor >> (8 * Indice) & 0xFF);
 }
 
-// The columns and rows of Imagem that differ from Cor.
-TRect Pintado(const TPixelView& Imagem, QRgb Cor) {
-  TRect r(Imagem.Width, Imagem.Height, 0, 0);
-  for (int y = 0; y < Imagem.Height; ++y)
-    for (int x = 0; x < Imagem.Width; ++x)
-      if (Rgb(Imagem, x, y) != Cor) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1),
-                                             std::max(r.Bottom, y + 1));
-  return r;
-}
-
 struct CasoRetangulo {
   const char* Nome;
   bool Caneta;

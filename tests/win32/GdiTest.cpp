@@ -1,5 +1,6 @@
 // Drawing on GDI: bitmaps in DIB sections, the pixel rules through the canvas peer (the same
 // pixels as every build), text and fonts from GDI, and the system colours.
+#include "common/ArtePixels.h"
 #include "platform/gui/GraphUtil.h"
 #include "platform/gui/Graphics.h"
 #include "platform/win32/gui/GraphicsWin32.h"
@@ -15,28 +16,6 @@ constexpr std::uint32_t Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn 
 const std::map<std::uint32_t, char> Legenda = {
     {Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'}, {0xFFFFFF, 'W'}};
 
-std::uint32_t Cor(const TPixelView& Pixels, int X, int Y) {
-  return Pixels.Row(Y)[X] & 0xFFFFFF;
-}
-
-std::string Arte(const TPixelView& Pixels) {
-  std::string texto;
-  for (int y = 0; y < Pixels.Height; ++y) {
-    texto += '\n';
-    for (int x = 0; x < Pixels.Width; ++x) {
-      const auto achou = Legenda.find(Cor(Pixels, x, y));
-      texto += achou == Legenda.end() ? '?' : achou->second;
-    }
-  }
-  return texto;
-}
-
-std::string Arte(const std::vector<std::string>& Linhas) {
-  std::string texto;
-  for (const std::string& linha : Linhas) texto += '\n' + linha;
-  return texto;
-}
-
 // A bitmap covered in the background colour, with a red pen and a blue brush.
 std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
   auto bitmap = std::make_unique<TBitmap>(Largura, Altura);
@@ -48,16 +27,6 @@ std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
   return bitmap;
 }
 
-// The columns and rows of Pixels that differ from Cor.
-TRect Pintado(const TPixelView& Pixels, std::uint32_t CorFundo) {
-  TRect r(Pixels.Width, Pixels.Height, 0, 0);
-  for (int y = 0; y < Pixels.Height; ++y)
-    for (int x = 0; x < Pixels.Width; ++x)
-      if (Cor(Pixels, x, y) != CorFundo)
-        r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
-  return r;
-}
-
 TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
   TBitmap bitmap(3, 2);
   const auto* pixels = dynamic_cast<const TWin32PixelStorage*>(bitmap.PixelStorage());
@@ -66,7 +35,7 @@ TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
   ASSERT_EQ(GetObjectW(pixels->Handle(), sizeof dib, &dib), int(sizeof dib));
   EXPECT_EQ(dib.dsBm.bmBitsPixel, 32);
   EXPECT_EQ(dib.dsBm.bmBits, static_cast<void*>(bitmap.Pixels().Bits));
-  EXPECT_EQ(Arte(bitmap.Pixels()), Arte({"WWW", "WWW"}));
+  EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"WWW", "WWW"}));
 
   // What GDI draws into the DIB is what the pixels show, rows top-down.
   HDC dc = CreateCompatibleDC(nullptr);
@@ -74,7 +43,7 @@ TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
   SetPixelV(dc, 1, 1, RGB(0xFF, 0, 0));
   SelectObject(dc, anterior);
   DeleteDC(dc);
-  EXPECT_EQ(Arte(bitmap.Pixels()), Arte({"WWW", "WRW"}));
+  EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"WWW", "WRW"}));
 
   EXPECT_THROW(bitmap.SetSize(200000000, 2), EOutOfResources);
   EXPECT_EQ(bitmap.Width(), 3);
@@ -124,7 +93,7 @@ TEST(GdiCanvas, ShapesFollowThePortablePixelRules) {
   for (const Caso& caso : casos) {
     auto bitmap = Tela(caso.Largura, caso.Altura);
     caso.Desenhar(bitmap->Canvas());
-    EXPECT_EQ(Arte(bitmap->Pixels()), Arte(caso.Esperado)) << caso.Nome;
+    EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte(caso.Esperado)) << caso.Nome;
   }
 }
 
@@ -156,7 +125,7 @@ TEST(GdiCanvas, HalftoneStretchGivesThePortableValues) {
     SetStretchBltMode(destino.Canvas(), HALFTONE);
     ASSERT_TRUE(StretchBlt(destino.Canvas(), 0, 0, caso.Largura, 1, origem.Canvas(), 0, 0, n, 1, SRCCOPY));
     std::vector<std::uint32_t> obtido;
-    for (int x = 0; x < caso.Largura; ++x) obtido.push_back(Cor(destino.Pixels(), x, 0));
+    for (int x = 0; x < caso.Largura; ++x) obtido.push_back(Rgb(destino.Pixels(), x, 0));
     EXPECT_EQ(obtido, caso.Esperado) << n << " to " << caso.Largura;
   }
 }
@@ -177,7 +146,7 @@ TEST(GdiText, DrawsCentredLinesOverTheBrushColourInsideTheClip) {
   EXPECT_EQ(Pintado(bitmap->Pixels(), Fundo), Rect(x0, 10, x0 + largura, 10 + linha));
   int escuros = 0;
   for (int y = 10; y < 10 + linha; ++y)
-    for (int x = x0; x < x0 + largura; ++x) escuros += Cor(bitmap->Pixels(), x, y) == 0;
+    for (int x = x0; x < x0 + largura; ++x) escuros += Rgb(bitmap->Pixels(), x, y) == 0;
   EXPECT_GT(escuros, 20) << "no glyphs in the text colour";
 
   // Clipped to a rectangle narrower than the line: neither the background nor a glyph passes it.
@@ -189,7 +158,7 @@ TEST(GdiText, DrawsCentredLinesOverTheBrushColourInsideTheClip) {
   EXPECT_EQ(Pintado(estreita->Pixels(), Fundo), Rect(30, 10, 50, 10 + linha));
   estreita->Canvas()->Brush()->SetColor(clRed);
   estreita->Canvas()->FillRect(Rect(0, 0, 120, 5));
-  EXPECT_EQ(Cor(estreita->Pixels(), 0, 0), 0xFF0000u) << "the clip ends with the call";
+  EXPECT_EQ(Rgb(estreita->Pixels(), 0, 0), 0xFF0000u) << "the clip ends with the call";
 }
 
 TEST(GdiFonts, TahomaAndASubstituteForAFaceThatIsNotInstalled) {

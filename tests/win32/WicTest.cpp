@@ -1,6 +1,7 @@
 // Decoding through the imaging component and GDI's metafiles, from memory: lossless kinds give the
 // pixels the Linux build decodes (the checksums below are its), JPEG comes close, metafiles are
 // played at their natural size, and the portable refusals still come first.
+#include "common/ArtePixels.h"
 #include "platform/core/Resources.h"
 #include "platform/gui/GraphUtil.h"
 #include "platform/gui/Imaging.h"
@@ -31,19 +32,6 @@ std::unique_ptr<TBitmap> Decodificar(TImageFormat Formato, std::span<const std::
   TDecodedImage imagem(Formato);
   imagem.LoadFromData(Dados);
   return CreateBitmapOnWhite(imagem);
-}
-
-std::uint32_t Cor(const TPixelView& Pixels, int X, int Y) {
-  return Pixels.Row(Y)[X] & 0xFFFFFF;
-}
-
-// FNV-1a over each pixel's blue, green and red.
-std::uint64_t Soma(const TPixelView& Pixels) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (int y = 0; y < Pixels.Height; ++y)
-    for (int x = 0; x < Pixels.Width; ++x)
-      for (int b = 0; b < 3; ++b) h = (h ^ (Pixels.Row(y)[x] >> (8 * b) & 0xFF)) * 0x100000001b3u;
-  return h;
 }
 
 std::vector<std::byte> Bytes(const void* Dados, std::size_t Tamanho) {
@@ -84,7 +72,7 @@ TEST(WicDecoding, LosslessKindsGiveTheLinuxBuildsPixels) {
     const TPixelView pixels = bitmap->Pixels();
     ASSERT_EQ(pixels.Width, caso.Largura);
     ASSERT_EQ(pixels.Height, caso.Altura);
-    EXPECT_EQ(Soma(pixels), caso.Soma);
+    EXPECT_EQ(Fnv1a(Cores(pixels)), caso.Soma);
   }
 }
 
@@ -117,9 +105,9 @@ TEST(WicDecoding, JpegComesCloseAndStandsUpright) {
     const TPixelView pixels = bitmap->Pixels();
     ASSERT_EQ(pixels.Width, caso.Largura);
     ASSERT_EQ(pixels.Height, caso.Altura);
-    const std::uint32_t cantos[4] = {Cor(pixels, 0, 0), Cor(pixels, pixels.Width - 1, 0),
-                                     Cor(pixels, 0, pixels.Height - 1),
-                                     Cor(pixels, pixels.Width - 1, pixels.Height - 1)};
+    const std::uint32_t cantos[4] = {Rgb(pixels, 0, 0), Rgb(pixels, pixels.Width - 1, 0),
+                                     Rgb(pixels, 0, pixels.Height - 1),
+                                     Rgb(pixels, pixels.Width - 1, pixels.Height - 1)};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(Perto(cantos[i], caso.Cantos[i], 16)) << i << ": " << std::hex << cantos[i];
   }
   EXPECT_EQ(ReadImageInfo(TImageFormat::ifJpeg, Recurso(u"jpeg-exif.bin")).Orientation, 6);
@@ -231,8 +219,8 @@ TEST(WicDecoding, MetafilesArePlayedOnWhiteAtTheirNaturalSize) {
     const TPixelView pixels = bitmap->Pixels();
     ASSERT_NEAR(pixels.Width, 40, 1);
     ASSERT_NEAR(pixels.Height, 20, 1);
-    EXPECT_EQ(Cor(pixels, 5, 10), 0xFF0000u) << "the block";
-    EXPECT_EQ(Cor(pixels, pixels.Width - 5, 10), 0xFFFFFFu) << "the white behind it";
+    EXPECT_EQ(Rgb(pixels, 5, 10), 0xFF0000u) << "the block";
+    EXPECT_EQ(Rgb(pixels, pixels.Width - 5, 10), 0xFFFFFFu) << "the white behind it";
   }
 }
 

@@ -157,6 +157,21 @@ std::unique_ptr<IPixelStorage> ReadImage(TImageFormat Formato, std::span<const s
   return Endireitar(std::move(pixels), info.Orientation);
 }
 
+String ImageFormatName(TImageFormat Formato) {
+  switch (Formato) {
+    case TImageFormat::ifPng: return u"png";
+    case TImageFormat::ifJpeg: return u"jpeg";
+    case TImageFormat::ifBmp: return u"bmp";
+    case TImageFormat::ifIco: return u"ico";
+    case TImageFormat::ifTiff: return u"tiff";
+    case TImageFormat::ifGif: return u"gif";
+    case TImageFormat::ifWebP: return u"webp";
+    case TImageFormat::ifWmf: return u"wmf";
+    case TImageFormat::ifEmf: return u"emf";
+  }
+  return {};
+}
+
 std::optional<TImageFormat> ImageFormatForName(const String& Nome) {
   const String extensao = PictureExtension(Nome);
   for (const TImageKind& tipo : ImageKinds)

@@ -37,6 +37,9 @@ TPoint UprightSize(TPoint Tamanho, int Orientacao);
 // its pixels are decoded where the header tells the size.
 std::unique_ptr<IPixelStorage> ReadImage(TImageFormat Formato, std::span<const std::byte> Data);
 
+// The kind's usual short name ("png", "jpeg", "tiff"...), as decoders and their messages give it.
+String ImageFormatName(TImageFormat Formato);
+
 // The registered kind that Nome's extension names ("pagina1.tif": ifTiff), compared in lower
 // case; nothing when none does.
 std::optional<TImageFormat> ImageFormatForName(const String& Nome);

@@ -28,9 +28,6 @@ struct TImageInfo {
 // tiff, gif, webp); Win32: those the imaging component decodes, and the two metafile kinds.
 std::vector<TImageFormat> PlatformImageFormats();
 
-// The decoder's own name of the kind ("png", "jpeg", "tiff"...), as its messages give it.
-String ImageFormatName(TImageFormat Format);
-
 // Reads the header only, with that kind's decoder alone (the content never chooses another).
 // Never raises for data the decoder rejects: the decoding reports it.
 TImageInfo ReadImageInfo(TImageFormat Format, std::span<const std::byte> Data);

@@ -4,6 +4,7 @@
 #include "platform/gui/ImagingPeer.h"
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/Imaging.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
 #include <QBuffer>
@@ -12,19 +13,8 @@
 
 namespace {
 
-const char* NomeDoLeitor(TImageFormat Formato) {
-  switch (Formato) {
-    case TImageFormat::ifPng: return "png";
-    case TImageFormat::ifJpeg: return "jpeg";
-    case TImageFormat::ifBmp: return "bmp";
-    case TImageFormat::ifIco: return "ico";
-    case TImageFormat::ifTiff: return "tiff";
-    case TImageFormat::ifGif: return "gif";
-    case TImageFormat::ifWebP: return "webp";
-    case TImageFormat::ifWmf: return "wmf";
-    case TImageFormat::ifEmf: return "emf";
-  }
-  return "";
+QByteArray NomeDoLeitor(TImageFormat Formato) {
+  return QByteArray::fromStdString(ImageFormatName(Formato).ToUtf8());
 }
 
 // EXIF's orientation of the turn Qt's reader names.
@@ -76,10 +66,6 @@ std::vector<TImageFormat> PlatformImageFormats() {
   return formatos;
 }
 
-String ImageFormatName(TImageFormat Format) {
-  return String::FromLatin1(NomeDoLeitor(Format));
-}
-
 TImageInfo ReadImageInfo(TImageFormat Format, std::span<const std::byte> Data) {
   TLeitor leitor(Format, Data);
   TImageInfo info;
@@ -98,7 +84,7 @@ std::unique_ptr<IPixelStorage> DecodeImage(TImageFormat Format, std::span<const 
   if (!tamanho.isEmpty() && tamanho != leitor->size()) leitor->setScaledSize(tamanho);
   const QImage imagem = leitor->read();
   if (imagem.isNull() || imagem.width() <= 0 || imagem.height() <= 0)
-    throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2")
-                              .arg(QString::fromLatin1(NomeDoLeitor(Format)), leitor->errorString()));
+    throw EInvalidGraphic(
+        QStringLiteral("%1 image is not valid: %2").arg(QString(ImageFormatName(Format)), leitor->errorString()));
   return std::make_unique<TQtPixelStorage>(ToPixelFormat(imagem));
 }

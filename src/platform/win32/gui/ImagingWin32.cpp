@@ -20,24 +20,8 @@
 
 namespace {
 
-const char* NomeDoDecodificador(TImageFormat Formato) {
-  switch (Formato) {
-    case TImageFormat::ifPng: return "png";
-    case TImageFormat::ifJpeg: return "jpeg";
-    case TImageFormat::ifBmp: return "bmp";
-    case TImageFormat::ifIco: return "ico";
-    case TImageFormat::ifTiff: return "tiff";
-    case TImageFormat::ifGif: return "gif";
-    case TImageFormat::ifWebP: return "webp";
-    case TImageFormat::ifWmf: return "wmf";
-    case TImageFormat::ifEmf: return "emf";
-  }
-  return "";
-}
-
 [[noreturn]] void Recusar(TImageFormat Formato, const char* Motivo) {
-  throw EInvalidGraphic(String::FromLatin1(NomeDoDecodificador(Formato)) + u" image is not valid: " +
-                        String::FromLatin1(Motivo));
+  throw EInvalidGraphic(ImageFormatName(Formato) + u" image is not valid: " + String::FromLatin1(Motivo));
 }
 
 void Verificar(HRESULT Resultado, TImageFormat Formato, const char* Passo) {
@@ -421,10 +405,6 @@ std::vector<TImageFormat> PlatformImageFormats() {
   static std::vector<TImageFormat> formatos;
   std::call_once(procurou, [] { formatos = ProcurarFormatos(); });
   return formatos;
-}
-
-String ImageFormatName(TImageFormat Format) {
-  return String::FromLatin1(NomeDoDecodificador(Format));
 }
 
 TImageInfo ReadImageInfo(TImageFormat Format, std::span<const std::byte> Data) {

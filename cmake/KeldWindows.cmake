@@ -1,6 +1,6 @@
 # The 32-bit Windows build (cmake/toolchain-i686-w64-mingw32.cmake; scripts/build-windows).
-# Debian has no Qt, libcurl or X11 for MinGW, so only what builds without them is here: for now
-# the units of the core that the port has reached. Its tests run under Wine (scripts/wine-run),
+# Debian has no Qt, libcurl or X11 for MinGW, so only what builds without them is here: the
+# layers that the port has reached. Its tests run under Wine (scripts/wine-run),
 # all in one prefix, build-win32/wine.
 
 # Windows has one backend: Win32 (its parts come with the port).
@@ -16,15 +16,13 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 find_package(Threads REQUIRED)
 
-# Units of src/platform/core that build without Qt; the port grows the list until it is the
-# whole folder and UNITS can go.
-keld_layer(core src/platform/core DEPS Threads::Threads
-  UNITS UnicodeString AnsiStrings CaixaUnicode CadeiasGenericas FormatoNumerico Events SyncObjs
-        System SysUtils Classes Streams ComponentReader Fronteira Resources Types)
+keld_layer(core src/platform/core DEPS Threads::Threads)
+keld_layer(db src/platform/db DEPS keld_core)
 keld_layer(net src/platform/net DEPS keld_core)
 # Of the visual layer only drawing and decoding so far: its other units still stand on Qt's
 # widgets.
 keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging)
+keld_layer(module src/module DEPS keld_core)
 # The view's stored description, read by the portable tests of the layout.
 keld_descricao_visao()
 

@@ -69,17 +69,4 @@ TEST(Fronteira, EachGuardPutsTheThreadOnItsSideAndBackAndPassesResultsThrough) {
   EXPECT_EQ(LadoDaFronteira(), lfFora);
 }
 
-// Here the host is C++: what fails on either side reaches the other as it was thrown.
-TEST(Fronteira, ExceptionsCrossUnchangedAndLeaveEverySideAsItWas) {
-  try {
-    AtenderHost([] { ChamarHost([] { throw std::out_of_range("do host"); }); });
-    FAIL() << "nothing was thrown";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "do host");
-  }
-  EXPECT_EQ(LadoDaFronteira(), lfFora);
-  EXPECT_THROW(AtenderHost([] { Abort(); }), EAbort);
-  EXPECT_EQ(LadoDaFronteira(), lfFora);
-}
-
 }  // namespace

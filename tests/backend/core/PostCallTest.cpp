@@ -1,4 +1,4 @@
-#include "common/LacoEventos.h"
+#include "LacoMensagens.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/MessageWindows.h"
 #include "platform/core/SysUtils.h"

@@ -32,7 +32,7 @@ void TKCustomURLImage::PictureLoadedChanged(TObject*) {
   if (!FExibirProgresso) NeedRedraw();
 }
 
-void TKCustomURLImage::DefinirURL(const QString& Value) {
+void TKCustomURLImage::DefinirURL(const String& Value) {
   FPicture->SetURL(Value);
 }
 

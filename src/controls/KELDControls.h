@@ -61,7 +61,7 @@ protected:
   // Repaints, and shows why the picture failed as the control's hint (none while it has not).
   virtual void PictureChanged(TObject* Sender);
   virtual void PictureLoadedChanged(TObject* Sender);
-  virtual void DefinirURL(const QString& Value);
+  virtual void DefinirURL(const String& Value);
 
   // Owned. Descendants may look at it; the control's settings reach it only through the control.
   std::unique_ptr<TURLPicture> FPicture;

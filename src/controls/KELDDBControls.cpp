@@ -191,15 +191,15 @@ TKDBBolinhaNumerica::TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent) :
 
 void TKDBBolinhaNumerica::SetNumeroMaximo(int Value) {
   if (Value == FNumeroMaximo) return;
-  if (Value < 1) throw Exception(QStringLiteral("É preciso pelo menos 1 bolinha"));
-  if (Value > 255) throw Exception(QStringLiteral("Número máximo de bolinhas: 255"));
+  if (Value < 1) throw Exception(String(u"É preciso pelo menos 1 bolinha"));
+  if (Value > 255) throw Exception(String(u"Número máximo de bolinhas: 255"));
   FNumeroMaximo = Value;
   Invalidate();
 }
 
 void TKDBBolinhaNumerica::SetEspacamento(int Value) {
   if (Value == FEspacamento) return;
-  if (Value < 0) throw Exception(QStringLiteral("O valor deve ser maior ou igual a zero"));
+  if (Value < 0) throw Exception(String(u"O valor deve ser maior ou igual a zero"));
   FEspacamento = Value;
   Invalidate();
 }

@@ -22,8 +22,8 @@ public:
   TKDBLigacaoCampo(const TKDBLigacaoCampo&) = delete;
   TKDBLigacaoCampo& operator=(const TKDBLigacaoCampo&) = delete;
 
-  QString DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const QString& Value) { FDataLink->SetFieldName(Value); }
+  String DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   // The control asks to be told when the data source goes.
   void SetDataSource(TDataSource* Value);
@@ -77,8 +77,8 @@ public:
 
   // The binding's settings. The control asks to be told when the data source goes, and then
   // unbinds itself.
-  virtual QString GetDataField() const { return FCampo.DataField(); }
-  virtual void SetDataField(const QString& Value) { FCampo.SetDataField(Value); }
+  virtual String GetDataField() const { return FCampo.DataField(); }
+  virtual void SetDataField(const String& Value) { FCampo.SetDataField(Value); }
   virtual TDataSource* GetDataSource() const { return FCampo.DataSource(); }
   virtual void SetDataSource(TDataSource* Value) { FCampo.SetDataSource(Value); }
   virtual bool GetReadOnly() const { return FCampo.ReadOnly(); }
@@ -225,8 +225,8 @@ public:
 
   // The binding's settings, as the dot controls have them. A name the dataset lacks raises
   // "Field '%s' not found" once the link is active.
-  virtual QString GetDataField() const { return FCampo.DataField(); }
-  virtual void SetDataField(const QString& Value) { FCampo.SetDataField(Value); }
+  virtual String GetDataField() const { return FCampo.DataField(); }
+  virtual void SetDataField(const String& Value) { FCampo.SetDataField(Value); }
   virtual TDataSource* GetDataSource() const { return FCampo.DataSource(); }
   virtual void SetDataSource(TDataSource* Value) { FCampo.SetDataSource(Value); }
   virtual bool GetReadOnly() const { return FCampo.ReadOnly(); }

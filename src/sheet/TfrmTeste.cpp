@@ -20,14 +20,14 @@ void RegistrarRecursos_fundos();
 
 namespace {
 
-const QString NomeFoto = QStringLiteral("Foto");
+const String NomeFoto = u"Foto";
 constexpr int TamanhoMaximoEndereco = 255;
 
 // Every kind of picture the picture container reads, then any file.
-QString FiltroImagens() {
-  QStringList padroes;
-  for (const String& extensao : TPicture::FileFormats()) padroes << QStringLiteral("*.") + QString(extensao);
-  return QStringLiteral("Imagens|%1|Todos os arquivos|*").arg(padroes.join(u';'));
+String FiltroImagens() {
+  TStringDynArray padroes;
+  for (const String& extensao : TPicture::FileFormats()) padroes.push_back(u"*." + extensao);
+  return String(u"Imagens|%1|Todos os arquivos|*").Arg(String::Join(u";", padroes));
 }
 
 #include "sheet/TfrmTesteDescricao.inc"
@@ -122,19 +122,19 @@ TField* TfrmTeste::EditarFoto() {
 void TfrmTeste::EscolherImagem1Click(TObject*) {
   WMVScroll(SB_TOP);
   if (!FotoEditavel()) return;
-  QString arquivo = ArquivoDoEndereco(FCaixadeTexto->DataSet()->FieldByName(NomeFoto)->AsString());
-  if (!PromptForFileName(arquivo, FiltroImagens(), QStringLiteral("Escolher imagem"))) return;
-  const QString endereco = EnderecoDeArquivo(arquivo);
+  String arquivo = ArquivoDoEndereco(FCaixadeTexto->DataSet()->FieldByName(NomeFoto)->AsString());
+  if (!PromptForFileName(arquivo, FiltroImagens(), u"Escolher imagem")) return;
+  const String endereco = EnderecoDeArquivo(arquivo);
   TField* foto = EditarFoto();
-  if (endereco.size() > foto->Size())
-    throw Exception(QStringLiteral("O endereço da imagem escolhida tem mais de %1 caracteres: escolha um arquivo "
-                                   "com um caminho mais curto.")
-                        .arg(foto->Size()));
+  if (endereco.Length() > foto->Size())
+    throw Exception(String(u"O endereço da imagem escolhida tem mais de %1 caracteres: escolha um arquivo "
+                           u"com um caminho mais curto.")
+                        .Arg(foto->Size()));
   foto->SetAsString(endereco);
 }
 
 void TfrmTeste::RemoverFoto1Click(TObject*) {
-  if (TField* foto = EditarFoto()) foto->SetAsString(QString());
+  if (TField* foto = EditarFoto()) foto->SetAsString(String());
 }
 
 // An address longer than the dialog's usual limit is shown whole, so that OK without a change
@@ -142,8 +142,8 @@ void TfrmTeste::RemoverFoto1Click(TObject*) {
 void TfrmTeste::URLdaFOTO1Click(TObject*) {
   TField* foto = EditarFoto();
   if (!foto) return;
-  QString endereco = foto->AsString();
-  const int limite = std::max<int>(TamanhoMaximoEndereco, static_cast<int>(endereco.size()));
-  if (!InputQuery(QStringLiteral("URL da Foto"), QStringLiteral("Insira o Endereço da foto"), endereco, limite)) return;
+  String endereco = foto->AsString();
+  const int limite = std::max<int>(TamanhoMaximoEndereco, static_cast<int>(endereco.Length()));
+  if (!InputQuery(u"URL da Foto", u"Insira o Endereço da foto", endereco, limite)) return;
   foto->SetAsString(endereco);
 }

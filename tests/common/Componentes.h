@@ -4,9 +4,13 @@
 
 #include "platform/core/Classes.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,6 +38,21 @@ inline QPlainTextEdit* EditorDeMemo(const TCustomEdit& Caixa) {
 // The native vertical scroll bar of a form, where the user turns the wheel or drags.
 inline QScrollBar* BarraVertical(const TForm& Form) {
   return Form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+}
+
+// The native menu that shows Menu, found among the application's widgets by the component's
+// address it carries.
+inline QMenu* MenuNativo(const TPopupMenu& Menu) {
+  for (QWidget* widget : QApplication::allWidgets()) {
+    auto* menu = qobject_cast<QMenu*>(widget);
+    if (menu && menu->property("TPopupMenu").value<quintptr>() == quintptr(&Menu)) return menu;
+  }
+  return nullptr;
+}
+
+// The native entry of an item in its menu.
+inline QAction* AcaoNativa(const TMenuItem& Item) {
+  return MenuNativo(*Item.Menu())->actions().at(Item.Menu()->IndexOf(&Item));
 }
 
 // The editor inside an edit box or memo: the widget that takes its keys.

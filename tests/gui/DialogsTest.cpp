@@ -36,13 +36,13 @@ TEST(InputQuery, ShowsTitlePromptAndLimitAndReturnsTheTextAfterOk) {
     QTest::keyClicks(caixa, QString(300, QLatin1Char('a')));
     QTest::keyClick(caixa, Qt::Key_Return);
   });
-  QString valor;
+  String valor;
   ASSERT_TRUE(InputQuery(QStringLiteral("URL da Foto"), QStringLiteral("Insira o Endereço da foto"), valor));
   EXPECT_EQ(visto->Titulo, QStringLiteral("URL da Foto"));
   EXPECT_EQ(visto->Pergunta, QStringLiteral("Insira o Endereço da foto"));
   EXPECT_EQ(visto->MaxLength, 255);
   EXPECT_TRUE(visto->OkPadrao);
-  EXPECT_EQ(valor, QString(255, QLatin1Char('a')));
+  EXPECT_EQ(valor, String(255, u'a'));
   const QPoint centroDaTela = QGuiApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((visto->Centro - centroDaTela).manhattanLength(), 2);
 }
@@ -54,9 +54,9 @@ TEST(InputQuery, CancelLeavesTheValueAsItWas) {
     QTest::keyClicks(caixa, QStringLiteral("xyz"));
     QTest::keyClick(caixa, Qt::Key_Escape);
   });
-  QString valor = QStringLiteral("início");
+  String valor = u"início";
   EXPECT_FALSE(InputQuery(QStringLiteral("T"), QStringLiteral("P"), valor));
-  EXPECT_EQ(valor, QStringLiteral("início"));
+  EXPECT_EQ(valor, String(u"início"));
 }
 
 // The filter's description|patterns pairs become the dialog's choices; the dialog opens in the
@@ -81,7 +81,7 @@ TEST(PromptForFileName, OffersTheFilterAndReturnsTheChosenFile) {
     dialogo->selectFile(outro);  // as a click on it does
     QTest::keyClick(dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
   });
-  QString arquivo = atual;
+  String arquivo = atual;
   ASSERT_TRUE(PromptForFileName(arquivo, QStringLiteral("Imagens|*.png;*.jpg|Todos os arquivos|*"),
                                 QStringLiteral("Escolher imagem")));
   EXPECT_EQ(visto->Titulo, QStringLiteral("Escolher imagem"));

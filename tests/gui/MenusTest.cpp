@@ -1,5 +1,6 @@
-#include "platform/gui/Menus.h"
+#include "common/Componentes.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Menus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,21 +41,41 @@ struct MenuDeControle : ::testing::Test {
 
 TEST_F(MenuDeControle, RightClickOpensTheMenuAndChoosingAnItemFiresItsClick) {
   CliqueDireito();
-  EXPECT_TRUE(menu->Menu()->isVisible());
+  EXPECT_TRUE(MenuNativo(*menu)->isVisible());
   EXPECT_EQ(menu->PopupComponent(), controle);
-  ASSERT_EQ(menu->Menu()->actions().size(), 1);
-  EXPECT_EQ(menu->Menu()->actions().front()->text(), QStringLiteral("Endereço da foto"));
-  menu->Menu()->actions().front()->trigger();
+  ASSERT_EQ(MenuNativo(*menu)->actions().size(), 1);
+  EXPECT_EQ(MenuNativo(*menu)->actions().front()->text(), QStringLiteral("Endereço da foto"));
+  MenuNativo(*menu)->actions().front()->trigger();
   EXPECT_EQ(ouvinte.Remetentes, std::vector<TObject*>{item});
-  menu->Menu()->hide();
+  MenuNativo(*menu)->hide();
+}
+
+// Each entry shows its own item's caption and state, whenever they are set, also after an item
+// before it has left the menu.
+TEST_F(MenuDeControle, EntriesFollowTheirItemsCaptionAndState) {
+  auto* segundo = new TMenuItem(dono);
+  segundo->SetEnabled(false);
+  menu->Add(segundo);
+  segundo->SetCaption(QStringLiteral("Remover foto"));
+  menu->Remove(item);
+  ASSERT_EQ(MenuNativo(*menu)->actions().size(), 1);
+  EXPECT_EQ(AcaoNativa(*segundo)->text(), QStringLiteral("Remover foto"));
+  EXPECT_FALSE(AcaoNativa(*segundo)->isEnabled());
+  segundo->SetEnabled(true);
+  EXPECT_TRUE(AcaoNativa(*segundo)->isEnabled());
+  EXPECT_EQ(menu->IndexOf(item), -1);
+
+  item->SetCaption(QStringLiteral("De volta"));  // outside any menu: only the item keeps it
+  menu->Add(item);
+  EXPECT_EQ(MenuNativo(*menu)->actions().at(1)->text(), QStringLiteral("De volta"));
 }
 
 TEST_F(MenuDeControle, EachSideForgetsTheOtherWhenItIsFreed) {
   CliqueDireito();
-  menu->Menu()->hide();
+  MenuNativo(*menu)->hide();
   item->Free();
   EXPECT_EQ(menu->Count(), 0);
-  EXPECT_TRUE(menu->Menu()->actions().isEmpty());
+  EXPECT_TRUE(MenuNativo(*menu)->actions().isEmpty());
   controle->Free();
   EXPECT_EQ(menu->PopupComponent(), nullptr);
 

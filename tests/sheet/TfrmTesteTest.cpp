@@ -292,7 +292,7 @@ protected:
           acao(modal);
         },
         300);
-    item->Action()->trigger();
+    AcaoNativa(*item)->trigger();
     QTest::qWait(350);  // long enough for a dialog that should not open to be noticed
     return *abriu;
   }
@@ -480,11 +480,11 @@ TEST_F(TMenuDaFoto, ItemsAreDisabledOnAReadOnlySheet) {
     F.Visao->WMVScroll(SB_TOP);
     QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(20, 20), Retrato()->mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(Retrato(), &clique);
-    QMenu* menu = F.Visao->PopupMenu1()->Menu();
+    QMenu* menu = MenuNativo(*F.Visao->PopupMenu1());
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_EQ(F.Visao->URLdaFOTO1()->Action()->isEnabled(), c.Endereco);
-    EXPECT_EQ(F.Visao->EscolherImagem1()->Action()->isEnabled(), c.Escolher);
-    EXPECT_EQ(F.Visao->RemoverFoto1()->Action()->isEnabled(), c.Remover);
+    EXPECT_EQ(AcaoNativa(*F.Visao->URLdaFOTO1())->isEnabled(), c.Endereco);
+    EXPECT_EQ(AcaoNativa(*F.Visao->EscolherImagem1())->isEnabled(), c.Escolher);
+    EXPECT_EQ(AcaoNativa(*F.Visao->RemoverFoto1())->isEnabled(), c.Remover);
     menu->hide();
   }
 }

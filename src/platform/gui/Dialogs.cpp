@@ -48,7 +48,7 @@ QStringList FiltrosDeNome(const QString& Filtro) {
 
 }  // namespace
 
-bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value, int MaxLength) {
+bool InputQuery(const String& ACaption, const String& APrompt, String& Value, int MaxLength) {
   EnsureApplication();
   QDialog dialogo;
   new TCentrarAoMostrar(&dialogo);
@@ -74,7 +74,7 @@ bool InputQuery(const QString& ACaption, const QString& APrompt, QString& Value,
   return true;
 }
 
-bool PromptForFileName(QString& AFileName, const QString& AFilter, const QString& ATitle, const QString& AInitialDir) {
+bool PromptForFileName(String& AFileName, const String& AFilter, const String& ATitle, const String& AInitialDir) {
   EnsureApplication();
   QFileDialog dialogo;
   new TCentrarAoMostrar(&dialogo);
@@ -82,11 +82,11 @@ bool PromptForFileName(QString& AFileName, const QString& AFilter, const QString
   dialogo.setWindowTitle(ATitle);
   dialogo.setAcceptMode(QFileDialog::AcceptOpen);
   dialogo.setFileMode(QFileDialog::ExistingFile);
-  if (!AFilter.isEmpty()) dialogo.setNameFilters(FiltrosDeNome(AFilter));
-  const QFileInfo atual(AFileName);
-  if (!AInitialDir.isEmpty())
-    dialogo.setDirectory(AInitialDir);
-  else if (!AFileName.isEmpty())
+  if (!AFilter.IsEmpty()) dialogo.setNameFilters(FiltrosDeNome(AFilter));
+  const QFileInfo atual{QString(AFileName)};
+  if (!AInitialDir.IsEmpty())
+    dialogo.setDirectory(QString(AInitialDir));
+  else if (!AFileName.IsEmpty())
     dialogo.setDirectory(atual.absolutePath());
   if (atual.isFile()) dialogo.selectFile(atual.absoluteFilePath());
   if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return false;

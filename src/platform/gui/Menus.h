@@ -4,13 +4,11 @@
 
 #include "platform/core/Classes.h"
 #include "platform/core/Events.h"
+#include "platform/core/UnicodeString.h"
 
-#include <QString>
 #include <memory>
 #include <vector>
 
-class QAction;
-class QMenu;
 class TControl;
 class TPopupMenu;
 
@@ -19,23 +17,23 @@ public:
   explicit TMenuItem(TComponent* AOwner);
   ~TMenuItem() override;
 
-  QString Caption() const;
-  void SetCaption(const QString& valor);
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& valor);
   // A disabled item is shown greyed and cannot be chosen.
-  bool Enabled() const;
+  bool Enabled() const { return FEnabled; }
   void SetEnabled(bool valor);
 
   TNotifyEvent OnClick;
   // Fires OnClick with the item as sender, as a choice of the item in its menu does.
   virtual void Click();
 
-  // The Qt action that stands for the item in its menu.
-  QAction* Action() const { return FAction.get(); }
+  // The menu that lists the item, or null.
   TPopupMenu* Menu() const { return FMenu; }
 
 private:
   friend class TPopupMenu;
-  std::unique_ptr<QAction> FAction;
+  String FCaption;
+  bool FEnabled = true;
   TPopupMenu* FMenu = nullptr;
 };
 
@@ -49,6 +47,8 @@ public:
   void Remove(TMenuItem* item);
   int Count() const { return static_cast<int>(FItems.size()); }
   TMenuItem* Items(int indice) const { return FItems.at(static_cast<std::size_t>(indice)); }
+  // The item's place in the menu, -1 when the menu does not list it.
+  int IndexOf(const TMenuItem* item) const;
 
   // Fires OnPopup, then opens the menu at screen position X, Y and returns at once; a chosen
   // item fires its OnClick from the host's event loop.
@@ -60,14 +60,18 @@ public:
   TControl* PopupComponent() const { return FPopupComponent; }
   void SetPopupComponent(TControl* controle);
 
-  QMenu* Menu() const { return FMenu.get(); }
-
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DoPopup(TObject* Sender);
 
 private:
-  std::unique_ptr<QMenu> FMenu;
+  friend class TMenuItem;
+  // The menu the window system shows: one entry per item, in the items' order.
+  struct TNativo;
+  // Shows the item's caption and state in its entry.
+  void ItemChanged(const TMenuItem* item);
+
+  std::unique_ptr<TNativo> FNativo;
   std::vector<TMenuItem*> FItems;
   TControl* FPopupComponent = nullptr;
 };

@@ -270,8 +270,30 @@ std::vector<std::byte> PngGigante(std::uint32_t Largura, std::uint32_t Altura) {
   return png;
 }
 
+// An icon whose one picture is Png.
+std::vector<std::byte> IconeComPng(const std::vector<std::byte>& Png) {
+  const std::uint32_t tamanho = std::uint32_t(Png.size());
+  const std::uint8_t cabecalho[22] = {0, 0, 1,  0, 1, 0,  // an icon of one picture
+                                      0, 0, 0,  0, 1, 0, 32, 0, std::uint8_t(tamanho), std::uint8_t(tamanho >> 8),
+                                      0, 0, 22, 0, 0, 0};
+  std::vector<std::byte> icone = Bytes(cabecalho, sizeof cabecalho);
+  icone.insert(icone.end(), Png.begin(), Png.end());
+  return icone;
+}
+
+// A GIF whose screen is one pixel and whose one frame declares 60000 x 60000.
+std::vector<std::byte> GifDeQuadroGigante() {
+  const std::uint8_t gif[] = {'G',  'I', 'F',  '8',  '9', 'a',  1,    0,    1,    0, 0x80, 0, 0,  // screen, two colours
+                              0,    0,   0,    255,  255, 255,                                    // the colours
+                              0x2C, 0,   0,    0,    0,   0x60, 0xEA, 0x60, 0xEA, 0,              // the frame
+                              2,    2,   0x4C, 0x01, 0,   0x3B};
+  return Bytes(gif, sizeof gif);
+}
+
 TEST(WicDecoding, RefusalsComeBeforeAnyPixelIsDecoded) {
   EXPECT_THROW(ReadImage(TImageFormat::ifPng, PngGigante(100000, 100000)), EPictureTooLarge);
+  EXPECT_THROW(ReadImage(TImageFormat::ifIco, IconeComPng(PngGigante(100000, 100000))), EPictureTooLarge);
+  EXPECT_THROW(ReadImage(TImageFormat::ifGif, GifDeQuadroGigante()), EPictureTooLarge);
   EXPECT_THROW(ReadImage(TImageFormat::ifPng, PngGigante(3000000000u, 1)), EInvalidGraphic);
   EXPECT_THROW(ReadImage(TImageFormat::ifJpeg, PngGigante(100000, 100000)), EInvalidGraphic)
       << "the kind's own decoder alone reads the bytes";

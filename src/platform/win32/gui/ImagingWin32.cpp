@@ -191,15 +191,64 @@ bool QuadroJpeg(unsigned Marcador) {
   return Marcador >= 0xC0 && Marcador <= 0xCF && Marcador != 0xC4 && Marcador != 0xC8 && Marcador != 0xCC;
 }
 
+TPoint TamanhoPng(std::span<const std::byte> Dados) {
+  if (Dados.size() < 24) return {-1, -1};
+  return {int(Grande(Dados, 16, 4) & 0x7FFFFFFF), int(Grande(Dados, 20, 4) & 0x7FFFFFFF)};
+}
+
+// An icon's first picture, when it is a PNG of its own (its size is then that PNG's).
+TPoint TamanhoIcone(std::span<const std::byte> Dados) {
+  if (Dados.size() < 22) return {-1, -1};
+  const std::size_t inicio = Pequeno(Dados, 18, 4);
+  if (inicio >= Dados.size() ||
+      std::memcmp(Dados.data() + inicio, "\x89PNG", std::min<std::size_t>(4, Dados.size() - inicio)) != 0)
+    return {-1, -1};
+  return TamanhoPng(Dados.subspan(inicio));
+}
+
+std::int64_t Area(TPoint Tamanho) {
+  return std::int64_t(Tamanho.X) * Tamanho.Y;
+}
+
+// The larger of a GIF's screen and its largest frame: its decoder may decode every frame when it
+// is opened.
+TPoint TamanhoGif(std::span<const std::byte> Dados) {
+  if (Dados.size() < 13) return {-1, -1};
+  TPoint maior{int(Pequeno(Dados, 6, 2)), int(Pequeno(Dados, 8, 2))};
+  const auto tabela = [](std::byte Sinais) {
+    return (unsigned(Sinais) & 0x80) ? std::size_t(3) << ((unsigned(Sinais) & 7) + 1) : 0;
+  };
+  const auto pularBlocos = [&](std::size_t& p) {
+    while (p < Dados.size()) {
+      const std::size_t n = std::size_t(Dados[p]);
+      p += 1 + n;
+      if (n == 0) return;
+    }
+  };
+  std::size_t p = 13 + tabela(Dados[10]);
+  while (p < Dados.size()) {
+    const unsigned bloco = unsigned(Dados[p]);
+    if (bloco == 0x21) {  // an extension: its label, then its blocks
+      p += 2;
+      pularBlocos(p);
+    } else if (bloco == 0x2C && p + 10 <= Dados.size()) {  // a frame
+      const TPoint quadro{int(Pequeno(Dados, p + 5, 2)), int(Pequeno(Dados, p + 7, 2))};
+      if (Area(quadro) > Area(maior)) maior = quadro;
+      p += 10 + tabela(Dados[p + 9]) + 1;  // its own colours and the code size
+      pularBlocos(p);
+    } else {
+      break;  // the end, or damage the decoder reports
+    }
+  }
+  return maior;
+}
+
 // Width and height as the header states them; (-1, -1) where it is not read here.
 TPoint TamanhoDeclarado(TImageFormat Formato, std::span<const std::byte> Dados) {
   switch (Formato) {
-    case TImageFormat::ifPng:
-      if (Dados.size() >= 24) return {int(Grande(Dados, 16, 4) & 0x7FFFFFFF), int(Grande(Dados, 20, 4) & 0x7FFFFFFF)};
-      break;
-    case TImageFormat::ifGif:
-      if (Dados.size() >= 10) return {int(Pequeno(Dados, 6, 2)), int(Pequeno(Dados, 8, 2))};
-      break;
+    case TImageFormat::ifPng: return TamanhoPng(Dados);
+    case TImageFormat::ifIco: return TamanhoIcone(Dados);
+    case TImageFormat::ifGif: return TamanhoGif(Dados);
     case TImageFormat::ifJpeg: {
       TPoint tamanho{-1, -1};
       SegmentosJpeg(Dados, [&](unsigned Marcador, std::size_t Inicio, std::size_t Tamanho) {
@@ -209,13 +258,12 @@ TPoint TamanhoDeclarado(TImageFormat Formato, std::span<const std::byte> Dados) 
       });
       return tamanho;
     }
-    default: break;
+    default: return {-1, -1};
   }
-  return {-1, -1};
 }
 
 bool GrandeDemais(TPoint Tamanho) {
-  return std::int64_t(Tamanho.X) * Tamanho.Y > MaxDecodedImageBytes / 4;
+  return Area(Tamanho) > MaxDecodedImageBytes / 4;
 }
 
 // The orientation of a JPEG's EXIF segment (the first picture's tag 274), for decoders whose

@@ -28,7 +28,7 @@ std::unique_ptr<TKELDDataSet> CriarDataSet(int campos) {
     } else {
       campo = new TIntegerField(ds.get());
     }
-    campo->SetFieldName(QStringLiteral("Campo %1").arg(i));
+    campo->SetFieldName(String(u"Campo %1").Arg(i));
     campo->SetDataSet(ds.get());
   }
   ds->Open();
@@ -36,7 +36,7 @@ std::unique_ptr<TKELDDataSet> CriarDataSet(int campos) {
 }
 
 void Preencher(TKELDDataSet& ds, int registros) {
-  const QString texto = QStringLiteral("Habilidade do personagem");
+  const String texto(u"Habilidade do personagem");
   for (int r = 0; r < registros; ++r) {
     ds.Append();
     for (TField* campo : ds.FieldList()) {

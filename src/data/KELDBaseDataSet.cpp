@@ -70,12 +70,12 @@ void TrocarValores(TBufferRecord& a, TBufferRecord& b) noexcept {
 
 // ---- TKMemoryStream ------------------------------------------------------------------------
 
-QByteArray TKMemoryStream::ObterString() {
+AnsiString TKMemoryStream::ObterString() {
   const std::int64_t posicao = Position();
   TGuardaEscopo restaurar([&] { SetPosition(posicao); });
   SetPosition(0);
-  QByteArray texto(static_cast<qsizetype>(Size()), '\0');
-  texto.truncate(Read(texto.data(), static_cast<std::int32_t>(texto.size())));
+  AnsiString texto(static_cast<NativeInt>(Size()), '\0');
+  texto.Truncate(Read(texto.Data(), static_cast<std::int32_t>(texto.Length())));
   return texto;
 }
 
@@ -508,6 +508,17 @@ void TKCustomDataSet::ExcluirRegistroAtual() {
 
 // ---- variant helpers -----------------------------------------------------------------------
 
+namespace {
+
+// The length of the NUL-terminated text in the first Maximo bytes of Bytes (Maximo when none
+// ends there).
+NativeInt AteOZero(const char* Bytes, std::size_t Maximo) {
+  const void* zero = std::memchr(Bytes, '\0', Maximo);
+  return static_cast<NativeInt>(zero ? static_cast<const char*>(zero) - Bytes : static_cast<std::ptrdiff_t>(Maximo));
+}
+
+}  // namespace
+
 TVarType TipoVariantDoCampo(TFieldType FieldType) {
   switch (FieldType) {
     case ftString:
@@ -538,8 +549,7 @@ Variant BufferParaVariant(const void* Buffer, const TField* Field) {
   if (!Buffer) return Variant::Null();
   const auto* bytes = static_cast<const char*>(Buffer);
   switch (Field->DataType()) {
-    case ftString:
-      return Variant(QByteArray(bytes, static_cast<qsizetype>(qstrnlen(bytes, static_cast<uint>(Field->DataSize())))));
+    case ftString: return Variant(AnsiString(bytes, AteOZero(bytes, static_cast<std::size_t>(Field->DataSize()))));
     case ftSmallint: return Variant(LerNativo<std::int16_t>(Buffer));
     case ftInteger: return Variant(LerNativo<std::int32_t>(Buffer));
     case ftWord: return Variant(LerNativo<std::uint16_t>(Buffer));
@@ -556,7 +566,7 @@ Variant BufferParaVariant(const void* Buffer, const TField* Field) {
       const int maximo = Field->DataSize() / 2;
       int tamanho = 0;
       while (tamanho < maximo && unidades[tamanho] != u'\0') ++tamanho;
-      return Variant(QString(reinterpret_cast<const QChar*>(unidades), tamanho));
+      return Variant(String(unidades, tamanho));
     }
     default: return Variant::Null();
   }
@@ -576,20 +586,20 @@ bool VariantParaBuffer(const Variant& Value, void* Buffer, int Tamanho, const TF
     case varBoolean: return GravarNativo(Buffer, Tamanho, static_cast<std::int16_t>(Value.ParaBoolean() ? -1 : 0));
     case varString: {
       if (Tamanho < 1) return false;
-      const QByteArray texto = Value.ParaAnsiString();
-      const auto copiar = std::min<std::size_t>(qstrnlen(texto.constData(), static_cast<uint>(texto.size())),
+      const AnsiString texto = Value.ParaAnsiString();
+      const auto copiar = std::min<std::size_t>(AteOZero(texto.Data(), static_cast<std::size_t>(texto.Length())),
                                                 static_cast<std::size_t>(Tamanho) - 1);
-      std::memcpy(Buffer, texto.constData(), copiar);
+      std::memcpy(Buffer, texto.Data(), copiar);
       std::memset(static_cast<char*>(Buffer) + copiar, 0, static_cast<std::size_t>(Tamanho) - copiar);
       return true;
     }
     case varUString: {
       if (Tamanho < 2) return false;
-      const QString texto = Value.ParaString();
-      const qsizetype zero = texto.indexOf(QChar(u'\0'));
-      const auto unidades = std::min<std::size_t>(static_cast<std::size_t>(zero < 0 ? texto.size() : zero),
+      const String texto = Value.ParaString();
+      const NativeInt zero = texto.IndexOf(u'\0');
+      const auto unidades = std::min<std::size_t>(static_cast<std::size_t>(zero < 0 ? texto.Length() : zero),
                                                   static_cast<std::size_t>(Tamanho) / 2 - 1);
-      std::memcpy(Buffer, texto.utf16(), unidades * 2);
+      std::memcpy(Buffer, texto.Data(), unidades * 2);
       std::memset(static_cast<char*>(Buffer) + unidades * 2, 0, static_cast<std::size_t>(Tamanho) - unidades * 2);
       return true;
     }

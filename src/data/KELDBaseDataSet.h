@@ -11,13 +11,12 @@
 // missing records and values read as null.
 #pragma once
 
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DB.h"
 #include "platform/db/Fields.h"
 
-#include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,7 +27,7 @@ public:
   TKMemoryStream() = default;
   ~TKMemoryStream() override = default;
   // The whole content as a narrow string; the position is left where it was.
-  QByteArray ObterString();
+  AnsiString ObterString();
 };
 
 using TVariantArray = std::vector<Variant>;

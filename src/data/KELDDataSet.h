@@ -15,7 +15,7 @@
 // The silent refusal of a read-only dataset; its message is always empty.
 class EKELDSomenteLeitura : public EAbort {
 public:
-  EKELDSomenteLeitura() : EAbort(QString()) {}
+  EKELDSomenteLeitura() : EAbort(String()) {}
 };
 
 class TKELDDataSet : public TKCustomDataSet {

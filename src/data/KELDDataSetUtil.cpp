@@ -101,11 +101,12 @@ Variant LerPayload(TLeitorStream& l, std::uint16_t Tipo) {
   }
 }
 
-QByteArray LerPayloadBruto(TLeitorStream& Leitor, std::uint16_t Tipo) {
+AnsiString LerPayloadBruto(TLeitorStream& Leitor, std::uint16_t Tipo) {
   const int tamanho = TamanhoPayload(Tipo);
   if (tamanho < 0) return Leitor.LerString();
-  QByteArray payload(tamanho, Qt::Uninitialized);
-  Leitor.LerBytes(payload.data(), tamanho);
+  AnsiString payload;
+  payload.SetLength(tamanho);
+  Leitor.LerBytes(payload.Data(), tamanho);
   return payload;
 }
 

@@ -21,7 +21,7 @@ void EscreverBlob(TEscritorStream& Escritor, const AnsiString* Conteudo);
 // payload reads as empty, which clears the field it is assigned to.
 Variant LerPayload(TLeitorStream& Leitor, std::uint16_t Tipo);
 // The payload's bytes as saved (a string's without its length).
-QByteArray LerPayloadBruto(TLeitorStream& Leitor, std::uint16_t Tipo);
+AnsiString LerPayloadBruto(TLeitorStream& Leitor, std::uint16_t Tipo);
 void PularPayload(TLeitorStream& Leitor, std::uint16_t Tipo);
 // The tag saved for a field: its data type's variant code, except that blob kinds without a
 // code of their own (tag 13) are saved as blobs (256), so that their string payload reads back.

@@ -31,7 +31,7 @@ std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, std::vector<c
     campos[i].Tipo = Leitor.LerWord();
   }
   for (std::size_t i = 0; i < campos.size(); ++i)
-    campos[i].Nome = QByteArray::fromRawData(Nomes.data() + nomes[i].first, nomes[i].second);
+    campos[i].Nome = std::string_view(Nomes.data() + nomes[i].first, static_cast<std::size_t>(nomes[i].second));
   return campos;
 }
 
@@ -41,10 +41,9 @@ std::int32_t LerContagemDeRegistros(TLeitorStream& Leitor, std::size_t Campos) {
   const std::int32_t registros = Leitor.LerInteiro();
   VerificarContagem(Leitor, posicao, registros, static_cast<std::int64_t>(Campos), "registros");
   if (Campos == 0 && registros > kMaximoRegistrosSemCampos)
-    throw EFichaDanificada(QStringLiteral("%1 registros sem nenhum campo passam do máximo de %2")
-                               .arg(registros)
-                               .arg(kMaximoRegistrosSemCampos),
-                           posicao);
+    throw EFichaDanificada(
+        String(u"%1 registros sem nenhum campo passam do máximo de %2").Arg(registros).Arg(kMaximoRegistrosSemCampos),
+        posicao);
   return registros;
 }
 
@@ -66,7 +65,7 @@ void LerRegistro(TLeitorStream& Leitor, const std::vector<TDescritorCampo>& Camp
 }
 
 void LerBloco(TLeitorStream& Leitor, TVisitanteFicha& Visitante, TOrcamentoDeCarga& Orcamento) {
-  const QByteArray nome = Leitor.LerString();
+  const AnsiString nome = Leitor.LerString();
   Visitante.IniciarBloco(nome);
   try {
     std::vector<char> nomes;
@@ -118,11 +117,7 @@ void EscreverRegistro(TEscritorStream& Escritor, const TBufferRecord& Registro,
   }
 }
 
-bool MesmosBytes(const QByteArray& a, const QByteArray& b) {
-  return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size())) == 0;
-}
-
-using TChaveCampos = std::pair<std::type_index, QString>;
+using TChaveCampos = std::pair<std::type_index, String>;
 
 std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
   static std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>> campos;
@@ -136,14 +131,23 @@ std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
 TCamposSalvos::TCamposSalvos(const TDataSet& DataSet)
     : FNome(ParaAnsi(DataSet.Name())), FGeracaoServida(DataSet.GeracaoCampos()) {
   const std::vector<TField*>& campos = DataSet.FieldList();
+  std::vector<std::size_t> inicios;  // where each data field's name starts in FNomesJuntos
+  std::vector<std::uint16_t> tipos;
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const TField* campo = campos[i];
     FCampos.push_back({campo->FieldName(), campo->FieldKind(), campo->DataType()});
-    QByteArray nome = ParaAnsi(campo->FieldName());
+    const AnsiString nome = ParaAnsi(campo->FieldName());
     if (DeAnsi(nome) == campo->FieldName()) FOrdenados.emplace_back(nome, static_cast<int>(i));
-    FDescritorDoCampo.push_back(campo->FieldKind() == fkData ? static_cast<int>(FDescritores.size()) : -1);
-    if (campo->FieldKind() == fkData) FDescritores.push_back({std::move(nome), TipoGravado(campo)});
+    FDescritorDoCampo.push_back(campo->FieldKind() == fkData ? static_cast<int>(tipos.size()) : -1);
+    if (campo->FieldKind() != fkData) continue;
+    inicios.push_back(static_cast<std::size_t>(FNomesJuntos.Length()));
+    tipos.push_back(TipoGravado(campo));
+    FNomesJuntos += nome;
   }
+  // FNomesJuntos is complete: its bytes no longer move.
+  inicios.push_back(static_cast<std::size_t>(FNomesJuntos.Length()));
+  for (std::size_t d = 0; d < tipos.size(); ++d)
+    FDescritores.push_back({FNomesJuntos.View().substr(inicios[d], inicios[d + 1] - inicios[d]), tipos[d]});
   std::stable_sort(FOrdenados.begin(), FOrdenados.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   const auto repetidos = std::unique(FOrdenados.begin(), FOrdenados.end(),
@@ -153,7 +157,6 @@ TCamposSalvos::TCamposSalvos(const TDataSet& DataSet)
   for (const auto& [nome, campo] : FOrdenados)
     if (FDescritorDoCampo[static_cast<std::size_t>(campo)] >= 0)
       FCampoDoDescritor[static_cast<std::size_t>(FDescritorDoCampo[static_cast<std::size_t>(campo)])] = campo;
-  for (const TDescritorCampo& descritor : FDescritores) FNomesJuntos += descritor.Nome;
 }
 
 const TCamposSalvos& TCamposSalvos::De(const TDataSet& DataSet) {
@@ -182,15 +185,14 @@ bool TCamposSalvos::ServePara(const TDataSet& DataSet) const {
 // names, one comparison finds every field.
 bool TCamposSalvos::NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const {
   if (Descritores.size() != FDescritores.size() || Descritores.empty()) return false;
-  const char* proximo = Descritores.front().Nome.constData();
+  const char* proximo = Descritores.front().Nome.data();
   for (std::size_t i = 0; i < Descritores.size(); ++i) {
-    const QByteArray& nome = Descritores[i].Nome;
-    if (nome.constData() != proximo || nome.size() != FDescritores[i].Nome.size() || FCampoDoDescritor[i] < 0)
-      return false;
+    const std::string_view nome = Descritores[i].Nome;
+    if (nome.data() != proximo || nome.size() != FDescritores[i].Nome.size() || FCampoDoDescritor[i] < 0) return false;
     proximo += nome.size();
   }
-  return std::memcmp(Descritores.front().Nome.constData(), FNomesJuntos.constData(),
-                     static_cast<std::size_t>(FNomesJuntos.size())) == 0;
+  return std::memcmp(Descritores.front().Nome.data(), FNomesJuntos.Data(),
+                     static_cast<std::size_t>(FNomesJuntos.Length())) == 0;
 }
 
 void TCamposSalvos::ProcurarTodos(const TDataSet& DataSet, const std::vector<TDescritorCampo>& Descritores,
@@ -204,12 +206,13 @@ void TCamposSalvos::ProcurarTodos(const TDataSet& DataSet, const std::vector<TDe
   for (const TDescritorCampo& descritor : Descritores) Campos.push_back(Procurar(DataSet, descritor.Nome, proximo));
 }
 
-TField* TCamposSalvos::Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const {
-  if (Proximo < FDescritores.size() && FCampoDoDescritor[Proximo] >= 0 && MesmosBytes(FDescritores[Proximo].Nome, Nome))
+TField* TCamposSalvos::Procurar(const TDataSet& DataSet, std::string_view Nome, std::size_t& Proximo) const {
+  if (Proximo < FDescritores.size() && FCampoDoDescritor[Proximo] >= 0 && FDescritores[Proximo].Nome == Nome)
     return DataSet.Fields(FCampoDoDescritor[Proximo++]);
-  const auto achado = std::lower_bound(FOrdenados.begin(), FOrdenados.end(), Nome,
-                                       [](const auto& item, const QByteArray& nome) { return item.first < nome; });
-  if (achado == FOrdenados.end() || achado->first != Nome) return DataSet.FindField(DeAnsi(Nome));
+  const auto achado =
+      std::lower_bound(FOrdenados.begin(), FOrdenados.end(), Nome,
+                       [](const auto& item, std::string_view nome) { return item.first.View() < nome; });
+  if (achado == FOrdenados.end() || achado->first.View() != Nome) return DataSet.FindField(DeAnsi(Nome));
   const int descritor = FDescritorDoCampo[static_cast<std::size_t>(achado->second)];
   if (descritor >= 0) Proximo = static_cast<std::size_t>(descritor) + 1;
   return DataSet.Fields(achado->second);
@@ -220,10 +223,10 @@ TField* TCamposSalvos::Procurar(const TDataSet& DataSet, const QByteArray& Nome,
 void TOrcamentoDeCarga::Reservar(std::int64_t Posicao, std::int32_t Registros, std::int64_t Tamanho) {
   const std::int64_t pedido = static_cast<std::int64_t>(Registros) * Tamanho;  // both below 2^31
   if (pedido > kLimite - FUsado)
-    throw EFichaDanificada(QStringLiteral("%1 registros de %2 bytes passam do limite de %3 MiB de uma carga")
-                               .arg(Registros)
-                               .arg(Tamanho)
-                               .arg(kLimite >> 20),
+    throw EFichaDanificada(String(u"%1 registros de %2 bytes passam do limite de %3 MiB de uma carga")
+                               .Arg(Registros)
+                               .Arg(Tamanho)
+                               .Arg(kLimite >> 20),
                            Posicao);
   FUsado += pedido;
 }
@@ -236,8 +239,8 @@ Variant TValorLido::Valor() {
   return LerPayload(FLeitor, FTipo);
 }
 
-QByteArray TValorLido::Bruto() {
-  if (!FPendente) return QByteArray();
+AnsiString TValorLido::Bruto() {
+  if (!FPendente) return AnsiString();
   FPendente = false;
   return LerPayloadBruto(FLeitor, FTipo);
 }
@@ -263,7 +266,7 @@ void LerFicha(IKELDStream* Stream, TVisitanteFicha& Visitante) {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-void TEscritorFicha::EscreverBlocoVazio(const QByteArray& Nome) {
+void TEscritorFicha::EscreverBlocoVazio(std::string_view Nome) {
   EscreverString(Nome);
   EscreverInteiro(0);
   EscreverInteiro(0);
@@ -278,13 +281,13 @@ void TEscritorFicha::EscreverDescritores(const std::vector<TDescritorCampo>& Cam
   }
 }
 
-void TEscritorFicha::EscreverValorBruto(std::uint16_t Tipo, std::uint8_t Presenca, const QByteArray& Payload) {
+void TEscritorFicha::EscreverValorBruto(std::uint16_t Tipo, std::uint8_t Presenca, std::string_view Payload) {
   EscreverByte(Presenca);
   if (Presenca == kValorAusente) return;
   if (TamanhoPayload(Tipo) < 0)
     EscreverString(Payload);
   else
-    EscreverBytes(Payload.constData(), Payload.size());
+    EscreverBytes(Payload.data(), static_cast<std::int64_t>(Payload.size()));
 }
 
 void TEscritorFicha::EscreverDataSet(TKCustomDataSet& DataSet) {
@@ -292,10 +295,10 @@ void TEscritorFicha::EscreverDataSet(TKCustomDataSet& DataSet) {
   DataSet.BuscarTodos();
   const std::int32_t registros = DataSet.TamanhoBuffer();
   if (campos.Descritores().empty() && registros > kMaximoRegistrosSemCampos)
-    throw Exception(QStringLiteral("%1: %2 registros sem nenhum campo passam do máximo de %3 que uma ficha guarda")
-                        .arg(DataSet.Name())
-                        .arg(registros)
-                        .arg(kMaximoRegistrosSemCampos));
+    throw Exception(String(u"%1: %2 registros sem nenhum campo passam do máximo de %3 que uma ficha guarda")
+                        .Arg(DataSet.Name())
+                        .Arg(registros)
+                        .Arg(kMaximoRegistrosSemCampos));
   if (registros == 0) {
     EscreverBlocoVazio(campos.Nome());
     return;

@@ -20,6 +20,7 @@
 #include "data/KELDStreamUtils.h"
 
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ constexpr std::int64_t kMenorDescritor = 6;       // an empty name and its tag
 constexpr std::int32_t kMaximoRegistrosSemCampos = 4096;
 
 struct TDescritorCampo {
-  QByteArray Nome;  // narrow, as saved
+  std::string_view Nome;  // narrow, as saved; its bytes belong to whoever made the descriptor
   std::uint16_t Tipo = 0;
 };
 
@@ -60,7 +61,7 @@ public:
   // Null when absent, else the payload as a value of the tag's type (LerPayload).
   Variant Valor();
   // The payload's bytes as saved; empty when absent.
-  QByteArray Bruto();
+  AnsiString Bruto();
   // A present string payload (tags 256 and 8192): its first Maximo bytes.
   AnsiString Texto(std::int32_t Maximo);
   // A present payload of T's size.
@@ -86,7 +87,7 @@ public:
   static constexpr std::int64_t kLerPorCima = -1;
 
   virtual ~TVisitanteFicha() = default;
-  virtual void IniciarBloco(const QByteArray& Nome) = 0;
+  virtual void IniciarBloco(const AnsiString& Nome) = 0;
   // The block's field descriptors; their names stay valid until the block ends (a visitor
   // that keeps one copies it). The answer is the memory one record of the block takes when
   // the visitor keeps its records (counted against the load's budget), or kLerPorCima.
@@ -113,15 +114,17 @@ class TCamposSalvos {
 public:
   // The answer holds until the next call.
   static const TCamposSalvos& De(const TDataSet& DataSet);
+  TCamposSalvos(const TCamposSalvos&) = delete;
+  TCamposSalvos& operator=(const TCamposSalvos&) = delete;
   // The dataset's name, narrow.
-  const QByteArray& Nome() const { return FNome; }
-  // The data fields' descriptors, in field-list order.
+  const AnsiString& Nome() const { return FNome; }
+  // The data fields' descriptors, in field-list order; their names are views of FNomesJuntos.
   const std::vector<TDescritorCampo>& Descritores() const { return FDescritores; }
   // The field of DataSet (one of those it was made for) that a saved name names: the same
   // name, else the same ignoring letter case (FindField's rule); null when none does. Proximo
   // is where the next descriptor is looked for first (a saved block lists the fields in the
   // dataset's order): 0 for a block's first descriptor, then as the lookup leaves it.
-  TField* Procurar(const TDataSet& DataSet, const QByteArray& Nome, std::size_t& Proximo) const;
+  TField* Procurar(const TDataSet& DataSet, std::string_view Nome, std::size_t& Proximo) const;
   // The field of each saved descriptor, as Procurar finds them, into Campos. A block that
   // names the data fields as the dataset has them (nearly every one) is recognised at once.
   void ProcurarTodos(const TDataSet& DataSet, const std::vector<TDescritorCampo>& Descritores,
@@ -129,7 +132,7 @@ public:
 
 private:
   struct TCampo {
-    QString Nome;
+    String Nome;
     TFieldKind Categoria;
     TFieldType DataType;
   };
@@ -139,14 +142,14 @@ private:
   bool ServePara(const TDataSet& DataSet) const;
   bool NomesDoDataSet(const std::vector<TDescritorCampo>& Descritores) const;
 
-  QByteArray FNome;
+  AnsiString FNome;
   mutable std::uint64_t FGeracaoServida;  // the GeracaoCampos it was last found good for
   std::vector<TCampo> FCampos;  // every field, in field-list order
   std::vector<TDescritorCampo> FDescritores;
-  QByteArray FNomesJuntos;  // the data fields' narrow names, one after another
+  AnsiString FNomesJuntos;  // the data fields' narrow names, one after another
   // Narrow names in byte order with their field-list index; a name met twice keeps its first
   // field, and a name the code page cannot hold is left out (no saved name can be it).
-  std::vector<std::pair<QByteArray, int>> FOrdenados;
+  std::vector<std::pair<AnsiString, int>> FOrdenados;
   // For each descriptor, the field-list index its name finds, or -1 when it finds another
   // field or none; for each field, its descriptor's index, or -1.
   std::vector<int> FCampoDoDescritor;
@@ -162,9 +165,9 @@ public:
   // that holds more records than a reader accepts, before writing anything.
   void EscreverDataSet(TKCustomDataSet& DataSet);
   // The whole block of a dataset without records.
-  void EscreverBlocoVazio(const QByteArray& Nome);
+  void EscreverBlocoVazio(std::string_view Nome);
   // F, then each descriptor.
   void EscreverDescritores(const std::vector<TDescritorCampo>& Campos);
   // A value as saved: its presence byte, then, when present, its payload's bytes for its tag.
-  void EscreverValorBruto(std::uint16_t Tipo, std::uint8_t Presenca, const QByteArray& Payload);
+  void EscreverValorBruto(std::uint16_t Tipo, std::uint8_t Presenca, std::string_view Payload);
 };

@@ -7,12 +7,12 @@
 
 namespace {
 
-QString MensagemDeDano(const QString& Detalhe, std::int64_t Posicao, const QString& Bloco, const QString& Campo) {
-  QString onde;
-  if (!Bloco.isEmpty()) onde = QStringLiteral(" (bloco '%1'").arg(Bloco);
-  if (!Campo.isEmpty()) onde += (onde.isEmpty() ? QStringLiteral(" (") : QStringLiteral(", ")) + QStringLiteral("campo '%1'").arg(Campo);
-  if (!onde.isEmpty()) onde += QLatin1Char(')');
-  return QStringLiteral("Ficha danificada no byte %1%2: %3").arg(Posicao).arg(onde, Detalhe);
+String MensagemDeDano(const String& Detalhe, std::int64_t Posicao, const String& Bloco, const String& Campo) {
+  String onde;
+  if (!Bloco.IsEmpty()) onde = String(u" (bloco '%1'").Arg(Bloco);
+  if (!Campo.IsEmpty()) onde += (onde.IsEmpty() ? String(u" (") : String(u", ")) + String(u"campo '%1'").Arg(Campo);
+  if (!onde.IsEmpty()) onde += u')';
+  return String(u"Ficha danificada no byte %1%2: %3").Arg(Posicao).Arg(onde, Detalhe);
 }
 
 // The host's Read and Write move at most this much in one call.
@@ -20,8 +20,8 @@ constexpr std::int64_t kMaximoPorChamada = std::numeric_limits<KELDInteger>::max
 
 }  // namespace
 
-EFichaDanificada::EFichaDanificada(const QString& Detalhe, std::int64_t Posicao, const QString& Bloco,
-                                   const QString& Campo)
+EFichaDanificada::EFichaDanificada(const String& Detalhe, std::int64_t Posicao, const String& Bloco,
+                                   const String& Campo)
     : Exception(MensagemDeDano(Detalhe, Posicao, Bloco, Campo)),
       FDetalhe(Detalhe),
       FPosicao(Posicao),
@@ -37,11 +37,11 @@ TLeitorStream::TLeitorStream(IKELDStream* Stream)
 
 void TLeitorStream::Faltam(std::int64_t Inicio, std::int64_t Pedidos) const {
   if (Pedidos > FFim - Inicio)
-    throw EFichaDanificada(
-        QStringLiteral("faltam dados: %1 bytes esperados, %2 disponíveis").arg(Pedidos).arg(FFim - Inicio), Inicio);
+    throw EFichaDanificada(String(u"faltam dados: %1 bytes esperados, %2 disponíveis").Arg(Pedidos).Arg(FFim - Inicio),
+                           Inicio);
   const std::int64_t entregue = FInicioBuffer + static_cast<std::int64_t>(FValidos);
   throw EFichaDanificada(
-      QStringLiteral("leitura interrompida: %1 bytes pedidos, %2 lidos").arg(Pedidos).arg(entregue - Inicio), entregue);
+      String(u"leitura interrompida: %1 bytes pedidos, %2 lidos").Arg(Pedidos).Arg(entregue - Inicio), entregue);
 }
 
 std::size_t TLeitorStream::TirarDoBuffer(char* Destino, std::int64_t Count) {
@@ -115,13 +115,14 @@ void TLeitorStream::Pular(std::int64_t Count) {
 }
 
 void TLeitorStream::TamanhoInvalido(std::int32_t Tamanho, std::int64_t Posicao) {
-  if (Tamanho < 0) throw EFichaDanificada(QStringLiteral("tamanho de texto negativo (%1)").arg(Tamanho), Posicao);
-  throw EFichaDanificada(QStringLiteral("texto de %1 bytes além do fim dos dados").arg(Tamanho), Posicao);
+  if (Tamanho < 0) throw EFichaDanificada(String(u"tamanho de texto negativo (%1)").Arg(Tamanho), Posicao);
+  throw EFichaDanificada(String(u"texto de %1 bytes além do fim dos dados").Arg(Tamanho), Posicao);
 }
 
-QByteArray TLeitorStream::LerString() {
-  QByteArray texto(LerTamanhoString(), Qt::Uninitialized);
-  LerBytes(texto.data(), texto.size());
+AnsiString TLeitorStream::LerString() {
+  AnsiString texto;
+  texto.SetLength(LerTamanhoString());
+  LerBytes(texto.Data(), texto.Length());
   return texto;
 }
 
@@ -174,7 +175,7 @@ void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
   }
 }
 
-void TEscritorStream::EscreverString(const char* Texto, qsizetype Tamanho) {
+void TEscritorStream::EscreverString(const char* Texto, std::int64_t Tamanho) {
   EscreverInteiro(static_cast<std::int32_t>(Tamanho));
   EscreverBytes(Texto, Tamanho);
 }
@@ -184,10 +185,10 @@ void TEscritorStream::EscreverString(const char* Texto, qsizetype Tamanho) {
 void VerificarContagem(const TLeitorStream& Leitor, std::int64_t Posicao, std::int32_t Contagem, std::int64_t Minimo,
                        const char* Oque) {
   if (Contagem < 0)
-    throw EFichaDanificada(QStringLiteral("número de %1 negativo (%2)").arg(QLatin1String(Oque)).arg(Contagem), Posicao);
+    throw EFichaDanificada(String(u"número de %1 negativo (%2)").Arg(String::FromLatin1(Oque)).Arg(Contagem), Posicao);
   const std::int64_t restantes = Leitor.Restantes();
   if (Minimo > 0 && Contagem > restantes / Minimo)
     throw EFichaDanificada(
-        QStringLiteral("%1 %2 não cabem nos %3 bytes restantes").arg(Contagem).arg(QLatin1String(Oque)).arg(restantes),
+        String(u"%1 %2 não cabem nos %3 bytes restantes").Arg(Contagem).Arg(String::FromLatin1(Oque)).Arg(restantes),
         Posicao);
 }

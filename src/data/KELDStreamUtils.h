@@ -14,32 +14,32 @@
 #include "keld/KELDModulo.h"
 #include "platform/core/AnsiStrings.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/UnicodeString.h"
 
-#include <QByteArray>
-#include <QString>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 // A saved sheet that cannot be read: a length or count that the remaining bytes cannot hold,
 // or data that ends early. The message is Portuguese and names the offset.
 class EFichaDanificada : public Exception {
 public:
-  EFichaDanificada(const QString& Detalhe, std::int64_t Posicao, const QString& Bloco = QString(),
-                   const QString& Campo = QString());
-  const QString& Detalhe() const { return FDetalhe; }
+  EFichaDanificada(const String& Detalhe, std::int64_t Posicao, const String& Bloco = String(),
+                   const String& Campo = String());
+  const String& Detalhe() const { return FDetalhe; }
   std::int64_t Posicao() const { return FPosicao; }
-  const QString& Bloco() const { return FBloco; }
-  const QString& Campo() const { return FCampo; }
+  const String& Bloco() const { return FBloco; }
+  const String& Campo() const { return FCampo; }
   // The same damage, told where it was found.
-  EFichaDanificada NoBloco(const QString& Bloco) const { return EFichaDanificada(FDetalhe, FPosicao, Bloco, FCampo); }
-  EFichaDanificada NoCampo(const QString& Campo) const { return EFichaDanificada(FDetalhe, FPosicao, FBloco, Campo); }
+  EFichaDanificada NoBloco(const String& Bloco) const { return EFichaDanificada(FDetalhe, FPosicao, Bloco, FCampo); }
+  EFichaDanificada NoCampo(const String& Campo) const { return EFichaDanificada(FDetalhe, FPosicao, FBloco, Campo); }
 
 private:
-  QString FDetalhe;
+  String FDetalhe;
   std::int64_t FPosicao;
-  QString FBloco;
-  QString FCampo;
+  String FBloco;
+  String FCampo;
 };
 
 // Reads a host stream from its position to the end it had when the reader was made. The host
@@ -88,7 +88,7 @@ public:
     if (tamanho < 0 || tamanho > Restantes()) TamanhoInvalido(tamanho, posicao);
     return tamanho;
   }
-  QByteArray LerString();
+  AnsiString LerString();
   // The first Maximo bytes of a string, read into the narrow string a value keeps; the rest is
   // read over.
   AnsiString LerAnsiString(std::int32_t Maximo = std::numeric_limits<std::int32_t>::max());
@@ -140,8 +140,8 @@ public:
   void EscreverInteiro(std::int32_t Valor) { Escrever(Valor); }
   void EscreverWord(std::uint16_t Valor) { Escrever(Valor); }
   void EscreverByte(std::uint8_t Valor) { Escrever(Valor); }
-  void EscreverString(const QByteArray& S) { EscreverString(S.constData(), S.size()); }
-  void EscreverString(const char* Texto, qsizetype Tamanho);
+  void EscreverString(std::string_view S) { EscreverString(S.data(), static_cast<std::int64_t>(S.size())); }
+  void EscreverString(const char* Texto, std::int64_t Tamanho);
   // Hands what the buffer holds to the host; what the host raises reaches the caller, and the
   // bytes are not handed again.
   void Descarregar();

@@ -97,7 +97,7 @@ class TCarregadorDeFicha : public TVisitanteFicha {
 public:
   TCarregadorDeFicha(TKELDFicha& Ficha, TRecusasDeCarga& Recusas) : FFicha(Ficha), FRecusas(Recusas) {}
 
-  void IniciarBloco(const QByteArray& Nome) override {
+  void IniciarBloco(const AnsiString& Nome) override {
     FAlvo = dynamic_cast<TKELDDataSet*>(FFicha.FindComponent(DeAnsi(Nome)));
     if (FAlvo) FLiberado = std::make_unique<TDataSetLiberadoGuard>(*FAlvo);
   }

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QStringList>
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 class TKELDFicha;
@@ -111,7 +112,7 @@ private:
 
 // One saved field descriptor, matched against the dataset being loaded.
 struct TKFieldDef {
-  QByteArray Nome;
+  std::string_view Nome;  // the saved block's, valid while it is read
   std::uint16_t Tipo = 0;
   TField* Field = nullptr;  // the dataset's field of that name, or none
 };

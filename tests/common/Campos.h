@@ -4,12 +4,10 @@
 
 #include "platform/db/Fields.h"
 
-#include <QString>
-
 template <class T>
 T* NovoCampo(TDataSet* DataSet, const char* Nome) {
   auto* campo = new T(DataSet);
-  campo->SetFieldName(QString::fromUtf8(Nome));
+  campo->SetFieldName(String::FromUtf8(Nome));
   campo->SetDataSet(DataSet);
   return campo;
 }

@@ -7,7 +7,6 @@
 #include "platform/db/DataLinks.h"
 #include "platform/db/Fields.h"
 
-#include <QString>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,7 +73,7 @@ struct TFichaTeste {
 
   TFichaTeste() {
     DS = new TKELDDataSet(&Dono);
-    DS->SetName(QStringLiteral("Ficha"));
+    DS->SetName(String(u"Ficha"));
     Nome = NovoCampo<TStringField>(DS, "Nome");
     Nome->SetSize(10);
     Idade = NovoCampo<TIntegerField>(DS, "Idade");
@@ -86,9 +85,9 @@ struct TFichaTeste {
   // Appends and posts one record.
   void Adicionar(const char* nome, int idade, const char* notas = nullptr) {
     DS->Append();
-    Nome->SetAsString(QString::fromUtf8(nome));
+    Nome->SetAsString(String::FromUtf8(nome));
     Idade->SetAsInteger(idade);
-    if (notas) Notas->SetAsString(QString::fromUtf8(notas));
+    if (notas) Notas->SetAsString(String::FromUtf8(notas));
     DS->Post();
   }
 

@@ -22,10 +22,10 @@ TEST(TDataSet, WrongStatesAndNamesGiveTheFrameworkErrors) {
   f.Adicionar("A", 1);
   const std::string fechado = "Ficha: Cannot perform this operation on a closed dataset";
   const std::string semEdicao = "Ficha: Dataset not in edit or insert mode";
-  EXPECT_EQ(Mensagem([&] { f.Nome->SetAsString(QStringLiteral("x")); }), semEdicao);
+  EXPECT_EQ(Mensagem([&] { f.Nome->SetAsString(String(u"x")); }), semEdicao);
   EXPECT_EQ(Mensagem([&] { f.DS->Post(); }), semEdicao);
-  EXPECT_EQ(Mensagem([&] { f.DS->FieldByName(QStringLiteral("Peso")); }), "Ficha: Field 'Peso' not found");
-  EXPECT_EQ(f.DS->FieldByName(QStringLiteral("NOME")), f.Nome);
+  EXPECT_EQ(Mensagem([&] { f.DS->FieldByName(String(u"Peso")); }), "Ficha: Field 'Peso' not found");
+  EXPECT_EQ(f.DS->FieldByName(String(u"NOME")), f.Nome);
   f.DS->Close();
   for (const auto& op : std::vector<std::function<void()>>{[&] { f.DS->Edit(); }, [&] { f.DS->Append(); },
                                                              [&] { f.DS->Next(); }, [&] { f.DS->First(); },
@@ -41,21 +41,21 @@ TEST(TDataSet, AValueThatDoesNotConvertLeavesTheFieldAsItWas) {
   TFichaTeste f;
   f.Adicionar("A", 30);
   f.DS->Edit();
-  EXPECT_EQ(Mensagem([&] { f.Idade->SetAsString(QStringLiteral("trinta")); }),
+  EXPECT_EQ(Mensagem([&] { f.Idade->SetAsString(String(u"trinta")); }),
             "'trinta' is not a valid integer value for field 'Idade'");
-  EXPECT_EQ(Mensagem([&] { f.Idade->SetAsVariant(Variant(QByteArray("trinta"))); }),
+  EXPECT_EQ(Mensagem([&] { f.Idade->SetAsVariant(Variant(AnsiString("trinta"))); }),
             "Could not convert variant of type (String) into type (Integer)");
   EXPECT_THROW(f.Idade->SetAsVariant(Variant(std::int64_t(1) << 40)), EConvertError);
   EXPECT_EQ(f.Idade->AsInteger(), 30);
-  f.Idade->SetAsString(QStringLiteral(" 31 "));
+  f.Idade->SetAsString(String(u" 31 "));
   EXPECT_EQ(f.Idade->AsInteger(), 31);
-  f.Idade->SetAsString(QString());
+  f.Idade->SetAsString(String());
   EXPECT_TRUE(f.Idade->IsNull());
-  EXPECT_EQ(Mensagem([&] { f.Ativo->SetAsString(QStringLiteral("talvez")); }),
+  EXPECT_EQ(Mensagem([&] { f.Ativo->SetAsString(String(u"talvez")); }),
             "'talvez' is not a valid boolean value for field 'Ativo'");
-  f.Ativo->SetAsString(QStringLiteral("t"));
+  f.Ativo->SetAsString(String(u"t"));
   EXPECT_TRUE(f.Ativo->AsBoolean());
-  EXPECT_EQ(f.Ativo->AsString(), QStringLiteral("True"));
+  EXPECT_EQ(f.Ativo->AsString(), String(u"True"));
 }
 
 TEST(TDataSet, ARequiredFieldWithoutValueKeepsTheInsertPending) {
@@ -64,7 +64,7 @@ TEST(TDataSet, ARequiredFieldWithoutValueKeepsTheInsertPending) {
   f.Idade->SetRequired(true);
   f.DS->Open();
   f.DS->Append();
-  f.Nome->SetAsString(QStringLiteral("A"));
+  f.Nome->SetAsString(String(u"A"));
   EXPECT_EQ(Mensagem([&] { f.DS->Post(); }), "Ficha: Field 'Idade' must have a value");
   EXPECT_EQ(f.DS->State(), dsInsert);
   EXPECT_EQ(f.DS->RecordCount(), 0);
@@ -79,15 +79,15 @@ TEST(TDataSet, StringFieldsReadBooleansAsDotsDo) {
   const std::pair<const char*, bool> casos[] = {{"T", true}, {"yes", true}, {"true", true}, {"F", false},
                                                 {"1", false}, {"S", false}, {"", false}};
   for (const auto& [texto, esperado] : casos) {
-    f.Nome->SetAsString(QString::fromUtf8(texto));
+    f.Nome->SetAsString(String::FromUtf8(texto));
     EXPECT_EQ(f.Nome->AsBoolean(), esperado) << texto;
   }
   f.Nome->Clear();
   EXPECT_FALSE(f.Nome->AsBoolean());
   f.Nome->SetAsBoolean(true);
-  EXPECT_EQ(f.Nome->AsString(), QStringLiteral("T"));
+  EXPECT_EQ(f.Nome->AsString(), String(u"T"));
   f.Nome->SetAsBoolean(false);
-  EXPECT_EQ(f.Nome->AsString(), QStringLiteral("F"));
+  EXPECT_EQ(f.Nome->AsString(), String(u"F"));
 }
 
 // Navigation over seven records with a ring of three buffers.
@@ -121,7 +121,7 @@ TEST(TDataSet, NavigationOverARingOfBuffers) {
   EXPECT_EQ(atual(), "A");
   f.DS->MoveBy(3);
   f.DS->Edit();
-  f.Nome->SetAsString(QStringLiteral("d"));
+  f.Nome->SetAsString(String(u"d"));
   f.DS->Post();
   EXPECT_EQ(atual(), "d");
   EXPECT_EQ(f.Nomes(), (std::vector<std::string>{"A", "B", "C", "d", "E", "F", "G"}));
@@ -130,7 +130,7 @@ TEST(TDataSet, NavigationOverARingOfBuffers) {
 class TControleFalso : public TComponent {
 public:
   TControleFalso() : TComponent(nullptr) {
-    SetName(QStringLiteral("Controle"));
+    SetName(String(u"Controle"));
     Link.SetControl(this);
     Link.OnDataChange = {this, &TControleFalso::DataChange};
     Link.OnUpdateData = {this, &TControleFalso::UpdateData};
@@ -146,8 +146,8 @@ public:
   TFieldDataLink Link;
   int Mudancas = 0;
   int Gravacoes = 0;
-  QString Mostrado;
-  QString Digitado;
+  String Mostrado;
+  String Digitado;
 };
 
 TEST(TFieldDataLink, FollowsTheFieldAndWritesMarkedChanges) {
@@ -156,14 +156,14 @@ TEST(TFieldDataLink, FollowsTheFieldAndWritesMarkedChanges) {
   TDataSource fonte(nullptr);
   TControleFalso controle;
   controle.Link.SetDataSource(&fonte);
-  controle.Link.SetFieldName(QStringLiteral("nome"));
+  controle.Link.SetFieldName(String(u"nome"));
   EXPECT_EQ(controle.Link.Field(), nullptr);
   fonte.SetDataSet(f.DS);
   EXPECT_EQ(controle.Link.Field(), f.Nome);
-  EXPECT_EQ(controle.Mostrado, QStringLiteral("A"));
+  EXPECT_EQ(controle.Mostrado, String(u"A"));
 
   ASSERT_TRUE(controle.Link.Edit());
-  controle.Digitado = QStringLiteral("Bia");
+  controle.Digitado = String(u"Bia");
   controle.Link.UpdateRecord();
   EXPECT_EQ(controle.Gravacoes, 0);  // nothing marked
   controle.Link.Modified();
@@ -171,18 +171,18 @@ TEST(TFieldDataLink, FollowsTheFieldAndWritesMarkedChanges) {
   EXPECT_EQ(controle.Gravacoes, 1);
   EXPECT_FALSE(controle.Link.IsModified());
   f.DS->Post();
-  EXPECT_EQ(f.Nome->AsString(), QStringLiteral("Bia"));
+  EXPECT_EQ(f.Nome->AsString(), String(u"Bia"));
 
   controle.Link.Edit();
   controle.Link.Modified();
-  controle.Digitado = QStringLiteral("Caio");
+  controle.Digitado = String(u"Caio");
   f.DS->CheckBrowseMode();  // posts through the controls' pending change
-  EXPECT_EQ(f.Nome->AsString(), QStringLiteral("Caio"));
+  EXPECT_EQ(f.Nome->AsString(), String(u"Caio"));
   EXPECT_EQ(f.DS->State(), dsBrowse);
 
   f.DS->Close();
   EXPECT_EQ(controle.Link.Field(), nullptr);
-  EXPECT_EQ(controle.Mostrado, QStringLiteral("<sem campo>"));
+  EXPECT_EQ(controle.Mostrado, String(u"<sem campo>"));
 }
 
 TEST(TFieldDataLink, RefusesToEditWhenTheFieldMayNotChange) {
@@ -194,7 +194,7 @@ TEST(TFieldDataLink, RefusesToEditWhenTheFieldMayNotChange) {
   EXPECT_FALSE(semCampo.Link.Edit());
   TControleFalso leitura;
   leitura.Link.SetDataSource(&fonte);
-  leitura.Link.SetFieldName(QStringLiteral("Nome"));
+  leitura.Link.SetFieldName(String(u"Nome"));
   leitura.Link.SetReadOnly(true);
   EXPECT_FALSE(leitura.Link.Edit());
   fonte.SetAutoEdit(false);
@@ -213,10 +213,10 @@ TEST(TFieldDataLink, AnUnknownFieldNameFailsButOtherControlsStillBind) {
   fonte.SetDataSet(f.DS);
   TControleFalso errado;
   errado.Link.SetDataSource(&fonte);
-  errado.Link.SetFieldName(QStringLiteral("Peso"));
+  errado.Link.SetFieldName(String(u"Peso"));
   TControleFalso certo;
   certo.Link.SetDataSource(&fonte);
-  certo.Link.SetFieldName(QStringLiteral("Idade"));
+  certo.Link.SetFieldName(String(u"Idade"));
   EXPECT_EQ(Mensagem([&] { f.DS->Open(); }), "Controle: Field 'Peso' not found");
   EXPECT_EQ(errado.Link.Field(), nullptr);
   EXPECT_EQ(certo.Link.Field(), f.Idade);
@@ -230,12 +230,12 @@ TEST(TFieldDataLink, DisabledControlsHearNothingAndRebindAfterwards) {
   fonte.SetDataSet(f.DS);
   TControleFalso controle;
   controle.Link.SetDataSource(&fonte);
-  controle.Link.SetFieldName(QStringLiteral("Nome"));
+  controle.Link.SetFieldName(String(u"Nome"));
   const int antes = controle.Mudancas;
   {
     TDisableControlsGuard guarda(*f.DS);
     f.DS->Append();
-    f.Nome->SetAsString(QStringLiteral("B"));
+    f.Nome->SetAsString(String(u"B"));
     f.DS->Post();
     f.DS->First();
     EXPECT_EQ(controle.Mudancas, antes);
@@ -244,7 +244,7 @@ TEST(TFieldDataLink, DisabledControlsHearNothingAndRebindAfterwards) {
     f.Adicionar("C", 3);
   }
   EXPECT_EQ(controle.Link.Field(), f.Nome);
-  EXPECT_EQ(controle.Mostrado, QStringLiteral("C"));
+  EXPECT_EQ(controle.Mostrado, String(u"C"));
 }
 
 }  // namespace

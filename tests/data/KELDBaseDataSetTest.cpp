@@ -6,8 +6,8 @@
 
 namespace {
 
-std::string Texto(const QString& s) {
-  return s.toStdString();
+std::string Texto(const String& s) {
+  return s.ToUtf8();
 }
 
 TEST(TKCustomDataSet, OpenedEmptyDatasetHasNoCurrentRecord) {
@@ -27,7 +27,7 @@ TEST(TKCustomDataSet, InsertInTheMiddleGoesToTheEndAndStaysThere) {
   f.Adicionar("C", 3);
   f.DS->First();
   f.DS->Insert();
-  f.Nome->SetAsString(QStringLiteral("D"));
+  f.Nome->SetAsString(String(u"D"));
   f.DS->Post();
   ASSERT_EQ(f.DS->RecordCount(), 4);
   EXPECT_EQ(f.DS->Registro(3).RecNo, 3);
@@ -69,7 +69,7 @@ TEST(TKCustomDataSet, DeletingWhileEditingRemovesTheRecordUnderEdit) {
   f.Adicionar("A", 1);
   f.Adicionar("B", 2);
   f.DS->Edit();
-  f.Nome->SetAsString(QStringLiteral("X"));
+  f.Nome->SetAsString(String(u"X"));
   f.DS->Delete();
   EXPECT_EQ(f.DS->RecordCount(), 1);
   EXPECT_EQ(f.Nomes(), std::vector<std::string>{"A"});
@@ -80,8 +80,8 @@ TEST(TKCustomDataSet, CancelLeavesStoredValuesAndBlobsAndPostCopiesThem) {
   f.Adicionar("A", 1, "original");
   TKMemoryStream* armazenado = f.DS->Registro(0).Blobs[0].get();
   f.DS->Edit();
-  f.Nome->SetAsString(QStringLiteral("Z"));
-  f.Notas->SetAsString(QStringLiteral("trocado"));
+  f.Nome->SetAsString(String(u"Z"));
+  f.Notas->SetAsString(String(u"trocado"));
   EXPECT_EQ(Texto(f.Notas->AsString()), "trocado");
   f.DS->Cancel();
   EXPECT_EQ(Texto(f.Nome->AsString()), "A");
@@ -89,19 +89,19 @@ TEST(TKCustomDataSet, CancelLeavesStoredValuesAndBlobsAndPostCopiesThem) {
   EXPECT_EQ(f.DS->Registro(0).Blobs[0].get(), armazenado);
 
   f.DS->Edit();
-  f.Notas->SetAsString(QStringLiteral("novo"));
+  f.Notas->SetAsString(String(u"novo"));
   f.DS->Post();
   EXPECT_EQ(Texto(f.Notas->AsString()), "novo");
-  EXPECT_EQ(f.DS->Registro(0).Blobs[0]->ObterString(), QByteArray("novo"));
+  EXPECT_EQ(f.DS->Registro(0).Blobs[0]->ObterString(), AnsiString("novo"));
 }
 
 TEST(TKCustomDataSet, OldValuesDuringAnEditAreThoseOfTheStoredRecord) {
   TFichaTeste f;
   f.Adicionar("A", 7);
   f.DS->Edit();
-  f.Nome->SetAsString(QStringLiteral("B"));
+  f.Nome->SetAsString(String(u"B"));
   f.Idade->SetAsInteger(8);
-  EXPECT_EQ(f.Nome->OldValue(), Variant(QByteArray("A")));
+  EXPECT_EQ(f.Nome->OldValue(), Variant(AnsiString("A")));
   EXPECT_EQ(f.Idade->OldValue(), Variant(7));
   EXPECT_EQ(f.Idade->AsInteger(), 8);
   EXPECT_EQ(f.DS->State(), dsEdit);
@@ -116,7 +116,7 @@ TEST(TKCustomDataSet, ClearingAFieldStoresNull) {
   f.DS->Post();
   EXPECT_TRUE(f.DS->Registro(0).Campos[1].IsNull());
   EXPECT_EQ(f.Idade->AsInteger(), 0);
-  EXPECT_EQ(f.Idade->AsString(), QString());
+  EXPECT_EQ(f.Idade->AsString(), String());
 }
 
 TEST(TKCustomDataSet, BooleanIsStoredWithAllBitsAndAnyNonzeroReadsTrue) {
@@ -208,14 +208,14 @@ TEST(TKCustomDataSet, CalculatedFieldsTakeNoSlotAndAreComputed) {
   TDonoFalso dono;
   auto* ds = new TKELDDataSet(&dono);
   auto* a = new TIntegerField(ds);
-  a->SetFieldName(QStringLiteral("A"));
+  a->SetFieldName(String(u"A"));
   a->SetDataSet(ds);
   auto* dobro = new TIntegerField(ds);
-  dobro->SetFieldName(QStringLiteral("Dobro"));
+  dobro->SetFieldName(String(u"Dobro"));
   dobro->SetFieldKind(fkCalculated);
   dobro->SetDataSet(ds);
   auto* b = new TStringField(ds);
-  b->SetFieldName(QStringLiteral("B"));
+  b->SetFieldName(String(u"B"));
   b->SetDataSet(ds);
   TCalculo calculo{a, dobro};
   ds->OnCalcFields = {&calculo, &TCalculo::Calcular};
@@ -225,7 +225,7 @@ TEST(TKCustomDataSet, CalculatedFieldsTakeNoSlotAndAreComputed) {
   EXPECT_EQ(b->FieldNo(), 2);
   ds->Append();
   a->SetAsInteger(21);
-  b->SetAsString(QStringLiteral("x"));
+  b->SetAsString(String(u"x"));
   EXPECT_EQ(dobro->AsInteger(), 42);  // recalculated on the change
   ds->Post();
   EXPECT_EQ(ds->Registro(0).Campos.size(), 2u);
@@ -237,11 +237,11 @@ TEST(TKCustomDataSet, CalculatedFieldsTakeNoSlotAndAreComputed) {
 TEST(TKCustomDataSet, StringsAreCutToTheFieldSize) {
   TFichaTeste f;
   f.DS->Append();
-  f.Nome->SetAsString(QStringLiteral("Maximiliano Augusto"));
+  f.Nome->SetAsString(String(u"Maximiliano Augusto"));
   EXPECT_EQ(Texto(f.Nome->AsString()), "Maximilian");
-  f.Nome->SetAsVariant(Variant(QStringLiteral("Ação e reação")));
-  EXPECT_EQ(f.Nome->AsString(), QStringLiteral("Ação e rea"));
-  EXPECT_EQ(f.Nome->AsVariant(), Variant(QByteArray("A\xE7\xE3o e rea")));
+  f.Nome->SetAsVariant(Variant(String(u"Ação e reação")));
+  EXPECT_EQ(f.Nome->AsString(), String(u"Ação e rea"));
+  EXPECT_EQ(f.Nome->AsVariant(), Variant(AnsiString("A\xE7\xE3o e rea")));
 }
 
 TEST(TKCustomDataSet, VariantHelpersFollowTheValueTable) {
@@ -255,21 +255,21 @@ TEST(TKCustomDataSet, VariantHelpersFollowTheValueTable) {
   for (const auto& c : casos) EXPECT_EQ(TipoVariantDoCampo(c.Tipo), c.Codigo) << FieldTypeName(c.Tipo);
 
   EXPECT_TRUE(ConverterVariant(Variant::Null(), varInteger).IsNull());
-  EXPECT_EQ(ConverterVariant(Variant(QByteArray("42")), varInteger), Variant(42));
-  EXPECT_THROW(ConverterVariant(Variant(QByteArray("x")), varInteger), EConvertError);
+  EXPECT_EQ(ConverterVariant(Variant(AnsiString("42")), varInteger), Variant(42));
+  EXPECT_THROW(ConverterVariant(Variant(AnsiString("x")), varInteger), EConvertError);
 
   TDonoFalso dono;
   TStringField texto(&dono);
   texto.SetSize(4);
   char buffer[5];
   std::memset(buffer, 'z', sizeof buffer);
-  EXPECT_TRUE(VariantParaBuffer(Variant(QByteArray("ab")), buffer, 5, &texto));
+  EXPECT_TRUE(VariantParaBuffer(Variant(AnsiString("ab")), buffer, 5, &texto));
   EXPECT_EQ(std::memcmp(buffer, "ab\0\0\0", 5), 0);
   EXPECT_FALSE(VariantParaBuffer(Variant::Null(), buffer, 5, &texto));
   EXPECT_FALSE(VariantParaBuffer(Variant(), nullptr, 5, &texto));
   EXPECT_TRUE(VariantParaBuffer(Variant(3), nullptr, 5, &texto));
   EXPECT_FALSE(VariantParaBuffer(Variant(std::uint8_t(3)), buffer, 5, &texto));
-  EXPECT_EQ(BufferParaVariant(buffer, &texto), Variant(QByteArray("ab")));
+  EXPECT_EQ(BufferParaVariant(buffer, &texto), Variant(AnsiString("ab")));
   EXPECT_TRUE(BufferParaVariant(nullptr, &texto).IsNull());
 }
 
@@ -277,7 +277,7 @@ TEST(TKCustomDataSet, MemoryStreamStringKeepsThePosition) {
   TKMemoryStream s;
   s.Write("conteudo", 8);
   s.SetPosition(3);
-  EXPECT_EQ(s.ObterString(), QByteArray("conteudo"));
+  EXPECT_EQ(s.ObterString(), AnsiString("conteudo"));
   EXPECT_EQ(s.Position(), 3);
 }
 

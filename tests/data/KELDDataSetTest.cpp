@@ -12,11 +12,11 @@ TEST(TKELDDataSet, TypingIntoAnEmptyDatasetInsertsOneRecordAndNotifiesOnce) {
   fonte.SetDataSet(f.DS);
   TFieldDataLink link;
   link.SetDataSource(&fonte);
-  link.SetFieldName(QStringLiteral("Nome"));
+  link.SetFieldName(String(u"Nome"));
   EXPECT_EQ(f.DS->RecordCount(), 0);
   ASSERT_TRUE(link.Edit());
   EXPECT_EQ(f.DS->State(), dsInsert);
-  f.Nome->SetAsString(QStringLiteral("Ana"));
+  f.Nome->SetAsString(String(u"Ana"));
   f.DS->Post();
   EXPECT_EQ(f.DS->RecordCount(), 1);
   EXPECT_EQ(f.Dono.Notificacoes, 1);
@@ -67,13 +67,13 @@ TEST(TKELDDataSet, SettingReadOnlyCancelsAPendingEditAndNotifiesOnce) {
     TFichaTeste f;
     f.Adicionar("A", 1);
     f.DS->Edit();
-    f.Nome->SetAsString(QStringLiteral("digitado"));
+    f.Nome->SetAsString(String(u"digitado"));
     f.Dono.Notificacoes = 0;
     TGravadorEventos eventos;
     eventos.Ligar(*f.DS);
     f.DS->SetSomenteLeitura(valor);
     EXPECT_EQ(f.DS->State(), dsBrowse);
-    EXPECT_EQ(f.Nome->AsString(), QStringLiteral("A"));
+    EXPECT_EQ(f.Nome->AsString(), String(u"A"));
     EXPECT_EQ(f.Dono.Notificacoes, 1);
     EXPECT_EQ(eventos.Eventos, (std::vector<std::string>{"BeforeCancel", "AfterCancel"}));
     EXPECT_EQ(f.DS->SomenteLeitura(), valor);
@@ -98,7 +98,7 @@ TEST(TKELDDataSet, LimparDataSetEmptiesAnOpenDatasetAndOpensAClosedOne) {
   EXPECT_EQ(f.Nome->FieldNo(), 1);  // rebound
   // The records of the next opening take the emptied slots: nothing of the old records shows.
   f.DS->Append();
-  f.Nome->SetAsString(QStringLiteral("C"));
+  f.Nome->SetAsString(String(u"C"));
   f.DS->Post();
   EXPECT_TRUE(f.Idade->IsNull());
   EXPECT_TRUE(f.Notas->IsNull());
@@ -154,7 +154,7 @@ TEST(TKELDDataSet, EventsOfAnEditCycleComeInOrderAndPostDoesNotNotify) {
 TEST(TKELDDataSet, FieldNumbersFollowTheDataFieldsOfTheList) {
   TFichaTeste f;
   EXPECT_EQ(f.DS->FieldDefs().Count(), 4);
-  EXPECT_EQ(f.DS->FieldDefs().Items(3).Name, QStringLiteral("Notas"));
+  EXPECT_EQ(f.DS->FieldDefs().Items(3).Name, String(u"Notas"));
   EXPECT_EQ(f.DS->FieldDefs().Items(0).Precision, 18);
   EXPECT_EQ(f.Idade->FieldNo(), 2);
   EXPECT_EQ(f.Notas->Offset(), 0);  // first blob

@@ -183,8 +183,8 @@ TEST(TficTeste, ASheetThatAsksForMoreThanALoadMayBuildIsRefusedAtOnce) {
     FAIL() << "loaded";
   } catch (const EFichaDanificada& e) {
     EXPECT_EQ(e.Posicao(), 26);
-    EXPECT_EQ(e.Bloco(), QStringLiteral("Página2"));
-    EXPECT_TRUE(e.Detalhe().endsWith(QStringLiteral("passam do limite de 256 MiB de uma carga"))) << e.Detalhe().toStdString();
+    EXPECT_EQ(e.Bloco(), u"Página2");
+    EXPECT_TRUE(e.Detalhe().EndsWith(u"passam do limite de 256 MiB de uma carga")) << e.Detalhe();
   }
   EXPECT_EQ(ficha.F->Pagina2()->RecordCount(), 0);
 }

@@ -330,8 +330,8 @@ TEST(Persistencia, LongTextsAreReadOverOrCutAndAStopInsideThemIsDamageThere) {
       ADD_FAILURE() << campo << ": no error";
     } catch (const EFichaDanificada& e) {
       EXPECT_EQ(e.Posicao(), parada) << campo;
-      EXPECT_EQ(e.Campo(), QString::fromLatin1(campo));
-      EXPECT_TRUE(e.Detalhe().startsWith(QStringLiteral("leitura interrompida: "))) << e.Detalhe().toStdString();
+      EXPECT_EQ(e.Campo(), String::FromLatin1(campo));
+      EXPECT_TRUE(e.Detalhe().StartsWith(u"leitura interrompida: ")) << e.Detalhe();
     }
     EXPECT_EQ(f->Caixa->RecordCount(), 0) << campo;
   }

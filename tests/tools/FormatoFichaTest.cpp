@@ -49,8 +49,8 @@ TEST(FormatoFicha, ReportsTheFirstProblemWithBlockFieldAndOffset) {
     LerFicha(Hex("0C000000 43616978616465546578746F 01000000 04000000 4E6F6D65 0001 01000000 01 FF000000"));
     FAIL();
   } catch (const EFichaDanificada& e) {
-    EXPECT_EQ(e.Bloco(), QStringLiteral("CaixadeTexto"));
-    EXPECT_EQ(e.Campo(), QStringLiteral("Nome"));
+    EXPECT_EQ(e.Bloco(), u"CaixadeTexto");
+    EXPECT_EQ(e.Campo(), u"Nome");
     EXPECT_EQ(e.Posicao(), 35);
   }
   EXPECT_THROW(DeJson(QJsonObject()), std::runtime_error);

@@ -18,20 +18,25 @@
 
 namespace {
 
+std::string_view Bytes(const QByteArray& a) {
+  return {a.constData(), static_cast<std::size_t>(a.size())};
+}
+
 // Keeps every block as saved: names, tags, presence bytes and payloads.
 class TLeitorDeBlocos : public TVisitanteFicha {
 public:
   std::vector<TBlocoSalvo> Blocos;
   int BlocosReconhecidos = 0;
 
-  void IniciarBloco(const QByteArray& Nome) override {
+  void IniciarBloco(const AnsiString& Nome) override {
     Blocos.emplace_back();
     Blocos.back().Nome = Nome;
     FBlocoAberto = true;
   }
   std::int64_t Descritores(const std::vector<TDescritorCampo>& Campos) override {
     for (const TDescritorCampo& campo : Campos)
-      Blocos.back().Campos.emplace_back(QByteArray(campo.Nome.constData(), campo.Nome.size()), campo.Tipo);
+      Blocos.back().Campos.emplace_back(QByteArray(campo.Nome.data(), static_cast<qsizetype>(campo.Nome.size())),
+                                        campo.Tipo);
     ++BlocosReconhecidos;
     return MemoriaDeUmRegistro(Campos);
   }
@@ -389,13 +394,13 @@ QByteArray EscreverFicha(const std::vector<TBlocoSalvo>& Blocos) {
     TEscritorFicha escritor(stream.get());
     for (const TBlocoSalvo& bloco : Blocos) {
       std::vector<TDescritorCampo> descritores;
-      for (const auto& [nome, tag] : bloco.Campos) descritores.push_back({nome, tag});
-      escritor.EscreverString(bloco.Nome);
+      for (const auto& [nome, tag] : bloco.Campos) descritores.push_back({Bytes(nome), tag});
+      escritor.EscreverString(Bytes(bloco.Nome));
       escritor.EscreverDescritores(descritores);
       escritor.EscreverInteiro(static_cast<std::int32_t>(bloco.Registros.size()));
       for (const auto& registro : bloco.Registros)
         for (std::size_t i = 0; i < registro.size(); ++i)
-          escritor.EscreverValorBruto(bloco.Campos[i].second, registro[i].Presenca, registro[i].Payload);
+          escritor.EscreverValorBruto(bloco.Campos[i].second, registro[i].Presenca, Bytes(registro[i].Payload));
       escritor.EscreverInteiro(bloco.NumeroRegistro);
     }
     escritor.Descarregar();

@@ -1,21 +1,18 @@
-#include "common/ImagensTeste.h"
-#include "common/PixelArt.h"
+// The drawing model's pixel rules on bitmaps, the same on every build: shapes, fills, copies and
+// the stretches, text laid out in lines, pens, brushes, bitmaps and the picture container.
+#include "common/ArtePixels.h"
+#include "platform/gui/GraphUtil.h"
 #include "platform/gui/Graphics.h"
-#include "platform/qt/gui/GraphicsQt.h"
 
-#include <QApplication>
-#include <QPainter>
-#include <QPalette>
-#include <QTemporaryDir>
 #include <cmath>
-#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
-constexpr QRgb Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn on
-const std::map<QRgb, char> Legenda = {{Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'},
-                                      {0xFFFFFF, 'W'}};
+constexpr std::uint32_t Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn on
+const std::map<std::uint32_t, char> Legenda = {
+    {Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'}, {0xFFFFFF, 'W'}};
 
 // A bitmap covered in the background colour, with a red pen and a blue brush.
 std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
@@ -33,15 +30,26 @@ void Estilos(TCanvas* Canvas, bool Caneta, bool Pincel) {
   Canvas->Brush()->SetStyle(Pincel ? TBrushStyle::bsSolid : TBrushStyle::bsClear);
 }
 
-// Source pictures whose every pixel differs from its neighbours.
+// Source pictures whose every pixel differs from its neighbours: opaque colours drawn from a
+// generator seeded with Semente, row by row.
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura, unsigned Semente) {
+  std::mt19937 gerador(Semente);
+  std::unique_ptr<IPixelStorage> pixels = CreatePixelStorage(Largura, Altura, TPixelFormat::pfOpaque);
+  const TPixelView vista = pixels->View();
+  for (int y = 0; y < Altura; ++y)
+    for (int x = 0; x < Largura; ++x) vista.Row(y)[x] = 0xFF000000u | (gerador() & 0xFFFFFF);
   auto bitmap = std::make_unique<TBitmap>();
-  AssignQImage(*bitmap, ImagemAleatoria(Largura, Altura, Semente));
+  bitmap->AdoptPixels(std::move(pixels));
   return bitmap;
 }
 
-int Canal(QRgb Cor, int Indice) {
+int Canal(std::uint32_t Cor, int Indice) {
   return int(Cor >> (8 * Indice) & 0xFF);
+}
+
+// The grey level of a colour, as the eye weighs red, green and blue.
+int Cinza(std::uint32_t Cor) {
+  return (Canal(Cor, 2) * 11 + Canal(Cor, 1) * 16 + Canal(Cor, 0) * 5) / 32;
 }
 
 struct CasoRetangulo {
@@ -84,10 +92,10 @@ TEST(TCanvas, FillRectExcludesTheRightAndBottomEdges) {
   const std::vector<std::string> vazio = {"......", "......", "......", "......"};
   const Caso casos[] = {
       {Rect(1, 1, 4, 3), true, {"......", ".BBB..", ".BBB..", "......"}},
-      {Rect(3, 0, 3, 4), true, vazio},   // right edge on the left edge
-      {Rect(0, 2, 6, 2), true, vazio},   // bottom edge on the top edge
-      {Rect(4, 3, 1, 1), true, vazio},   // inverted
-      {Rect(1, 1, 4, 3), false, vazio},  // clear brush
+      {Rect(3, 0, 3, 4), true, vazio},                                       // right edge on the left edge
+      {Rect(0, 2, 6, 2), true, vazio},                                       // bottom edge on the top edge
+      {Rect(4, 3, 1, 1), true, vazio},                                       // inverted
+      {Rect(1, 1, 4, 3), false, vazio},                                      // clear brush
       {Rect(-2, -2, 2, 1), true, {"BB....", "......", "......", "......"}},  // clipped to the bitmap
   };
   for (const auto& caso : casos) {
@@ -153,7 +161,7 @@ TEST(TCanvas, ShapesLargerThanTheSurfaceCostOnlyWhatShows) {
   cortada->Canvas()->Ellipse(-3, 0, 7, 6);
   auto inteira = Tela(11, 6);
   inteira->Canvas()->Ellipse(0, 0, 10, 6);
-  EXPECT_EQ(BitmapToQImage(*cortada), BitmapToQImage(*inteira).copy(3, 0, 8, 6));
+  EXPECT_EQ(Cores(cortada->Pixels()), Cores(PixelBlock(inteira->Pixels(), Rect(3, 0, 11, 6))));
 
   TBitmap xadrez(2, 2);
   xadrez.Canvas()->Brush()->SetColor(clRed);
@@ -164,61 +172,6 @@ TEST(TCanvas, ShapesLargerThanTheSurfaceCostOnlyWhatShows) {
 }
 
 // A window's canvas on a screen of a higher pixel ratio, as a paint event lends it.
-struct TTelaFina {
-  explicit TTelaFina(double Razao, int Largura, int Altura)
-      : Imagem(int(std::ceil(Largura * Razao)), int(std::ceil(Altura * Razao)), QImage::Format_RGB32) {
-    Imagem.fill(Fundo);
-    Imagem.setDevicePixelRatio(Razao);
-    Pintor = std::make_unique<QPainter>(&Imagem);
-    Peer = std::make_unique<TQtCanvasPeer>(*Pintor);
-    Canvas.SetPeer(Peer.get());
-    Canvas.Pen()->SetColor(clRed);
-    Canvas.Brush()->SetColor(clBlue);
-  }
-  // The device's pixels, once everything drawn has reached them.
-  const QImage& Pixels() {
-    Canvas.SetPeer(nullptr);
-    Peer.reset();
-    Pintor.reset();
-    return Imagem;
-  }
-
-  QImage Imagem;
-  std::unique_ptr<QPainter> Pintor;
-  std::unique_ptr<TQtCanvasPeer> Peer;
-  TCanvas Canvas;
-};
-
-// On a finer surface an ellipse is drawn at the device's own pixels with soft edges, over the same
-// footprint, symmetric; at a ratio of 1 the canvas of a window draws what a bitmap's does.
-TEST(TCanvas, OnAFinerSurfaceEllipsesAreSmoothAtTheDevicesPixels) {
-  for (const double razao : {1.5, 2.0}) {
-    SCOPED_TRACE(razao);
-    TTelaFina tela(razao, 24, 24);
-    tela.Canvas.Ellipse(2, 2, 22, 22);
-    const QImage& pixels = tela.Pixels();
-    const int n = pixels.width();
-    int suaves = 0;
-    for (int y = 0; y < n; ++y)
-      for (int x = 0; x < n; ++x) {
-        ASSERT_EQ(Rgb(pixels, x, y), Rgb(pixels, n - 1 - x, y)) << x << "," << y;
-        ASSERT_EQ(Rgb(pixels, x, y), Rgb(pixels, x, n - 1 - y)) << x << "," << y;
-        const QRgb p = Rgb(pixels, x, y);
-        suaves += p != Fundo && p != 0xFF0000 && p != 0x0000FF;
-      }
-    EXPECT_GT(suaves, 20) << "the rim is antialiased";
-    EXPECT_EQ(Rgb(pixels, n / 2, n / 2), 0x0000FFu);
-    const int a = int(2 * razao), b = int(22 * razao);
-    EXPECT_EQ(Pintado(QImageView(pixels), Fundo), Rect(a, a, b, b))
-        << "the footprint of the box, at the device's pixels";
-  }
-  TTelaFina simples(1.0, 24, 24);
-  simples.Canvas.Ellipse(2, 2, 22, 22);
-  auto bitmap = Tela(24, 24);
-  bitmap->Canvas()->Ellipse(2, 2, 22, 22);
-  EXPECT_EQ(simples.Pixels().convertToFormat(QImage::Format_RGB32), BitmapToQImage(*bitmap));
-}
-
 TEST(TCanvas, DrawCopiesAGraphicUnscaled) {
   TBitmap figura(2, 2);
   figura.Canvas()->Brush()->SetColor(clRed);
@@ -258,12 +211,13 @@ TEST(StretchBlt, HalftoneAveragesTheCoveredSourceArea) {
   ASSERT_TRUE(StretchBlt(destino.Canvas(), 0, 0, 344, 247, origem->Canvas(), 0, 0, 1000, 750, SRCCOPY));
   const TPixelView o = origem->Pixels();
   const TPixelView d = destino.Pixels();
+  // x87's wider intermediates may put the last pixel's far edge a hair past the source's.
   const double sx = 1000.0 / 344, sy = 750.0 / 247;
   for (int y = 0; y < 247; ++y)
     for (int x = 0; x < 344; ++x) {
       double soma[3] = {0, 0, 0};
-      for (int j = int(y * sy); j < std::ceil((y + 1) * sy); ++j)
-        for (int i = int(x * sx); i < std::ceil((x + 1) * sx); ++i) {
+      for (int j = int(y * sy); j < std::min(750.0, std::ceil((y + 1) * sy)); ++j)
+        for (int i = int(x * sx); i < std::min(1000.0, std::ceil((x + 1) * sx)); ++i) {
           const double peso = (std::min((x + 1) * sx, i + 1.0) - std::max(x * sx, double(i))) *
                               (std::min((y + 1) * sy, j + 1.0) - std::max(y * sy, double(j)));
           for (int c = 0; c < 3; ++c) soma[c] += peso * Canal(Rgb(o, i, j), c);
@@ -296,13 +250,13 @@ TEST(StretchBlt, HalftoneEnlargementInterpolatesSmoothly) {
 TEST(StretchBlt, RefusesWhatItCannotCopy) {
   auto origem = Aleatoria(4, 4, 1);
   auto destino = Tela(4, 4);
-  const QImage antes = BitmapToQImage(*destino).copy();
+  const std::vector<std::uint32_t> antes = Cores(destino->Pixels());
   TCanvas semSuperficie;
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, 4, 4, origem->Canvas(), 1, 1, 4, 4, SRCCOPY));  // outside
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, -4, 4, origem->Canvas(), 0, 0, 4, 4, SRCCOPY));
   EXPECT_FALSE(StretchBlt(destino->Canvas(), 0, 0, 4, 4, &semSuperficie, 0, 0, 4, 4, SRCCOPY));
   EXPECT_FALSE(BitBlt(destino->Canvas(), 0, 0, 4, 4, origem->Canvas(), 0, 0, 0x00EE0086 /* SRCPAINT */));
-  EXPECT_EQ(BitmapToQImage(*destino), antes);
+  EXPECT_EQ(Cores(destino->Pixels()), antes);
   EXPECT_EQ(SetStretchBltMode(destino->Canvas(), 2 /* WHITEONBLACK */), 0);
 }
 
@@ -321,15 +275,15 @@ TEST(BitBlt, CopiesABlockUnscaled) {
 
 TEST(BitBlt, OntoItsOwnBitmapReadsThePixelsAsTheyWere) {
   auto bitmap = Aleatoria(6, 1, 5);
-  const QImage antes = BitmapToQImage(*bitmap).copy();
+  const std::vector<std::uint32_t> antes = Cores(bitmap->Pixels());
   ASSERT_TRUE(BitBlt(bitmap->Canvas(), 1, 0, 5, 1, bitmap->Canvas(), 0, 0, SRCCOPY));
-  for (int x = 1; x < 6; ++x) EXPECT_EQ(Rgb(bitmap->Pixels(), x, 0), Rgb(antes, x - 1, 0)) << x;
+  for (int x = 1; x < 6; ++x) EXPECT_EQ(Rgb(bitmap->Pixels(), x, 0), antes[std::size_t(x - 1)]) << x;
 }
 
 TEST(DrawTextW, MeasuringBreaksAtBlanksAndOnlySetsTheHeight) {
   TBitmap bitmap(200, 100);
   TCanvas* canvas = bitmap.Canvas();
-  const QString texto = QStringLiteral("(Erro ao carregar imagem)");
+  const String texto = u"(Erro ao carregar imagem)";
   const int linha = canvas->TextHeight(texto);
   const int largura = canvas->TextWidth(texto);
 
@@ -337,14 +291,14 @@ TEST(DrawTextW, MeasuringBreaksAtBlanksAndOnlySetsTheHeight) {
   EXPECT_EQ(DrawTextW(canvas, texto, largo, DT_CALCRECT | DT_WORDBREAK | DT_CENTER), linha);
   EXPECT_EQ(largo, Rect(0, 0, largura + 10, linha));
 
-  TRect estreito(0, 0, canvas->TextWidth(QStringLiteral("carregar imagem)")), 0);
+  TRect estreito(0, 0, canvas->TextWidth(u"carregar imagem)"), 0);
   EXPECT_EQ(DrawTextW(canvas, texto, estreito, DT_CALCRECT | DT_WORDBREAK | DT_CENTER), 2 * linha);
   EXPECT_EQ(estreito.Bottom, 2 * linha);
 
   // A word wider than the rectangle keeps a line of its own and widens the rectangle.
   TRect minusculo(0, 0, 5, 0);
-  EXPECT_EQ(DrawTextW(canvas, QStringLiteral("Carregando"), minusculo, DT_CALCRECT | DT_WORDBREAK), linha);
-  EXPECT_EQ(minusculo.Width(), canvas->TextWidth(QStringLiteral("Carregando")));
+  EXPECT_EQ(DrawTextW(canvas, u"Carregando", minusculo, DT_CALCRECT | DT_WORDBREAK), linha);
+  EXPECT_EQ(minusculo.Width(), canvas->TextWidth(u"Carregando"));
   EXPECT_EQ(Arte(bitmap.Pixels(), {{0xFFFFFF, '.'}}).find('?'), std::string::npos) << "measuring drew";
 }
 
@@ -353,7 +307,7 @@ TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {
   TCanvas* canvas = bitmap->Canvas();
   canvas->Brush()->SetColor(clWhite);
   SetTextColor(canvas, clBlack);
-  const QString texto = QStringLiteral("Download Abortado");
+  const String texto = u"Download Abortado";
   const int linha = canvas->TextHeight(texto);
   const int larguraTexto = canvas->TextWidth(texto);
   TRect r(0, 10, 120, 60);
@@ -364,7 +318,7 @@ TEST(DrawTextW, DrawsCentredLinesOverTheBrushColour) {
   EXPECT_EQ(Pintado(bitmap->Pixels(), Fundo), Rect(x0, 10, x0 + larguraTexto, 10 + linha));
   int escuros = 0;
   for (int y = 10; y < 10 + linha; ++y)
-    for (int x = x0; x < x0 + larguraTexto; ++x) escuros += qGray(BitmapToQImage(*bitmap).pixel(x, y)) < 64;
+    for (int x = x0; x < x0 + larguraTexto; ++x) escuros += Cinza(Rgb(bitmap->Pixels(), x, y)) < 64;
   EXPECT_GT(escuros, 20) << "no text in the text colour";
 
   // With a clear brush only the glyphs are drawn.
@@ -392,26 +346,7 @@ TEST(TCanvas, WithoutASurfaceDrawingIsAnError) {
   EXPECT_THROW(canvas.FillRect(Rect(0, 0, 2, 2)), EInvalidGraphicOperation);
   TBitmap vazio;
   EXPECT_THROW(vazio.Canvas()->Rectangle(0, 0, 2, 2), EInvalidGraphicOperation);
-  EXPECT_GT(canvas.TextWidth(QStringLiteral("abc")), 0);  // measuring needs no surface
-}
-
-TEST(Colors, LayoutAndSystemColoursThroughThePalette) {
-  EXPECT_EQ(RGB(1, 2, 3), 0x030201u);
-  EXPECT_EQ(ColorToRGB(clGreen), 0x008000u);
-  EXPECT_EQ(ColorToQColor(clRed), QColor(255, 0, 0));
-  EXPECT_EQ(ColorToRGB(0x12345678), 0x345678u);  // a top byte other than $FF is not a system colour
-
-  const QPalette anterior = QApplication::palette();
-  QPalette paleta = anterior;
-  paleta.setColor(QPalette::Button, QColor(10, 20, 30));
-  paleta.setColor(QPalette::ToolTipBase, QColor(40, 50, 60));
-  paleta.setColor(QPalette::Base, QColor(70, 80, 90));
-  QApplication::setPalette(paleta);
-  EXPECT_EQ(ColorToQColor(clBtnFace), QColor(10, 20, 30));
-  EXPECT_EQ(ColorToRGB(clInfoBk), RGB(40, 50, 60));
-  EXPECT_EQ(ColorToRGB(clWindow), RGB(70, 80, 90));
-  EXPECT_EQ(ColorToRGB(clSystemColor | 200), clBlack);  // no such system colour
-  QApplication::setPalette(anterior);
+  EXPECT_GT(canvas.TextWidth(u"abc"), 0);  // measuring needs no surface
 }
 
 struct Contador {
@@ -467,29 +402,6 @@ TEST(TBitmap, NewPixelsAreWhiteAndResizingKeepsTheRest) {
   EXPECT_EQ(Arte(bitmap.Pixels(), Legenda), Arte({"RRRW", "RRRW", "WWWW"}));
 }
 
-TEST(TBitmap, CopiesAreIndependentAndTransparencyBecomesWhite) {
-  auto original = Aleatoria(3, 3, 2);
-  const QImage antes = BitmapToQImage(*original).copy();
-  auto copia = original->Clone();
-  auto* bitmap = dynamic_cast<TBitmap*>(copia.get());
-  ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(bitmap->PixelStorage(), original->PixelStorage()) << "a copy shares the pixels";
-  bitmap->Canvas()->Brush()->SetColor(clBlack);
-  bitmap->Canvas()->FillRect(Rect(0, 0, 3, 3));
-  EXPECT_NE(bitmap->PixelStorage(), original->PixelStorage()) << "until it draws";
-  EXPECT_EQ(BitmapToQImage(*original), antes);
-  EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte({"KKK", "KKK", "KKK"}));
-
-  QImage transparente(2, 1, QImage::Format_ARGB32);
-  transparente.setPixel(0, 0, 0x00000000);
-  transparente.setPixel(1, 0, 0xFFFF0000);
-  TBitmap opaco;
-  AssignQImage(opaco, transparente);
-  EXPECT_EQ(Arte(opaco.Pixels(), Legenda), Arte({"WR"}));
-  EXPECT_EQ(BitmapToQImage(opaco).format(), QImage::Format_RGB32);
-}
-
-// A picture kind of the tests' own: reads any file, 7 x 3 pixels, red.
 class TFiguraDeTeste : public TGraphic {
 public:
   int Width() const override { return FLido ? 7 : 0; }
@@ -515,14 +427,13 @@ TEST(TPicture, LoadsByExtensionAndHoldsCopies) {
   Contador c;
   TPicture picture;
   picture.SetOnChange(TNotifyEvent(&c, &Contador::Mudou));
-  EXPECT_THROW(picture.LoadFromFile(QStringLiteral("/nada/retrato.gif")), EInvalidGraphic);
-  EXPECT_THROW(picture.LoadFromFile(QStringLiteral("/nada/semextensao")), EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile(u"/nada/retrato.gif"), EInvalidGraphic);
+  EXPECT_THROW(picture.LoadFromFile(u"/nada/semextensao"), EInvalidGraphic);
   EXPECT_EQ(picture.Graphic(), nullptr);
 
-  TPicture::RegisterFileFormat(QStringLiteral("TST"), QStringLiteral("Teste"),
-                               [] { return std::make_unique<TFiguraDeTeste>(); });
-  picture.LoadFromFile(QStringLiteral("/nada/retrato.Tst"));
-  TPicture::UnregisterFileFormat(QStringLiteral("tst"));
+  TPicture::RegisterFileFormat(u"TST", u"Teste", [] { return std::make_unique<TFiguraDeTeste>(); });
+  picture.LoadFromFile(u"/nada/retrato.Tst");
+  TPicture::UnregisterFileFormat(u"tst");
   ASSERT_NE(dynamic_cast<TFiguraDeTeste*>(picture.Graphic()), nullptr);
   EXPECT_EQ(picture.Width(), 7);
   EXPECT_EQ(c.Vezes, 1);
@@ -538,22 +449,6 @@ TEST(TPicture, LoadsByExtensionAndHoldsCopies) {
   picture.Bitmap()->SetSize(5, 5);  // the held bitmap reports its own changes
   EXPECT_EQ(c.Vezes, 3);
   EXPECT_EQ(fonte.Width(), 2);
-}
-
-TEST(TPicture, ReadsBitmapFilesAndRefusesDamagedOnes) {
-  QTemporaryDir pasta;
-  auto original = Aleatoria(5, 4, 11);
-  const QString bom = pasta.filePath(QStringLiteral("figura.BMP"));
-  ASSERT_TRUE(BitmapToQImage(*original).save(bom, "BMP"));
-  TPicture picture;
-  picture.LoadFromFile(bom);
-  ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
-  EXPECT_EQ(BitmapToQImage(*picture.Bitmap()), BitmapToQImage(*original));
-
-  const QString ruim = pasta.filePath(QStringLiteral("ruim.bmp"));
-  ASSERT_TRUE(BitmapToQImage(*original).save(ruim, "PNG"));  // a file that lies about its kind
-  EXPECT_THROW(picture.LoadFromFile(ruim), EInvalidGraphic);
-  EXPECT_EQ(picture.Width(), 5);
 }
 
 }  // namespace

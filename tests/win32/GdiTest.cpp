@@ -1,5 +1,5 @@
-// Drawing on GDI: bitmaps in DIB sections, the pixel rules through the canvas peer (the same
-// pixels as every build), text and fonts from GDI, and the system colours.
+// Drawing on GDI: bitmaps in DIB sections, the halftone stretch through the canvas peer (the
+// values of every build), text clipped, fonts from GDI, and the system colours.
 #include "common/ArtePixels.h"
 #include "platform/gui/GraphUtil.h"
 #include "platform/gui/Graphics.h"
@@ -49,54 +49,6 @@ TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
   EXPECT_EQ(bitmap.Width(), 3);
 }
 
-// The rules every build follows; these are the pictures the Linux build's tests expect too.
-TEST(GdiCanvas, ShapesFollowThePortablePixelRules) {
-  struct Caso {
-    const char* Nome;
-    void (*Desenhar)(TCanvas*);
-    int Largura, Altura;
-    std::vector<std::string> Esperado;
-  };
-  const Caso casos[] = {
-      {"rectangle",
-       [](TCanvas* c) { c->Rectangle(1, 1, 6, 5); },
-       8,
-       6,
-       {"........", ".RRRRR..", ".RBBBR..", ".RBBBR..", ".RRRRR..", "........"}},
-      {"rectangle, clear pen",
-       [](TCanvas* c) {
-         c->Pen()->SetStyle(TPenStyle::psClear);
-         c->Rectangle(1, 1, 6, 5);
-       },
-       8,
-       6,
-       {"........", ".BBBB...", ".BBBB...", ".BBBB...", "........", "........"}},
-      {"fill clipped to the bitmap",
-       [](TCanvas* c) { c->FillRect(Rect(-2, -2, 2, 1)); },
-       6,
-       4,
-       {"BB....", "......", "......", "......"}},
-      {"ellipse",
-       [](TCanvas* c) { c->Ellipse(1, 1, 6, 6); },
-       7,
-       7,
-       {".......", "..RRR..", ".RBBBR.", ".RBBBR.", ".RBBBR.", "..RRR..", "......."}},
-      {"ellipse, clear pen",
-       [](TCanvas* c) {
-         c->Pen()->SetStyle(TPenStyle::psClear);
-         c->Ellipse(1, 1, 6, 6);
-       },
-       7,
-       7,
-       {".......", "..BB...", ".BBBB..", ".BBBB..", "..BB...", ".......", "......."}},
-  };
-  for (const Caso& caso : casos) {
-    auto bitmap = Tela(caso.Largura, caso.Altura);
-    caso.Desenhar(bitmap->Canvas());
-    EXPECT_EQ(Arte(bitmap->Pixels(), Legenda), Arte(caso.Esperado)) << caso.Nome;
-  }
-}
-
 // The halftone stretch is the portable one, not GDI's: the exact values of every build (pixels
 // as 0xRRGGBB).
 TEST(GdiCanvas, HalftoneStretchGivesThePortableValues) {
@@ -130,35 +82,20 @@ TEST(GdiCanvas, HalftoneStretchGivesThePortableValues) {
   }
 }
 
-TEST(GdiText, DrawsCentredLinesOverTheBrushColourInsideTheClip) {
-  auto bitmap = Tela(120, 60);
-  TCanvas* canvas = bitmap->Canvas();
-  canvas->Brush()->SetColor(clWhite);
-  SetTextColor(canvas, clBlack);
+// Neither a line's background nor its glyphs pass the clip, which ends with the call.
+TEST(GdiText, StaysInsideTheClip) {
   const String texto = u"Download Abortado";
-  const int linha = canvas->TextHeight(texto);
-  const int largura = canvas->TextWidth(texto);
-  ASSERT_GT(linha, 0);
-  ASSERT_GT(largura, 0);
-  TRect r(0, 10, 120, 60);
-  EXPECT_EQ(DrawTextW(canvas, texto, r, DT_WORDBREAK | DT_CENTER), linha);
-  const int x0 = (120 - largura) / 2;
-  EXPECT_EQ(Pintado(bitmap->Pixels(), Fundo), Rect(x0, 10, x0 + largura, 10 + linha));
-  int escuros = 0;
-  for (int y = 10; y < 10 + linha; ++y)
-    for (int x = x0; x < x0 + largura; ++x) escuros += Rgb(bitmap->Pixels(), x, y) == 0;
-  EXPECT_GT(escuros, 20) << "no glyphs in the text colour";
-
-  // Clipped to a rectangle narrower than the line: neither the background nor a glyph passes it.
   auto estreita = Tela(120, 60);
   estreita->Canvas()->Brush()->SetColor(clWhite);
   SetTextColor(estreita->Canvas(), clBlack);
   TRect parte(30, 10, 50, 60);
   DrawTextW(estreita->Canvas(), texto, parte, DT_SINGLELINE);
+  const int linha = estreita->Canvas()->TextHeight(texto);
+  ASSERT_GT(estreita->Canvas()->TextWidth(texto), 20);
   EXPECT_EQ(Pintado(estreita->Pixels(), Fundo), Rect(30, 10, 50, 10 + linha));
   estreita->Canvas()->Brush()->SetColor(clRed);
   estreita->Canvas()->FillRect(Rect(0, 0, 120, 5));
-  EXPECT_EQ(Rgb(estreita->Pixels(), 0, 0), 0xFF0000u) << "the clip ends with the call";
+  EXPECT_EQ(Rgb(estreita->Pixels(), 0, 0), 0xFF0000u) << "after the call";
 }
 
 TEST(GdiFonts, TahomaAndASubstituteForAFaceThatIsNotInstalled) {

@@ -1,6 +1,6 @@
 // Drawing on GDI: bitmaps in DIB sections, the halftone stretch through the canvas peer (the
 // values of every build), text clipped, fonts from GDI, and the system colours.
-#include "common/ArtePixels.h"
+#include "common/TelaDeDesenho.h"
 #include "platform/gui/GraphUtil.h"
 #include "platform/gui/Graphics.h"
 #include "platform/win32/gui/GraphicsWin32.h"
@@ -11,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint32_t Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn on
-const std::map<std::uint32_t, char> Legenda = {
-    {Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'}, {0xFFFFFF, 'W'}};
-
-// A bitmap covered in the background colour, with a red pen and a blue brush.
-std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
-  auto bitmap = std::make_unique<TBitmap>(Largura, Altura);
-  TCanvas* canvas = bitmap->Canvas();
-  canvas->Brush()->SetColor(RGB(0xFF, 0x00, 0xFF));
-  canvas->FillRect(Rect(0, 0, Largura, Altura));
-  canvas->Pen()->SetColor(clRed);
-  canvas->Brush()->SetColor(clBlue);
-  return bitmap;
-}
 
 TEST(GdiBitmap, PixelsAreADibSectionThatGdiAndThePortableRulesShare) {
   TBitmap bitmap(3, 2);

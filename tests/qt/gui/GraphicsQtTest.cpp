@@ -2,6 +2,7 @@
 // from the application's palette, and bitmaps to and from Qt's images and files.
 #include "common/ImagensTeste.h"
 #include "common/PixelArt.h"
+#include "common/TelaDeDesenho.h"
 #include "platform/gui/Graphics.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
@@ -13,20 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr QRgb Fundo = 0xFF00FF;  // magenta: pixels nothing has drawn on
-const std::map<QRgb, char> Legenda = {{Fundo, '.'}, {0xFF0000, 'R'}, {0x0000FF, 'B'}, {0x000000, 'K'}, {0xFFFFFF, 'W'}};
-
-// A bitmap covered in the background colour, with a red pen and a blue brush.
-std::unique_ptr<TBitmap> Tela(int Largura, int Altura) {
-  auto bitmap = std::make_unique<TBitmap>(Largura, Altura);
-  TCanvas* canvas = bitmap->Canvas();
-  canvas->Brush()->SetColor(RGB(0xFF, 0x00, 0xFF));
-  canvas->FillRect(Rect(0, 0, Largura, Altura));
-  canvas->Pen()->SetColor(clRed);
-  canvas->Brush()->SetColor(clBlue);
-  return bitmap;
-}
 
 // Source pictures whose every pixel differs from its neighbours.
 std::unique_ptr<TBitmap> Aleatoria(int Largura, int Altura, unsigned Semente) {

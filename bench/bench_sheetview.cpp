@@ -38,7 +38,7 @@ public:
 
   // Shows the view and runs the event loop until its first page's background has painted.
   void MostrarAtePintar() {
-    QWidget* fundo = static_cast<TfrmTeste*>(FVisao)->PageControl1()->widget(0)->findChild<TImage*>();
+    QWidget* fundo = static_cast<TfrmTeste*>(FVisao)->PageControl1()->Pages(0)->findChild<TImage*>();
     TFiltroPintura filtro;
     fundo->installEventFilter(&filtro);
     FVisao->show();
@@ -141,11 +141,13 @@ public:
 
 private:
   void Razoes() override {
-    Razao("PrimeiraVisao", "DecodificarFundos", "first view built and painted / decoding the 3 pictures (target <= 0.8)");
+    Razao("PrimeiraVisao", "DecodificarFundos",
+          "first view built and painted / decoding the 3 pictures (target <= 0.8)");
     Razao("SegundaVisao", "PrimeiraVisao", "second view of another sheet / first view (which decodes one picture)");
     std::printf("memory first character shown (its page's picture and surface)       %6.2f MB\n", FMemoria.PrimeiraMB);
     std::printf("memory second character, sheet and view, the first alive (<= 2 MB)  %6.2f MB\n", FMemoria.SegundaMB);
-    std::printf("memory   + its window's pixel buffer once shown (offscreen)         %6.2f MB\n", FMemoria.SuperficieMB);
+    std::printf("memory   + its window's pixel buffer once shown (offscreen)         %6.2f MB\n",
+                FMemoria.SuperficieMB);
     std::printf("memory ten characters open and shown at once                        %6.2f MB\n", FMemoria.DezMB);
   }
 

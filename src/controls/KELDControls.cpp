@@ -2,9 +2,8 @@
 
 #include "platform/gui/Forms.h"
 
-TKCustomURLImage::TKCustomURLImage(TComponent* AOwner, QWidget* AParent)
+TKCustomURLImage::TKCustomURLImage(TComponent* AOwner, TControl* AParent)
     : TGraphicControl(AOwner, AParent), FPicture(std::make_unique<TURLPicture>()) {
-  setAttribute(Qt::WA_OpaquePaintEvent, false);  // the parent shows wherever the picture does not paint
   SetBounds(Left(), Top(), 105, 105);
   FPicture->SetOnChange(TNotifyEvent(this, &TKCustomURLImage::PictureChanged));
   FPicture->SetOnPictureLoadedChange(TNotifyEvent(this, &TKCustomURLImage::PictureLoadedChanged));

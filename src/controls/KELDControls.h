@@ -16,7 +16,7 @@ class TKCustomURLImage : public TGraphicControl {
 
 public:
   // 105 x 105, centred, neither stretched nor proportional, size requests on, good quality.
-  explicit TKCustomURLImage(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TKCustomURLImage(TComponent* AOwner, TControl* AParent = nullptr);
   ~TKCustomURLImage() override;
 
   // The loaded picture, or null while nothing is loaded.

@@ -68,7 +68,7 @@ void TKDBLigacaoCampo::SetDataSourceName(const String& Name) {
 // ---------------------------------------------------------------------------------------------
 // TKDBBolinhaBase
 
-TKDBBolinhaBase::TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent)
+TKDBBolinhaBase::TKDBBolinhaBase(TComponent* AOwner, TControl* AParent)
     : TGraphicControl(AOwner, AParent),
       FCampo(this, TNotifyEvent(this, &TKDBBolinhaBase::DataChange), TNotifyEvent(this, &TKDBBolinhaBase::UpdateData)),
       FPenVerdadeiro(std::make_unique<TPen>()),
@@ -142,7 +142,7 @@ void TKDBBolinhaBase::Loaded() {
 // ---------------------------------------------------------------------------------------------
 // TKDBBolinhaBooleana
 
-TKDBBolinhaBooleana::TKDBBolinhaBooleana(TComponent* AOwner, QWidget* AParent) : TKDBBolinhaBase(AOwner, AParent) {
+TKDBBolinhaBooleana::TKDBBolinhaBooleana(TComponent* AOwner, TControl* AParent) : TKDBBolinhaBase(AOwner, AParent) {
   SetBounds(Left(), Top(), 32, 32);
 }
 
@@ -185,7 +185,7 @@ void TKDBBolinhaBooleana::UpdateData(TObject* Sender) {
 // ---------------------------------------------------------------------------------------------
 // TKDBBolinhaNumerica
 
-TKDBBolinhaNumerica::TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent) : TKDBBolinhaBase(AOwner, AParent) {
+TKDBBolinhaNumerica::TKDBBolinhaNumerica(TComponent* AOwner, TControl* AParent) : TKDBBolinhaBase(AOwner, AParent) {
   SetBounds(Left(), Top(), 90, 32);
 }
 
@@ -273,11 +273,11 @@ void TKDBBolinhaNumerica::UpdateData(TObject* Sender) {
 // ---------------------------------------------------------------------------------------------
 // TKDBUrlImage
 
-TKDBUrlImage::TKDBUrlImage(TComponent* AOwner, QWidget* AParent)
+TKDBUrlImage::TKDBUrlImage(TComponent* AOwner, TControl* AParent)
     : TKCustomURLImage(AOwner, AParent),
       FCampo(this, TNotifyEvent(this, &TKDBUrlImage::DataChange), TNotifyEvent(this, &TKDBUrlImage::UpdateData)) {}
 
-TKDBUrlImage::TKDBUrlImage(QWidget* AParent) : TKDBUrlImage(nullptr, AParent) {}
+TKDBUrlImage::TKDBUrlImage(TControl* AParent) : TKDBUrlImage(nullptr, AParent) {}
 
 // The binding (a member) goes before the picture, without telling this control that it lost
 // its field.

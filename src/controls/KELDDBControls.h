@@ -72,7 +72,7 @@ class TKDBBolinhaBase : public TGraphicControl {
   Q_OBJECT
 
 public:
-  explicit TKDBBolinhaBase(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TKDBBolinhaBase(TComponent* AOwner, TControl* AParent = nullptr);
   ~TKDBBolinhaBase() override;
 
   // The binding's settings. The control asks to be told when the data source goes, and then
@@ -140,9 +140,9 @@ class TKDBBolinhaBooleana : public TKDBBolinhaBase {
   Q_OBJECT
 
 public:
-  explicit TKDBBolinhaBooleana(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TKDBBolinhaBooleana(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form reading its description becomes the owner.
-  explicit TKDBBolinhaBooleana(QWidget* AParent) : TKDBBolinhaBooleana(nullptr, AParent) {}
+  explicit TKDBBolinhaBooleana(TControl* AParent) : TKDBBolinhaBooleana(nullptr, AParent) {}
   explicit TKDBBolinhaBooleana(std::nullptr_t) : TKDBBolinhaBooleana(nullptr, nullptr) {}
   ~TKDBBolinhaBooleana() override;
 
@@ -167,9 +167,9 @@ class TKDBBolinhaNumerica : public TKDBBolinhaBase {
   Q_OBJECT
 
 public:
-  explicit TKDBBolinhaNumerica(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TKDBBolinhaNumerica(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form reading its description becomes the owner.
-  explicit TKDBBolinhaNumerica(QWidget* AParent) : TKDBBolinhaNumerica(nullptr, AParent) {}
+  explicit TKDBBolinhaNumerica(TControl* AParent) : TKDBBolinhaNumerica(nullptr, AParent) {}
   explicit TKDBBolinhaNumerica(std::nullptr_t) : TKDBBolinhaNumerica(nullptr, nullptr) {}
 
   // The number of dots, 1 to 255.
@@ -211,10 +211,10 @@ class TKDBUrlImage : public TKCustomURLImage {
   Q_OBJECT
 
 public:
-  explicit TKDBUrlImage(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TKDBUrlImage(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form adopts the control as its owner afterwards; until then the
   // parent widget frees it.
-  explicit TKDBUrlImage(QWidget* AParent);
+  explicit TKDBUrlImage(TControl* AParent);
   explicit TKDBUrlImage(std::nullptr_t) : TKDBUrlImage(static_cast<TComponent*>(nullptr)) {}
   ~TKDBUrlImage() override;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Classes.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <vector>
 
 // The components Dono owns that are of class T, in creation order.
@@ -38,6 +40,11 @@ inline QPlainTextEdit* EditorDeMemo(const TCustomEdit& Caixa) {
 // The native vertical scroll bar of a form, where the user turns the wheel or drags.
 inline QScrollBar* BarraVertical(const TForm& Form) {
   return Form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+}
+
+// The native tabs of a page control.
+inline QTabWidget* AbasNativas(const TPageControl& Paginas) {
+  return Paginas.findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The native menu that shows Menu, found among the application's widgets by the component's

@@ -33,7 +33,8 @@ struct TPedido {
   bool Center, Stretch, Proporcional;
   friend bool operator==(const TPedido&, const TPedido&) = default;
   friend void PrintTo(const TPedido& p, std::ostream* o) {
-    *o << p.Largura << "x" << p.Altura << (p.Center ? " C" : "") << (p.Stretch ? " S" : "") << (p.Proporcional ? " P" : "");
+    *o << p.Largura << "x" << p.Altura << (p.Center ? " C" : "") << (p.Stretch ? " S" : "")
+       << (p.Proporcional ? " P" : "");
   }
 };
 
@@ -127,8 +128,10 @@ struct TFichaFoto {
   }
 
   void Gravar(const QString& URL) {
-    if (DataSet->IsEmpty()) DataSet->Append();
-    else DataSet->Edit();
+    if (DataSet->IsEmpty())
+      DataSet->Append();
+    else
+      DataSet->Edit();
     Foto->SetAsString(URL);
     DataSet->Post();
   }
@@ -136,7 +139,7 @@ struct TFichaFoto {
 
 // A control shown on a parent, with the paints and requests of its showing forgotten.
 struct TControleVisivel {
-  QWidget Pai;
+  TControl Pai{nullptr};
   TImagemEspia* Controle = new TImagemEspia(nullptr, &Pai);
 
   explicit TControleVisivel(int Largura = 120, int Altura = 80) {
@@ -212,7 +215,7 @@ struct TFormDeleter {
 TEST_F(ControleURL, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
   const TPedido retrato{344, 247, true, false, false};
   {
-    QWidget pagina;
+    TControl pagina(nullptr);
     auto* controle = new TImagemEspia(nullptr, &pagina);
     controle->BeginLoading();
     controle->SetBounds(644, 8, 344, 247);
@@ -258,13 +261,25 @@ TEST(URLImage, SettersAskForSizesAndRepaintAsDocumented) {
     bool Repinta;
   };
   const std::vector<TCaso> casos = {
-      {"Stretch set to its value", [](TKCustomURLImage& c) { c.SetStretch(false); }, {{120, 80, true, false, false}}, true},
+      {"Stretch set to its value",
+       [](TKCustomURLImage& c) { c.SetStretch(false); },
+       {{120, 80, true, false, false}},
+       true},
       {"Stretch changed", [](TKCustomURLImage& c) { c.SetStretch(true); }, {{120, 80, true, true, false}}, true},
-      {"Center set to its value", [](TKCustomURLImage& c) { c.SetCenter(true); }, {{120, 80, true, false, false}}, true},
+      {"Center set to its value",
+       [](TKCustomURLImage& c) { c.SetCenter(true); },
+       {{120, 80, true, false, false}},
+       true},
       {"Center changed", [](TKCustomURLImage& c) { c.SetCenter(false); }, {{120, 80, false, false, false}}, true},
       {"Proporcional set to its value", [](TKCustomURLImage& c) { c.SetProporcional(false); }, {}, false},
-      {"Proporcional changed", [](TKCustomURLImage& c) { c.SetProporcional(true); }, {{120, 80, true, false, true}}, true},
-      {"OtimizarDesenho off", [](TKCustomURLImage& c) { c.SetOtimizarDesenho(false); }, {{0, 0, true, false, false}}, false},
+      {"Proporcional changed",
+       [](TKCustomURLImage& c) { c.SetProporcional(true); },
+       {{120, 80, true, false, true}},
+       true},
+      {"OtimizarDesenho off",
+       [](TKCustomURLImage& c) { c.SetOtimizarDesenho(false); },
+       {{0, 0, true, false, false}},
+       false},
       {"OtimizarDesenho off, then Stretch",
        [](TKCustomURLImage& c) {
          c.SetOtimizarDesenho(false);
@@ -450,7 +465,7 @@ TEST_F(ControleURL, TwoSheetsWithTheSameUrlShareOnePicture) {
   const QString url = ServirImagem("/comum.png", ImagemSolida(30, 30, kAzul));
   TFichaFoto primeira;
   TFichaFoto segunda;
-  QWidget pai;
+  TControl pai(nullptr);
   pai.resize(300, 200);
   auto* a = new TDBImagemEspia(nullptr, &pai);
   auto* b = new TDBImagemEspia(nullptr, &pai);

@@ -1,3 +1,4 @@
+#include "common/Componentes.h"
 #include "platform/gui/ComCtrls.h"
 
 #include <QPointer>
@@ -27,14 +28,14 @@ TEST_F(PaginasDeUmDono, PagesAreTabsInOrderAndTheFirstIsShown) {
   ASSERT_EQ(paginas->PageCount(), 3);
   EXPECT_EQ(paginas->Pages(1), segunda);
   EXPECT_EQ(terceira->PageIndex(), 2);
-  EXPECT_EQ(paginas->Tabs()->tabText(1), QStringLiteral("Página 2"));
-  EXPECT_EQ(paginas->Tabs()->tabPosition(), QTabWidget::North);
+  EXPECT_EQ(AbasNativas(*paginas)->tabText(1), QStringLiteral("Página 2"));
+  EXPECT_EQ(AbasNativas(*paginas)->tabPosition(), QTabWidget::North);
   EXPECT_EQ(paginas->ActivePage(), primeira);
 
   paginas->SetActivePage(terceira);
   EXPECT_EQ(paginas->ActivePageIndex(), 2);
   segunda->SetCaption(QStringLiteral("Outra"));
-  EXPECT_EQ(paginas->Tabs()->tabText(1), QStringLiteral("Outra"));
+  EXPECT_EQ(AbasNativas(*paginas)->tabText(1), QStringLiteral("Outra"));
 }
 
 TEST_F(PaginasDeUmDono, AFreedPageLeavesItsTabsAndAFreedPageControlLeavesItsPagesToTheirOwner) {
@@ -49,20 +50,20 @@ TEST_F(PaginasDeUmDono, AFreedPageLeavesItsTabsAndAFreedPageControlLeavesItsPage
   EXPECT_EQ(primeira->PageIndex(), -1);
 }
 
-// A page moved to another place takes its tab there; QTabWidget's names answer for the pages.
+// A page moved to another place takes its tab there; the native tabs follow.
 TEST_F(PaginasDeUmDono, APageMovesToTheIndexItIsGiven) {
   terceira->SetPageIndex(0);
   EXPECT_EQ(paginas->Pages(0), terceira);
-  EXPECT_EQ(paginas->Tabs()->tabText(0), QStringLiteral("Página 3"));
+  EXPECT_EQ(AbasNativas(*paginas)->tabText(0), QStringLiteral("Página 3"));
   EXPECT_EQ(primeira->PageIndex(), 1);
   primeira->SetPageIndex(99);  // past the end: the last place
   EXPECT_EQ(paginas->Pages(2), primeira);
-  EXPECT_EQ(paginas->widget(2), primeira);
+  EXPECT_EQ(paginas->Pages(2), primeira);
 
-  paginas->setCurrentIndex(1);
-  EXPECT_EQ(paginas->currentIndex(), 1);
+  paginas->SetActivePageIndex(1);
+  EXPECT_EQ(paginas->ActivePageIndex(), 1);
   EXPECT_EQ(paginas->ActivePage(), segunda);
-  EXPECT_EQ(paginas->count(), 3);
+  EXPECT_EQ(paginas->PageCount(), 3);
   auto* solta = new TTabSheet(dono);
   solta->SetPageIndex(0);  // outside a page control: nothing
   EXPECT_EQ(solta->PageIndex(), -1);

@@ -7,7 +7,7 @@ namespace {
 
 TEST(TControl, OwnerAndParentWidgetEachFreeTheControlExactlyOnce) {
   auto* dono = new TComponent(nullptr);
-  auto* pai = new QWidget;
+  auto* pai = new TControl(nullptr);
   QPointer<TControl> primeiro = new TControl(dono, pai);
   QPointer<TControl> segundo = new TControl(dono, pai);
 
@@ -18,7 +18,7 @@ TEST(TControl, OwnerAndParentWidgetEachFreeTheControlExactlyOnce) {
   dono->Free();
 
   auto* dono2 = new TComponent(nullptr);
-  auto* pai2 = new QWidget;
+  auto* pai2 = new TControl(nullptr);
   QPointer<TControl> filho = new TControl(dono2, pai2);
   dono2->Free();  // the owner frees the control, which leaves its parent widget
   EXPECT_TRUE(filho.isNull());
@@ -31,7 +31,7 @@ TEST(TControl, NameIsAlsoTheWidgetName) {
   c.SetName(QStringLiteral("edtNome"));
   EXPECT_EQ(c.objectName(), QStringLiteral("edtNome"));
   c.SetBounds(10, 20, 30, 40);
-  EXPECT_EQ(c.BoundsRect(), QRect(10, 20, 30, 40));
+  EXPECT_EQ(c.BoundsRect(), Bounds(10, 20, 30, 40));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(StoredDescription, BindsTheBoxesByNameOnceLoadedAndTheFormOwnsThem) {
   TFormPtr form(new TFormLida(tabela, ficha.DS));
   auto* lida = form->Controle<TDBEdit>(u"Caixa");
   EXPECT_EQ(lida->Owner(), form.get());
-  EXPECT_EQ(lida->Parent(), form->ChildParent());
+  EXPECT_EQ(lida->Parent(), form.get());
   EXPECT_EQ(lida->DataSource(), form->Fonte);
   EXPECT_EQ(lida->Text(), QStringLiteral("Ana"));
   EXPECT_TRUE(lida->ReadOnly());
@@ -112,7 +112,7 @@ TEST(StoredDescription, FontsColoursAndPointersReachTheWidgets) {
   };
   TFormPtr form(new TFormLida(tabela));
   auto* caixa = form->Controle<TDBEdit>(u"Nome");
-  EXPECT_EQ(caixa->BoundsRect(), QRect(119, 74, 512, 30));
+  EXPECT_EQ(caixa->BoundsRect(), Bounds(119, 74, 512, 30));
   EXPECT_EQ(EditorDeLinha(*caixa)->size(), QSize(512, 30));
   EXPECT_EQ(caixa->font().family(), QStringLiteral("Matrix"));
   EXPECT_EQ(caixa->font().pixelSize(), 24);
@@ -161,7 +161,7 @@ TEST(StoredDescription, PagesJoinTheirPageControlAndTheActivePageWaitsForThem) {
   EXPECT_EQ(controle->Pages(0), form->Controle<TTabSheet>(u"Capa"));
   EXPECT_EQ(controle->Pages(1), form->Controle<TTabSheet>(u"Folha1"));
   EXPECT_EQ(controle->Pages(2)->Caption(), QStringLiteral("Página 3"));
-  EXPECT_EQ(controle->Tabs()->tabText(0), QStringLiteral("Capa"));
+  EXPECT_EQ(AbasNativas(*controle)->tabText(0), QStringLiteral("Capa"));
   EXPECT_EQ(controle->ActivePageIndex(), 2);
   // Once loaded, the index applies at once; one without a page changes nothing.
   controle->SetActivePageIndex(0);

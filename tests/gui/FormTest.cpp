@@ -56,7 +56,7 @@ TEST(TForm, IsAFramelessTopLevelWindowThatOwnsItsControls) {
   EXPECT_TRUE(form->isWindow());
   EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(form->isAncestorOf(caixa));
-  EXPECT_EQ(caixa->parentWidget(), form->ChildParent());
+  EXPECT_EQ(caixa->Parent(), form);
   form->Free();
   EXPECT_TRUE(caixa.isNull());
 }

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST(TGraphicControl, PaintsOverItsParentThroughTheCanvas) {
-  QWidget pai;
+  TControl pai(nullptr);
   pai.resize(8, 5);
   pai.setAutoFillBackground(true);
   QPalette paleta = pai.palette();

@@ -42,7 +42,7 @@ QVariant Valor(TDataSet* ds, const QString& campo) {
 
 TEST(TfrmTeste, ANewSheetShowsEverythingEmpty) {
   TFichaComVisao f;
-  EXPECT_EQ(f.Visao->PageControl1()->currentIndex(), 0);
+  EXPECT_EQ(f.Visao->PageControl1()->ActivePageIndex(), 0);
   int caixas = 0;
   for (auto* c : f.Visao->findChildren<TDBEdit*>()) {
     EXPECT_TRUE(c->Text().IsEmpty()) << c->Name().ToUtf8();
@@ -127,10 +127,10 @@ TEST(TfrmTeste, TabFromExperienciaGoesIntoTheHiddenDinheiroBoxFirst) {
 
 TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
   TFichaComVisao f;
-  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia PM 9"))->BoundsRect(), QRect(448, 438, 39, 30));
+  EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia PM 9"))->BoundsRect(), Bounds(448, 438, 39, 30));
   EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia 8"))->Top(), 439);
   EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia X 9"))->Top(), 439);
-  EXPECT_EQ(f.Visao->PageControl1()->BoundsRect(), QRect(-1, 0, 1000, 1065));
+  EXPECT_EQ(f.Visao->PageControl1()->BoundsRect(), Bounds(-1, 0, 1000, 1065));
   EXPECT_TRUE(f.Visao->AutoScroll());
   EXPECT_EQ(f.Caixa(0, QStringLiteral("Nome"))->font().pixelSize(), 24);
 }

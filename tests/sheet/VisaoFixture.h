@@ -26,13 +26,13 @@ struct TFichaComVisao {
     if (!QTest::qWaitForWindowExposed(Visao)) throw std::runtime_error("the view never showed");
   }
 
-  QWidget* Pagina(int indice) const { return Visao->PageControl1()->widget(indice); }
+  TTabSheet* Pagina(int indice) const { return Visao->PageControl1()->Pages(indice); }
   TKELDDataSet* DataSet(int pagina) const {
     TKELDDataSet* datasets[] = {Ficha->CaixadeTexto(), Ficha->Pagina2(), Ficha->Pagina3()};
     return datasets[pagina];
   }
   void MostrarPagina(int indice) const {
-    Visao->PageControl1()->setCurrentIndex(indice);
+    Visao->PageControl1()->SetActivePageIndex(indice);
     QApplication::processEvents();
   }
   int Rolagem() const { return Visao->VertScrollBar().Position(); }

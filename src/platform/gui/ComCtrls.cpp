@@ -23,7 +23,7 @@ void TTabSheet::SetPageControl(TPageControl* controle) {
   if (FPageControl) FPageControl->FTabs->addTab(this, FCaption);
 }
 
-void TTabSheet::SetCaption(const QString& valor) {
+void TTabSheet::SetCaption(const String& valor) {
   FCaption = valor;
   const int indice = PageIndex();
   if (indice >= 0) FPageControl->FTabs->setTabText(indice, valor);
@@ -48,13 +48,13 @@ void TTabSheet::SetProperty(const String& Name, const TPropertyValue& Value) {
 
 void TTabSheet::SetParentComponent(TComponent* Value) {
   auto* paginas = dynamic_cast<TPageControl*>(Value);
-  if (!paginas) throw EInvalidOperation(QStringLiteral("uma página só pode estar num controle de páginas"));
+  if (!paginas) throw EInvalidOperation(String(u"uma página só pode estar num controle de páginas"));
   SetPageControl(paginas);
 }
 
-TPageControl::TPageControl(QWidget* AParent) : TPageControl(nullptr, AParent) {}
+TPageControl::TPageControl(TControl* AParent) : TPageControl(nullptr, AParent) {}
 
-TPageControl::TPageControl(TComponent* AOwner, QWidget* AParent)
+TPageControl::TPageControl(TComponent* AOwner, TControl* AParent)
     : TControl(AOwner, AParent), FTabs(new QTabWidget(this)) {
   // The tabs are no stop of the tab order: Tab goes from control to control of the pages, and
   // Ctrl+Tab turns the page.
@@ -115,10 +115,6 @@ void TPageControl::SetProperty(const String& Name, const TPropertyValue& Value) 
 void TPageControl::Loaded() {
   TControl::Loaded();
   if (FActivePageIndexPendente >= 0) SetActivePageIndex(std::exchange(FActivePageIndexPendente, -1));
-}
-
-QWidget* TPageControl::widget(int indice) const {
-  return FTabs->widget(indice);
 }
 
 void TPageControl::UpdateInnerBounds() {

@@ -19,8 +19,8 @@ public:
   TPageControl* PageControl() const { return FPageControl; }
   // Moves the page to the end of that page control's tabs; null takes it out.
   void SetPageControl(TPageControl* controle);
-  QString Caption() const { return FCaption; }
-  void SetCaption(const QString& valor);
+  String Caption() const { return FCaption; }
+  void SetCaption(const String& valor);
   // The page's place among its page control's tabs, -1 outside one. Setting it moves the page
   // there (clamped to the tabs there are); outside a page control it does nothing.
   int PageIndex() const;
@@ -33,16 +33,16 @@ public:
 
 private:
   TPageControl* FPageControl = nullptr;
-  QString FCaption;
+  String FCaption;
 };
 
 class TPageControl : public TControl {
   Q_OBJECT
 
 public:
-  explicit TPageControl(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TPageControl(TComponent* AOwner, TControl* AParent = nullptr);
   // Without an owner yet: a form reading its description adopts it.
-  explicit TPageControl(QWidget* AParent);
+  explicit TPageControl(TControl* AParent);
   ~TPageControl() override;
 
   int PageCount() const;
@@ -58,16 +58,8 @@ public:
   // Besides every control's: ActivePageIndex.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
-  // QTabWidget's names, which Qt-side code and tests use.
-  QWidget* widget(int indice) const;
-  int count() const { return PageCount(); }
-  int currentIndex() const { return ActivePageIndex(); }
-  void setCurrentIndex(int indice) { SetActivePageIndex(indice); }
-
   // Runs after the user or code has shown another page.
   TNotifyEvent OnChange;
-
-  QTabWidget* Tabs() const { return FTabs; }
 
 protected:
   void UpdateInnerBounds() override;
@@ -76,6 +68,6 @@ protected:
 private:
   friend class TTabSheet;
 
-  QTabWidget* FTabs = nullptr;  // a child widget: Qt frees it with the control
+  QTabWidget* FTabs = nullptr;        // a child widget: Qt frees it with the control
   int FActivePageIndexPendente = -1;  // from the stored description, until Loaded()
 };

@@ -55,7 +55,7 @@ TColor DescribedColor(const TPropertyValue& Value) {
 
 // A control shows its own pointer, the arrow unless it says otherwise, not its parent's: over a
 // page of a hand-pointer page control, a picture still shows the arrow.
-TControl::TControl(TComponent* AOwner, QWidget* AParent) : QWidget(ParentFor(AParent)), TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner, TControl* AParent) : QWidget(ParentFor(AParent)), TComponent(AOwner) {
   setCursor(FormaDe(crArrow));
 }
 
@@ -70,7 +70,13 @@ void TControl::SetName(const String& nome) {
   setObjectName(nome);
 }
 
-void TControl::SetParent(QWidget* AParent) {
+TControl* TControl::Parent() const {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (auto* controle = dynamic_cast<TControl*>(w)) return controle;
+  return nullptr;
+}
+
+void TControl::SetParent(TControl* AParent) {
   const bool visivel = !isHidden();
   setParent(ParentFor(AParent));
   if (visivel) show();
@@ -211,9 +217,9 @@ bool TControl::ReferencesPending() const {
   return !Owner() || IsLoading() || Owner()->IsLoading();
 }
 
-void TControl::ReferenceNotFound(const QString& Name, const char* Property) const {
+void TControl::ReferenceNotFound(const String& Name, const char* Property) const {
   throw EInvalidOperation(
-      QStringLiteral("%1.%2: o componente '%3' não existe").arg(this->Name(), QString::fromLatin1(Property), Name));
+      String(u"%1.%2: o componente '%3' não existe").Arg(this->Name(), String::FromLatin1(Property), Name));
 }
 
 void TControl::ResolvePopupMenu() {
@@ -234,7 +240,6 @@ void TControl::contextMenuEvent(QContextMenuEvent* evento) {
   }
 }
 
-QWidget* TControl::ParentFor(QWidget* AParent) {
-  auto* controle = dynamic_cast<TControl*>(AParent);
-  return controle ? controle->ChildParent() : AParent;
+QWidget* TControl::ParentFor(TControl* AParent) {
+  return AParent ? AParent->ChildParent() : nullptr;
 }

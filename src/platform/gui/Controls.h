@@ -80,26 +80,25 @@ class TControl : public QWidget, public TComponent, public IDescribedBounds {
   Q_OBJECT
 
 public:
-  explicit TControl(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TControl(TComponent* AOwner, TControl* AParent = nullptr);
   ~TControl() override;
 
   // Also names the widget, so Qt tools and tests can find controls by their component name.
   void SetName(const String& nome) override;
 
-  QWidget* Parent() const { return parentWidget(); }
-  // A control given another control as parent lands on that control's ChildParent().
-  void SetParent(QWidget* AParent);
-  // The widget that holds this control's child controls (a scrolling form's scrolled content).
-  virtual QWidget* ChildParent() { return this; }
+  // The control that shows and clips this one (a page's page control), or null.
+  TControl* Parent() const;
+  void SetParent(TControl* AParent);
 
   int Left() const { return geometry().left(); }
   int Top() const { return geometry().top(); }
   int Width() const { return width(); }
   int Height() const { return height(); }
-  QRect BoundsRect() const { return geometry(); }
+  // In the parent's client coordinates.
+  TRect BoundsRect() const { return Bounds(Left(), Top(), Width(), Height()); }
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   // The control's own area, from (0, 0).
-  QRect ClientRect() const { return rect(); }
+  TRect ClientRect() const { return TRect(0, 0, Width(), Height()); }
 
   bool Visible() const { return isVisibleTo(parentWidget()); }
   void SetVisible(bool valor) { setVisible(valor); }
@@ -146,7 +145,7 @@ public:
   // The owner's component called Name (resolving a name from the stored description), cast to
   // T; raises an error naming the control when there is none of that kind.
   template <class T>
-  T* FindReference(const QString& Name, const char* Property) const {
+  T* FindReference(const String& Name, const char* Property) const {
     auto* achado = dynamic_cast<T*>(Owner() ? Owner()->FindComponent(Name) : nullptr);
     if (!achado) ReferenceNotFound(Name, Property);
     return achado;
@@ -163,6 +162,8 @@ public:
   void SetParentComponent(TComponent* Value) override;
 
 protected:
+  // The widget that holds this control's child controls (a scrolling form's scrolled content).
+  virtual QWidget* ChildParent() { return this; }
   // The pointer crDefault stands for.
   virtual TCursor DefaultCursor() const { return crArrow; }
   // Gives the palette's Roles the colour Value, in the active and inactive window alike.
@@ -183,8 +184,8 @@ protected:
   void contextMenuEvent(QContextMenuEvent* evento) override;
 
 private:
-  static QWidget* ParentFor(QWidget* AParent);
-  [[noreturn]] void ReferenceNotFound(const QString& Name, const char* Property) const;
+  static QWidget* ParentFor(TControl* AParent);
+  [[noreturn]] void ReferenceNotFound(const String& Name, const char* Property) const;
   void ResolvePopupMenu();
   // Chains the focus through the child controls of Container that have a tab order, in order.
   static void ArrangeTabOrder(QWidget* Container);

@@ -52,15 +52,15 @@ private:
 template <class TBase>
 class TCustomDBEdit : public TBase {
 public:
-  explicit TCustomDBEdit(TComponent* AOwner, QWidget* AParent = nullptr) : TBase(AOwner, AParent), FBinding(*this) {
+  explicit TCustomDBEdit(TComponent* AOwner, TControl* AParent = nullptr) : TBase(AOwner, AParent), FBinding(*this) {
     FBinding.Link().Reset();
   }
   ~TCustomDBEdit() override { FBinding.SetDataSource(nullptr); }
 
   TDataSource* DataSource() const { return FBinding.Link().DataSource(); }
   void SetDataSource(TDataSource* Value) { FBinding.SetDataSource(Value); }
-  QString DataField() const { return FBinding.Link().FieldName(); }
-  void SetDataField(const QString& Value) { FBinding.Link().SetFieldName(Value); }
+  String DataField() const { return FBinding.Link().FieldName(); }
+  void SetDataField(const String& Value) { FBinding.Link().SetFieldName(Value); }
   TField* Field() const { return FBinding.Link().Field(); }
   // A read-only box shows its field but never edits it.
   bool ReadOnly() const { return FBinding.Link().ReadOnly(); }
@@ -99,7 +99,7 @@ class TDBEdit : public TCustomDBEdit<TCustomEdit> {
 public:
   using TCustomDBEdit::TCustomDBEdit;
   // Without an owner yet: a form reading its description adopts it.
-  explicit TDBEdit(QWidget* AParent) : TCustomDBEdit(nullptr, AParent) {}
+  explicit TDBEdit(TControl* AParent) : TCustomDBEdit(nullptr, AParent) {}
 };
 
 class TDBMemo : public TCustomDBEdit<TCustomMemo> {
@@ -107,5 +107,5 @@ class TDBMemo : public TCustomDBEdit<TCustomMemo> {
 
 public:
   using TCustomDBEdit::TCustomDBEdit;
-  explicit TDBMemo(QWidget* AParent) : TCustomDBEdit(nullptr, AParent) {}
+  explicit TDBMemo(TControl* AParent) : TCustomDBEdit(nullptr, AParent) {}
 };

@@ -22,7 +22,7 @@ struct TFigurasEmbutidas {
   QHash<QString, QImage> Figuras;
 };
 
-QBasicMutex TravaFiguras;  // trivially destroyed: usable at any point of shut-down
+QBasicMutex TravaFiguras;                       // trivially destroyed: usable at any point of shut-down
 TFigurasEmbutidas* FigurasEmbutidas = nullptr;  // under TravaFiguras
 
 [[noreturn]] void RecusarFigura(const QString& Caminho, const QString& Motivo) {
@@ -136,15 +136,15 @@ int ResourcePicturesDecoded() {
   return FigurasEmbutidas ? int(FigurasEmbutidas->Figuras.size()) : 0;
 }
 
-TImage::TImage(QWidget* AParent) : TImage(nullptr, AParent) {}
+TImage::TImage(TControl* AParent) : TImage(nullptr, AParent) {}
 
-TImage::TImage(TComponent* AOwner, QWidget* AParent) : TControl(AOwner, AParent) {}
+TImage::TImage(TComponent* AOwner, TControl* AParent) : TControl(AOwner, AParent) {}
 
-void TImage::LoadFromFile(const QString& Caminho) {
+void TImage::LoadFromFile(const String& Caminho) {
   SetPicture(Decodificar(Caminho));
 }
 
-void TImage::LoadFromResource(const QString& Nome) {
+void TImage::LoadFromResource(const String& Nome) {
   const QImage pronta = FiguraEmbutidaPronta(Nome);
   if (!pronta.isNull()) {
     SetPicture(pronta);

@@ -11,9 +11,9 @@ class TImage : public TControl {
   Q_OBJECT
 
 public:
-  explicit TImage(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TImage(TComponent* AOwner, TControl* AParent = nullptr);
   // Without an owner yet: a form reading its description adopts it.
-  explicit TImage(QWidget* AParent);
+  explicit TImage(TControl* AParent);
 
   // The picture is implicitly shared: assigning one copies no pixels. Asking for it decodes a
   // resource picture that is still waiting to be shown.
@@ -22,14 +22,14 @@ public:
 
   // Reads the picture from a file, afresh each time; raises EInvalidOperation when it cannot be
   // read, keeping the current picture.
-  void LoadFromFile(const QString& Caminho);
+  void LoadFromFile(const String& Caminho);
   // Shows the embedded picture of that name (platform/core/Resources.h), decoded from memory with
   // the reader of the kind its extension names; raises EInvalidOperation when there is none or its
   // header cannot be read, keeping the current picture. It is decoded once per process and shared
   // by every control that shows it, and not before a control is first painted with it (or asked
   // for it): a view decodes the picture of the page it shows, the other pages' when they are first
   // shown. Only its header is read here.
-  void LoadFromResource(const QString& Nome);
+  void LoadFromResource(const String& Nome);
 
   // Besides every control's: Picture, the name of an embedded picture ("fundos/pagina1.tif"), read
   // as LoadFromResource reads it, or else the path of a file, read as LoadFromFile reads it.

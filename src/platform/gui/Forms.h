@@ -111,8 +111,6 @@ public:
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign valor);
 
-  // Controls placed on the form go onto its scrolled content.
-  QWidget* ChildParent() override;
   // With AutoScroll on, scroll bars appear whenever the controls reach beyond the form.
   bool AutoScroll() const { return FAutoScroll; }
   void SetAutoScroll(bool valor);
@@ -158,6 +156,8 @@ protected:
   void AfterConstruction() override;
   void BeforeDestruction() override;
   void Resize() override;
+  // Controls placed on the form go onto its scrolled content.
+  QWidget* ChildParent() override;
 
   // The form is still a Qt widget: its wheel, docking and focus events.
   bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -58,7 +58,7 @@ TShiftState EstadoDe(const QMouseEvent& Evento) {
 
 }  // namespace
 
-TGraphicControl::TGraphicControl(TComponent* AOwner, QWidget* AParent) : TControl(AOwner, AParent) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner, TControl* AParent) : TControl(AOwner, AParent) {}
 
 TGraphicControl::~TGraphicControl() = default;
 

@@ -17,7 +17,7 @@ class TGraphicControl : public TControl {
   Q_OBJECT
 
 public:
-  explicit TGraphicControl(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TGraphicControl(TComponent* AOwner, TControl* AParent = nullptr);
   ~TGraphicControl() override;
 
   // The control's canvas; it can draw only while Paint runs.

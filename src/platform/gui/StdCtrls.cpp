@@ -136,9 +136,9 @@ private:
   }
 };
 
-TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, false) {}
+TCustomEdit::TCustomEdit(TComponent* AOwner, TControl* AParent) : TCustomEdit(AOwner, AParent, false) {}
 
-TCustomEdit::TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine) : TControl(AOwner, AParent) {
+TCustomEdit::TCustomEdit(TComponent* AOwner, TControl* AParent, bool AMultiLine) : TControl(AOwner, AParent) {
   if (AMultiLine) {
     FMemo = new TEditor<QPlainTextEdit>(this);
     connect(FMemo, &QPlainTextEdit::textChanged, this, [this] { EditorChanged(); });
@@ -257,7 +257,7 @@ void TCustomEdit::EditorChanged() {
   }
 }
 
-TCustomMemo::TCustomMemo(TComponent* AOwner, QWidget* AParent) : TCustomEdit(AOwner, AParent, true) {
+TCustomMemo::TCustomMemo(TComponent* AOwner, TControl* AParent) : TCustomEdit(AOwner, AParent, true) {
   FMemo->setTabChangesFocus(true);
   SetScrollBars(TScrollStyle::ssNone);
 }

@@ -21,7 +21,7 @@ class TCustomEdit : public TControl {
   Q_OBJECT
 
 public:
-  explicit TCustomEdit(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TCustomEdit(TComponent* AOwner, TControl* AParent = nullptr);
   ~TCustomEdit() override;
 
   String Text() const;
@@ -55,7 +55,7 @@ public:
 protected:
   TCursor DefaultCursor() const override { return crIBeam; }
   // For multi-line boxes (memos).
-  TCustomEdit(TComponent* AOwner, QWidget* AParent, bool AMultiLine);
+  TCustomEdit(TComponent* AOwner, TControl* AParent, bool AMultiLine);
 
   // Every key that has a virtual-key code (VK_*, letters and digits), first; setting Key to 0
   // drops the key.
@@ -103,7 +103,7 @@ class TCustomMemo : public TCustomEdit {
   Q_OBJECT
 
 public:
-  explicit TCustomMemo(TComponent* AOwner, QWidget* AParent = nullptr);
+  explicit TCustomMemo(TComponent* AOwner, TControl* AParent = nullptr);
 
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle valor);

@@ -70,7 +70,7 @@ public:
       case 2:
       case 3: Clicar(); break;
       case 4: Girar(); break;
-      case 5: FVisao.PageControl1()->setCurrentIndex(Sortear(0, 2)); break;
+      case 5: FVisao.PageControl1()->SetActivePageIndex(Sortear(0, 2)); break;
       default: Teclar(); break;
     }
   }

@@ -1,6 +1,7 @@
 // A console reporter that prints, after the usual table, figures as ratios to baselines measured
 // in the same run (absolute times on a shared machine are noise). A program says which ratios
-// it reports by overriding Razoes().
+// it reports by overriding Razoes(). Run with repetitions, a benchmark's time is the median of
+// its repetitions (and Minimo their fastest, when the program computes a "min" statistic).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,8 @@ public:
   void ReportRuns(const std::vector<Run>& Runs) override {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& run : Runs)
-      if (run.run_type == Run::RT_Iteration) FTempos[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median" || run.aggregate_name == "min")
+        FTempos[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
 
   void Finalize() override {
@@ -26,11 +28,14 @@ public:
 protected:
   virtual void Razoes() = 0;
 
-  // The real time of a benchmark in its own unit, or a negative value when it did not run.
+  // The real time of a benchmark in its own unit (the median of its repetitions when it was
+  // repeated), or a negative value when it did not run.
   double Tempo(const std::string& Nome) const {
-    const auto medida = FTempos.find(Nome + "/real_time");
-    return medida == FTempos.end() ? -1 : medida->second;
+    const double mediana = Medida(Nome + "/real_time_median");
+    return mediana >= 0 ? mediana : Medida(Nome + "/real_time");
   }
+  // The fastest of a repeated benchmark's repetitions, or a negative value.
+  double Minimo(const std::string& Nome) const { return Medida(Nome + "/real_time_min"); }
 
   // Prints Medida / Base when both ran.
   void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) const {
@@ -45,5 +50,10 @@ protected:
   }
 
 private:
+  double Medida(const std::string& Chave) const {
+    const auto medida = FTempos.find(Chave);
+    return medida == FTempos.end() ? -1 : medida->second;
+  }
+
   std::map<std::string, double> FTempos;
 };

@@ -6,14 +6,21 @@
 // Only the module's work is timed: the host stream's buffer is sized once and reused (a save
 // rewinds it and writes over the same bytes, a load reads it in place), and nothing is copied
 // out inside the timed loop.
+//
+// On a shared machine one measurement of a few microseconds moves by half from run to run, so
+// every benchmark runs as repetitions interleaved at random with every other one's (unless the
+// command line sets them otherwise), and each ratio is printed twice: of the medians of the two
+// benchmarks' repetitions, and of their fastest repetitions.
 #include "HostStreams.h"
 #include "RelatorioDeRazoes.h"
 #include "sheet/ficTeste.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,61 +57,60 @@ struct TCaso {
   bool Cheio;
 };
 
-// The sheet of a case, filled once, and the bytes it saves.
-struct TFichaPreenchida {
-  explicit TFichaPreenchida(TCaso caso) {
+// Everything a case's benchmarks use, made once and kept for the whole run, so that
+// repetitions interleaved with other cases' find it as they left it: the filled sheet and the
+// bytes it saves, memcpy's destination, and the sheet the loads go into.
+struct TDadosDoCaso {
+  explicit TDadosDoCaso(TCaso caso) {
     for (int n = 0; n < caso.Registros; ++n) AcrescentarRegistro(Ficha.F, n, caso.Cheio);
     auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
     Ficha.F->SalvarFicha(stream.get());
     Salvo = stream->Dados();
+    Copia.resize(Salvo.size());
   }
   TFicha Ficha;
   std::vector<unsigned char> Salvo;
+  std::vector<unsigned char> Copia;
+  TFicha Carregada;
 };
 
-// Each case is built once, for its three benchmarks, and freed when the next one is built.
-std::unique_ptr<TFichaPreenchida> GPreenchida;
-std::pair<int, bool> GCasoPreenchido;
+std::map<std::pair<int, bool>, std::unique_ptr<TDadosDoCaso>> GCasos;
 
-TFichaPreenchida& Preenchida(TCaso caso) {
-  const std::pair chave{caso.Registros, caso.Cheio};
-  if (!GPreenchida || GCasoPreenchido != chave) {
-    GPreenchida.reset();
-    GPreenchida = std::make_unique<TFichaPreenchida>(caso);
-    GCasoPreenchido = chave;
-  }
-  return *GPreenchida;
+TDadosDoCaso& Dados(TCaso caso) {
+  std::unique_ptr<TDadosDoCaso>& dados = GCasos[{caso.Registros, caso.Cheio}];
+  if (!dados) dados = std::make_unique<TDadosDoCaso>(caso);
+  return *dados;
 }
 
 void Copiar(benchmark::State& state, TCaso caso) {
-  const std::vector<unsigned char>& origem = Preenchida(caso).Salvo;
-  std::vector<unsigned char> destino(origem.size());
+  TDadosDoCaso& dados = Dados(caso);
+  const std::vector<unsigned char>& origem = dados.Salvo;
   for (auto _ : state) {
-    std::memcpy(destino.data(), origem.data(), origem.size());
-    benchmark::DoNotOptimize(destino.data());
+    std::memcpy(dados.Copia.data(), origem.data(), origem.size());
+    benchmark::DoNotOptimize(dados.Copia.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(origem.size()) * state.iterations());
 }
 
 void Salvar(benchmark::State& state, TCaso caso) {
-  TFichaPreenchida& preenchida = Preenchida(caso);
-  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(preenchida.Salvo));
+  TDadosDoCaso& dados = Dados(caso);
+  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(dados.Salvo));
   for (auto _ : state) {
     stream->SetPosition(0);
-    preenchida.Ficha.F->SalvarFicha(stream.get());
+    dados.Ficha.F->SalvarFicha(stream.get());
   }
-  if (stream->Dados() != preenchida.Salvo) state.SkipWithError("the save wrote other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(preenchida.Salvo.size()) * state.iterations());
+  if (stream->Dados() != dados.Salvo) state.SkipWithError("the save wrote other bytes");
+  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
 void Carregar(benchmark::State& state, TCaso caso) {
-  const std::vector<unsigned char> salvo = Preenchida(caso).Salvo;
-  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo));
-  TFicha ficha;
-  for (auto _ : state) ficha.F->CarregarFicha(stream.get());
-  if (ficha.F->Pagina3()->RecordCount() != caso.Registros) state.SkipWithError("the load built other records");
-  state.SetBytesProcessed(static_cast<std::int64_t>(salvo.size()) * state.iterations());
+  TDadosDoCaso& dados = Dados(caso);
+  auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(dados.Salvo));
+  for (auto _ : state) dados.Carregada.F->CarregarFicha(stream.get());
+  if (dados.Carregada.F->Pagina3()->RecordCount() != caso.Registros)
+    state.SkipWithError("the load built other records");
+  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
 const struct {
@@ -123,16 +129,30 @@ void Registrar() {
          {std::pair{"Copiar/", &Copiar}, std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}})
       benchmark::RegisterBenchmark((prefixo + nome).c_str(), [funcao, caso](benchmark::State& s) { funcao(s, caso); })
           ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime();
+          ->UseRealTime()
+          ->ComputeStatistics("min",
+                              [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
   }
 }
 
 class TRazoesPersistencia : public TRelatorioDeRazoes {
+  // Medida / Base of the medians and of the minima, when both ran.
+  void RazaoDasRepeticoes(const std::string& Medida, const std::string& Base, const std::string& Rotulo) const {
+    const double medida = Tempo(Medida), base = Tempo(Base);
+    if (medida < 0 || base <= 0) return;
+    const double minimo = Minimo(Medida), minimoBase = Minimo(Base);
+    if (minimo < 0 || minimoBase <= 0) {
+      std::printf("ratio  %-78s %6.2fx\n", Rotulo.c_str(), medida / base);
+      return;
+    }
+    std::printf("ratio  %-78s %6.2fx median %6.2fx min\n", Rotulo.c_str(), medida / base, minimo / minimoBase);
+  }
+
   void Razoes() override {
     for (const auto& c : kCasos) {
       const std::string nome = c.Nome;
-      Razao("Salvar/" + nome, "Copiar/" + nome, ("save / memcpy of its bytes, " + nome).c_str());
-      Razao("Carregar/" + nome, "Copiar/" + nome, ("load / memcpy of its bytes, " + nome).c_str());
+      RazaoDasRepeticoes("Salvar/" + nome, "Copiar/" + nome, "save / memcpy of its bytes, " + nome);
+      RazaoDasRepeticoes("Carregar/" + nome, "Copiar/" + nome, "load / memcpy of its bytes, " + nome);
     }
     // Per-record costs; memcpy's own per-byte cost over the same sizes shows what the memory
     // hierarchy adds once the records no longer fit in the caches.
@@ -148,14 +168,29 @@ class TRazoesPersistencia : public TRelatorioDeRazoes {
   }
 };
 
+// Repetitions interleaved at random, each a short measurement, and only their statistics shown;
+// flags given on the command line come after these and take their place.
+std::vector<char*> ArgumentosComRepeticoes(int argc, char** argv) {
+  static char repeticoes[] = "--benchmark_repetitions=15";
+  static char intercaladas[] = "--benchmark_enable_random_interleaving=true";
+  static char soEstatisticas[] = "--benchmark_display_aggregates_only=true";
+  static char tempo[] = "--benchmark_min_time=0.05";
+  std::vector<char*> argumentos{argv[0], repeticoes, intercaladas, soEstatisticas, tempo};
+  argumentos.insert(argumentos.end(), argv + 1, argv + argc);
+  argumentos.push_back(nullptr);
+  return argumentos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> argumentos = ArgumentosComRepeticoes(argc, argv);
+  int quantos = static_cast<int>(argumentos.size()) - 1;
+  benchmark::Initialize(&quantos, argumentos.data());
   Registrar();
   TRazoesPersistencia relatorio;
   benchmark::RunSpecifiedBenchmarks(&relatorio);
   benchmark::Shutdown();
-  GPreenchida.reset();
+  GCasos.clear();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,12 +31,9 @@ protected:
 
   // The real time of a benchmark in its own unit (the median of its repetitions when it was
   // repeated), or a negative value when it did not run.
-  double Tempo(const std::string& Nome) const {
-    const double mediana = Medida(Nome + "/real_time_median");
-    return mediana >= 0 ? mediana : Medida(Nome + "/real_time");
-  }
+  double Tempo(const std::string& Nome) const { return Medida(Nome, {"_median", ""}); }
   // The fastest of a repeated benchmark's repetitions, or a negative value.
-  double Minimo(const std::string& Nome) const { return Medida(Nome + "/real_time_min"); }
+  double Minimo(const std::string& Nome) const { return Medida(Nome, {"_min"}); }
 
   // Prints Medida / Base when both ran.
   void Razao(const std::string& Medida, const std::string& Base, const char* Rotulo) const {
@@ -50,9 +48,12 @@ protected:
   }
 
 private:
-  double Medida(const std::string& Chave) const {
-    const auto medida = FTempos.find(Chave);
-    return medida == FTempos.end() ? -1 : medida->second;
+  // The time of Nome timed by the clock or by the benchmark itself, the first of Sufixos found.
+  double Medida(const std::string& Nome, std::initializer_list<const char*> Sufixos) const {
+    for (const char* sufixo : Sufixos)
+      for (const char* relogio : {"/real_time", "/manual_time"})
+        if (const auto medida = FTempos.find(Nome + relogio + sufixo); medida != FTempos.end()) return medida->second;
+    return -1;
   }
 
   std::map<std::string, double> FTempos;

@@ -9,8 +9,11 @@
 //
 // On a shared machine one measurement of a few microseconds moves by half from run to run, so
 // every benchmark runs as repetitions interleaved at random with every other one's (unless the
-// command line sets them otherwise), and each ratio is printed twice: of the medians of the two
-// benchmarks' repetitions, and of their fastest repetitions.
+// command line sets them otherwise), and each ratio to memcpy is printed three ways: "paired",
+// the median over all runs of a save or load of its ratio to a memcpy timed right after it (the
+// second of two, so that the bytes are in the caches as in memcpy's own benchmark); "medians",
+// the ratio of the medians of the two benchmarks' repetitions; "minima", of their fastest
+// repetitions. A save's or load's time is its own work alone in all three.
 #include "HostStreams.h"
 #include "RelatorioDeRazoes.h"
 #include "sheet/ficTeste.h"
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -82,35 +86,60 @@ TDadosDoCaso& Dados(TCaso caso) {
   return *dados;
 }
 
+void CopiarBytes(TDadosDoCaso& dados) {
+  std::memcpy(dados.Copia.data(), dados.Salvo.data(), dados.Salvo.size());
+  benchmark::DoNotOptimize(dados.Copia.data());
+  benchmark::ClobberMemory();
+}
+
 void Copiar(benchmark::State& state, TCaso caso) {
   TDadosDoCaso& dados = Dados(caso);
   const std::vector<unsigned char>& origem = dados.Salvo;
-  for (auto _ : state) {
-    std::memcpy(dados.Copia.data(), origem.data(), origem.size());
-    benchmark::DoNotOptimize(dados.Copia.data());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) CopiarBytes(dados);
   state.SetBytesProcessed(static_cast<std::int64_t>(origem.size()) * state.iterations());
+}
+
+// Times Operacao, which is all the benchmark's time, and after each run of it a memcpy of the
+// case's bytes, the second of two (the first brings them back into the caches, as Copiar's loop
+// has them): the median of the runs' ratios (the counter x_memcpy) compares the two under the
+// same load of the machine.
+template <class F>
+void MedirComCopia(benchmark::State& state, TDadosDoCaso& dados, F Operacao) {
+  using Relogio = std::chrono::steady_clock;
+  std::vector<double> razoes;
+  for (auto _ : state) {
+    const Relogio::time_point inicio = Relogio::now();
+    Operacao();
+    const std::chrono::duration<double> tempo = Relogio::now() - inicio;
+    state.SetIterationTime(tempo.count());
+    CopiarBytes(dados);
+    const Relogio::time_point copiando = Relogio::now();
+    CopiarBytes(dados);
+    const std::chrono::duration<double> copia = Relogio::now() - copiando;
+    razoes.push_back(tempo / copia);
+  }
+  const auto mediana = razoes.begin() + static_cast<std::ptrdiff_t>(razoes.size() / 2);
+  std::nth_element(razoes.begin(), mediana, razoes.end());
+  if (mediana != razoes.end()) state.counters["x_memcpy"] = *mediana;
+  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
 void Salvar(benchmark::State& state, TCaso caso) {
   TDadosDoCaso& dados = Dados(caso);
   auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(dados.Salvo));
-  for (auto _ : state) {
+  MedirComCopia(state, dados, [&] {
     stream->SetPosition(0);
     dados.Ficha.F->SalvarFicha(stream.get());
-  }
+  });
   if (stream->Dados() != dados.Salvo) state.SkipWithError("the save wrote other bytes");
-  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
 void Carregar(benchmark::State& state, TCaso caso) {
   TDadosDoCaso& dados = Dados(caso);
   auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(dados.Salvo));
-  for (auto _ : state) dados.Carregada.F->CarregarFicha(stream.get());
+  MedirComCopia(state, dados, [&] { dados.Carregada.F->CarregarFicha(stream.get()); });
   if (dados.Carregada.F->Pagina3()->RecordCount() != caso.Registros)
     state.SkipWithError("the load built other records");
-  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
 const struct {
@@ -126,27 +155,46 @@ void Registrar() {
     const std::string nome = c.Nome;
     const TCaso caso = c.Caso;
     for (auto [prefixo, funcao] :
-         {std::pair{"Copiar/", &Copiar}, std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}})
-      benchmark::RegisterBenchmark((prefixo + nome).c_str(), [funcao, caso](benchmark::State& s) { funcao(s, caso); })
-          ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime()
-          ->ComputeStatistics("min",
-                              [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+         {std::pair{"Copiar/", &Copiar}, std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}}) {
+      benchmark::internal::Benchmark* b =
+          benchmark::RegisterBenchmark((prefixo + nome).c_str(),
+                                       [funcao, caso](benchmark::State& s) { funcao(s, caso); })
+              ->Unit(benchmark::kMicrosecond)
+              ->ComputeStatistics("min",
+                                  [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+      if (funcao == &Copiar)
+        b->UseRealTime();
+      else
+        b->UseManualTime();
+    }
   }
 }
 
 class TRazoesPersistencia : public TRelatorioDeRazoes {
-  // Medida / Base of the medians and of the minima, when both ran.
-  void RazaoDasRepeticoes(const std::string& Medida, const std::string& Base, const std::string& Rotulo) const {
-    const double medida = Tempo(Medida), base = Tempo(Base);
-    if (medida < 0 || base <= 0) return;
-    const double minimo = Minimo(Medida), minimoBase = Minimo(Base);
-    if (minimo < 0 || minimoBase <= 0) {
-      std::printf("ratio  %-78s %6.2fx\n", Rotulo.c_str(), medida / base);
-      return;
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override {
+    TRelatorioDeRazoes::ReportRuns(Runs);
+    for (const Run& run : Runs) {
+      const auto razao = run.counters.find("x_memcpy");
+      if (razao != run.counters.end() && (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
+        FPareadas[run.run_name.function_name] = razao->second;
     }
-    std::printf("ratio  %-78s %6.2fx median %6.2fx min\n", Rotulo.c_str(), medida / base, minimo / minimoBase);
   }
+
+private:
+  // Medida against the memcpy of its bytes: the median of the ratios to the memcpy timed right
+  // after each run, then the ratio of the two benchmarks' medians and of their minima.
+  void RazaoDasRepeticoes(const std::string& Medida, const std::string& Base, const std::string& Rotulo) const {
+    const auto pareada = FPareadas.find(Medida);
+    const double medida = Tempo(Medida), base = Tempo(Base);
+    if (pareada == FPareadas.end() || medida < 0 || base <= 0) return;
+    std::printf("ratio  %-52s %6.2fx paired  %6.2fx medians", Rotulo.c_str(), pareada->second, medida / base);
+    const double minimo = Minimo(Medida), minimoBase = Minimo(Base);
+    if (minimo >= 0 && minimoBase > 0) std::printf("  %6.2fx minima", minimo / minimoBase);
+    std::printf("\n");
+  }
+
+  std::map<std::string, double> FPareadas;  // by benchmark name
 
   void Razoes() override {
     for (const auto& c : kCasos) {

@@ -51,12 +51,13 @@ bool GravarNativo(void* Buffer, int Tamanho, T Valor) {
 // Quantidade null values; a record reset again (as most are) keeps its array and the values
 // that are null already.
 void AnularValores(TVariantArray& Valores, std::size_t Quantidade) {
+  static const Variant nulo = Variant::Null();
   if (Valores.size() != Quantidade) {
-    Valores.assign(Quantidade, Variant::Null());
+    Valores.assign(Quantidade, nulo);
     return;
   }
   for (Variant& valor : Valores)
-    if (!valor.IsNull()) valor = Variant::Null();
+    if (!valor.IsNull()) valor = nulo;
 }
 
 // Exchanges two records' values and streams; RecNo stays with each.

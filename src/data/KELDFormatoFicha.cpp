@@ -10,9 +10,31 @@
 
 namespace {
 
-// The block's descriptors. Their names are views of Nomes, which holds them one after another:
-// one allocation for all of them instead of one each.
-std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, std::vector<char>& Nomes) {
+// The bytes of a block's names, one after another: one allocation for all of them instead of
+// one each, grown without being zero-filled.
+class TNomesDoBloco {
+public:
+  // Room for Tamanho more bytes after the first Usados, which are kept. Grows by more than
+  // asked, but never beyond Limite.
+  char* Espaco(std::size_t Usados, std::size_t Tamanho, std::size_t Sugerido, std::size_t Limite) {
+    if (Usados + Tamanho > FCapacidade) {
+      const std::size_t capacidade = std::min(std::max(Usados + Tamanho, 2 * FCapacidade + Sugerido), Limite);
+      auto bytes = std::make_unique_for_overwrite<char[]>(capacidade);
+      if (Usados > 0) std::memcpy(bytes.get(), FBytes.get(), Usados);
+      FBytes = std::move(bytes);
+      FCapacidade = capacidade;
+    }
+    return FBytes.get() + Usados;
+  }
+  const char* Dados() const { return FBytes.get(); }
+
+private:
+  std::unique_ptr<char[]> FBytes;
+  std::size_t FCapacidade = 0;
+};
+
+// The block's descriptors. Their names are views of Nomes.
+std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, TNomesDoBloco& Nomes) {
   const std::int64_t posicao = Leitor.Posicao();
   const std::int32_t quantidade = Leitor.LerInteiro();
   VerificarContagem(Leitor, posicao, quantidade, kMenorDescritor, "campos");
@@ -21,18 +43,89 @@ std::vector<TDescritorCampo> LerDescritores(TLeitorStream& Leitor, std::vector<c
   std::size_t usados = 0;
   for (std::size_t i = 0; i < campos.size(); ++i) {
     const auto tamanho = static_cast<std::size_t>(Leitor.LerTamanhoString());
-    // Grows by more than asked, but never beyond what the remaining bytes could still name.
-    if (usados + tamanho > Nomes.size())
-      Nomes.resize(std::min(std::max(usados + tamanho, 2 * Nomes.size() + 32 * campos.size()),
-                            usados + static_cast<std::size_t>(Leitor.Restantes())));
-    Leitor.LerBytes(Nomes.data() + usados, static_cast<std::int64_t>(tamanho));
+    char* destino =
+        Nomes.Espaco(usados, tamanho, 32 * campos.size(), usados + static_cast<std::size_t>(Leitor.Restantes()));
+    Leitor.LerBytes(destino, static_cast<std::int64_t>(tamanho));
     nomes[i] = {usados, static_cast<std::int32_t>(tamanho)};
     usados += tamanho;
     campos[i].Tipo = Leitor.LerWord();
   }
   for (std::size_t i = 0; i < campos.size(); ++i)
-    campos[i].Nome = std::string_view(Nomes.data() + nomes[i].first, static_cast<std::size_t>(nomes[i].second));
+    campos[i].Nome = std::string_view(Nomes.Dados() + nomes[i].first, static_cast<std::size_t>(nomes[i].second));
   return campos;
+}
+
+// A block's descriptors as read, the bytes they were read from (their count first) and the
+// storage their names view.
+struct TSecaoDeDescritores {
+  std::vector<char> Bytes;
+  TNomesDoBloco Nomes;
+  std::vector<TDescritorCampo> Campos;
+};
+using TSecaoLida = std::shared_ptr<const TSecaoDeDescritores>;
+
+// The saved form of Campos, as the writer puts it.
+std::vector<char> BytesDaSecao(const std::vector<TDescritorCampo>& Campos) {
+  std::vector<char> bytes;
+  const auto acrescentar = [&bytes](const void* dados, std::size_t tamanho) {
+    const auto* inicio = static_cast<const char*>(dados);
+    bytes.insert(bytes.end(), inicio, inicio + tamanho);
+  };
+  const auto quantidade = static_cast<std::int32_t>(Campos.size());
+  acrescentar(&quantidade, sizeof(quantidade));
+  for (const TDescritorCampo& campo : Campos) {
+    const auto tamanho = static_cast<std::int32_t>(campo.Nome.size());
+    acrescentar(&tamanho, sizeof(tamanho));
+    acrescentar(campo.Nome.data(), static_cast<std::size_t>(tamanho));
+    acrescentar(&campo.Tipo, sizeof(campo.Tipo));
+  }
+  return bytes;
+}
+
+// The descriptor sections this thread read last, by block name. A sheet loaded again repeats
+// them byte for byte, so a section found again whole in the reader's buffer is compared and
+// taken as it was read before instead of being read again; the checks it passed then hold for
+// the same bytes now. Sections longer than the reader's buffer could never be found in it.
+class TSecoesLidas {
+public:
+  static constexpr std::size_t kMaximoDeBlocos = 16;
+  static constexpr std::size_t kMaiorSecao = 16384;
+
+  TSecaoLida Achar(const AnsiString& Bloco, const TLeitorStream& Leitor) const {
+    for (const auto& [nome, secao] : FSecoes) {
+      if (nome != Bloco) continue;
+      const char* bytes = Leitor.Espiar(static_cast<std::int64_t>(secao->Bytes.size()));
+      return bytes && std::memcmp(bytes, secao->Bytes.data(), secao->Bytes.size()) == 0 ? secao : nullptr;
+    }
+    return nullptr;
+  }
+  void Guardar(const AnsiString& Bloco, TSecaoLida Secao) {
+    if (Secao->Bytes.size() > kMaiorSecao) return;
+    for (auto& [nome, secao] : FSecoes)
+      if (nome == Bloco) {
+        secao = std::move(Secao);
+        return;
+      }
+    if (FSecoes.size() == kMaximoDeBlocos) FSecoes.erase(FSecoes.begin());
+    FSecoes.emplace_back(Bloco, std::move(Secao));
+  }
+
+private:
+  std::vector<std::pair<AnsiString, TSecaoLida>> FSecoes;  // the oldest first
+};
+
+// The block's descriptors: as read before when the same bytes follow, else read and kept.
+TSecaoLida LerSecaoDeDescritores(TLeitorStream& Leitor, const AnsiString& Bloco) {
+  thread_local TSecoesLidas lidas;
+  if (TSecaoLida secao = lidas.Achar(Bloco, Leitor)) {
+    Leitor.Pular(static_cast<std::int64_t>(secao->Bytes.size()));
+    return secao;
+  }
+  auto secao = std::make_shared<TSecaoDeDescritores>();
+  secao->Campos = LerDescritores(Leitor, secao->Nomes);
+  secao->Bytes = BytesDaSecao(secao->Campos);
+  lidas.Guardar(Bloco, secao);
+  return secao;
 }
 
 // Each record takes one byte a value at least; without descriptors nothing bounds the count.
@@ -68,8 +161,8 @@ void LerBloco(TLeitorStream& Leitor, TVisitanteFicha& Visitante, TOrcamentoDeCar
   const AnsiString nome = Leitor.LerString();
   Visitante.IniciarBloco(nome);
   try {
-    std::vector<char> nomes;
-    const std::vector<TDescritorCampo> campos = LerDescritores(Leitor, nomes);
+    const TSecaoLida secao = LerSecaoDeDescritores(Leitor, nome);  // held until the block ends
+    const std::vector<TDescritorCampo>& campos = secao->Campos;
     const std::int64_t tamanho = Visitante.Descritores(campos);
     const std::int64_t posicao = Leitor.Posicao();
     const std::int32_t registros = LerContagemDeRegistros(Leitor, campos.size());

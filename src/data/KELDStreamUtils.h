@@ -67,6 +67,10 @@ public:
     LerBytesDoHost(Destino, Count);
   }
   void Pular(std::int64_t Count);
+  // The next Count bytes, left unread, where the buffer holds them whole; null otherwise.
+  const char* Espiar(std::int64_t Count) const {
+    return Count >= 0 && static_cast<std::uint64_t>(Count) <= FValidos - FLidos ? FBuffer + FLidos : nullptr;
+  }
   template <class T>
   T Ler() {
     T valor;

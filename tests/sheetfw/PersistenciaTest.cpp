@@ -548,4 +548,42 @@ TEST(Persistencia, AFieldResizedOrRenamedBetweenLoadsLoadsAsItIsNow) {
             Bytes("0C000000 436169786164655465787 46F 02000000 07000000 4170656C69646F 0001"));
 }
 
+// Loads that follow one another read each block's descriptors as they are saved this time:
+// the same block with its fields in another order, under another tag, or one renamed, then as
+// at first again.
+TEST(Persistencia, EachLoadTakesTheDescriptorsItIsGivenWhateverTheLastLoadRead) {
+  TFichaPequena* f;
+  auto ficha = NovaFicha(f);
+  const std::string caixa = "0C000000 436169786164655465787 46F";
+  const std::string nome = "04000000 4E6F6D65 0001", idade = "05000000 4964616465 0300";
+  const struct {
+    const char* Caso;
+    std::vector<unsigned char> Bytes;
+    const char* Nome;  // null: no value
+    int Idade;
+  } casos[] = {
+      {"as saved by the sheet", ExemploTrabalhado(), "Ana", 30},
+      {"in the other order",
+       Bytes(caixa + "02000000" + idade + nome + "01000000 01 28000000 01 03000000 426961 00000000"), "Bia", 40},
+      {"the age as a smallint",
+       Bytes(caixa + "02000000" + nome + "05000000 4964616465 0200 01000000 01 03000000 436172 01 1900 00000000"),
+       "Car", 25},
+      {"the name renamed",
+       Bytes(caixa + "02000000 07000000 4170656C69646F 0001" + idade +
+             "01000000 01 03000000 446F6D 01 1E000000 00000000"),
+       nullptr, 30},
+      {"as saved by the sheet again", ExemploTrabalhado(), "Ana", 30},
+  };
+  for (const auto& caso : casos) {
+    auto s = Stream(caso.Bytes);
+    ficha->CarregarFicha(s.get());
+    ASSERT_EQ(f->Caixa->RecordCount(), 1) << caso.Caso;
+    if (caso.Nome)
+      EXPECT_EQ(f->Nome->AsString(), QString::fromUtf8(caso.Nome)) << caso.Caso;
+    else
+      EXPECT_TRUE(f->Nome->IsNull()) << caso.Caso;
+    EXPECT_EQ(f->Idade->AsInteger(), caso.Idade) << caso.Caso;
+  }
+}
+
 }  // namespace

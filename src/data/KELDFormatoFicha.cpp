@@ -291,6 +291,7 @@ bool TCamposSalvos::NomesDoDataSet(const std::vector<TDescritorCampo>& Descritor
 void TCamposSalvos::ProcurarTodos(const TDataSet& DataSet, const std::vector<TDescritorCampo>& Descritores,
                                   std::vector<TField*>& Campos) const {
   Campos.clear();
+  Campos.reserve(Descritores.size());
   if (NomesDoDataSet(Descritores)) {
     for (int campo : FCampoDoDescritor) Campos.push_back(DataSet.Fields(campo));
     return;

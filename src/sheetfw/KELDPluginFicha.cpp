@@ -106,6 +106,8 @@ public:
     TCamposSalvos::De(*FAlvo).ProcurarTodos(*FAlvo, Campos, FCampos);
     FDefs.clear();
     FAcoes.clear();
+    FDefs.reserve(Campos.size());
+    FAcoes.reserve(Campos.size());
     for (std::size_t i = 0; i < Campos.size(); ++i) {
       FDefs.push_back({Campos[i].Nome, Campos[i].Tipo, FCampos[i]});
       FAcoes.push_back(AcaoPara(FDefs.back()));

@@ -9,12 +9,12 @@
 
 namespace {
 
-const QString StatusCarregando = QStringLiteral("Carregando");
-const QString StatusRecebendo = QStringLiteral("Carregando..");
-const QString StatusAbortado = QStringLiteral("Download Abortado");
-const QString StatusErro = QStringLiteral("Erro ao carregar imagem");
-const QString MotivoNaoImagem = QStringLiteral("não é uma imagem");
-const QString MotivoImagemGrande = QStringLiteral("imagem grande demais");
+const String StatusCarregando = u"Carregando";
+const String StatusRecebendo = u"Carregando..";
+const String StatusAbortado = u"Download Abortado";
+const String StatusErro = u"Erro ao carregar imagem";
+const String MotivoNaoImagem = u"não é uma imagem";
+const String MotivoImagemGrande = u"imagem grande demais";
 
 // The calling thread's inner pictures; created with the first, freed with the last.
 thread_local std::vector<TInnerUrlPicture*>* ListaInnerPictures = nullptr;
@@ -126,21 +126,21 @@ void TInnerUrlPicture::PictureChange(TObject*) {}
 // ---------------------------------------------------------------------------------------------
 // Download
 
-void TInnerUrlPicture::SetURL(const QString& Value) {
+void TInnerUrlPicture::SetURL(const String& Value) {
   if (Value == FURL) return;
   const std::weak_ptr<int> vivo = FVida;
   FURL = Value;
   CancelarDownload();
   if (vivo.expired()) return;
   FDownloading = false;
-  FTextoStatus.clear();
-  FMotivoFalha.clear();
+  FTextoStatus.Clear();
+  FMotivoFalha.Clear();
   FPictureLoaded = false;
   FPicture->SetGraphic(nullptr);
   NotificarMudanca();
-  if (vivo.expired() || FURL.isEmpty()) return;
+  if (vivo.expired() || FURL.IsEmpty()) return;
   AtualizarDesejados();
-  FURLGetter->CarregarURL(FURL, QString(), QString());
+  FURLGetter->CarregarURL(FURL);
 }
 
 void TInnerUrlPicture::CancelarDownload() {
@@ -209,7 +209,7 @@ void TInnerUrlPicture::DescartarPicture() {
 // The temporary picture's pixels move into the bitmap that FPicture ends up holding: a decoded
 // picture is never copied, only converted in place to opaque pixels on white. Renditions of an
 // earlier picture are emptied first, so that each is prepared again from the new one.
-void TInnerUrlPicture::CarregarArquivo(const QString& Arquivo) {
+void TInnerUrlPicture::CarregarArquivo(const String& Arquivo) {
   DescartarPicture();
   try {
     TPicture temporaria;
@@ -228,14 +228,14 @@ void TInnerUrlPicture::CarregarArquivo(const QString& Arquivo) {
   NotificarMudanca();
 }
 
-void TInnerUrlPicture::FalharDecodificacao(const QString& Motivo) {
+void TInnerUrlPicture::FalharDecodificacao(const String& Motivo) {
   DescartarPicture();
   FMotivoFalha = Motivo;
   URLGetterErro(this);
 }
 
 // The protocol's name goes with a server's status: an ftp address's reply is not an HTTP one.
-QString TInnerUrlPicture::MotivoDoGetter() const {
+String TInnerUrlPicture::MotivoDoGetter() const {
   const std::optional<TEnderecoURL> endereco = EnderecoAceito(FURL);
   const TEsquemaURL esquema = endereco ? endereco->Esquema : TEsquemaURL::HTTP;
   return DescreverFalha(FURLGetter->Falha(), FURLGetter->CodigoResposta(), esquema);
@@ -432,8 +432,8 @@ bool TInnerUrlPicture::DesenharProgresso(TCanvas* Destino, const TRect& Regiao) 
 }
 
 bool TInnerUrlPicture::DesenharStatus(TCanvas* Destino, const TRect& Regiao) {
-  if (FTextoStatus.isEmpty()) return false;
-  const QString texto = u'(' + FTextoStatus + u')';
+  if (FTextoStatus.IsEmpty()) return false;
+  const String texto = u'(' + FTextoStatus + u')';
   const int w = Regiao.Width();
   const int h = Regiao.Height();
   TCanvas& c = *Destino;
@@ -470,10 +470,10 @@ TPicture* TURLPicture::GetPicture() const {
 // Only the first inner picture of the URL is considered. Without a limit of its own, this
 // object shares only a picture without a limit; with one, only a picture whose limit is set and
 // not above it.
-void TURLPicture::SetURL(const QString& Value) {
+void TURLPicture::SetURL(const String& Value) {
   if (Value == FURL) return;
-  const QString anterior = std::exchange(FURL, Value);
-  if (FURL.isEmpty()) return SetInner(nullptr);
+  const String anterior = std::exchange(FURL, Value);
+  if (FURL.IsEmpty()) return SetInner(nullptr);
   TInnerUrlPicture* inner = LocalizarInnerPicture(FURL);
   if (inner && (FMaxBytes == 0 ? inner->MaxBytes() != 0 : inner->MaxBytes() == 0 || inner->MaxBytes() > FMaxBytes))
     inner = nullptr;
@@ -539,8 +539,7 @@ void TURLPicture::OtimizarDesenhoPara(int Largura, int Altura, bool Center, bool
   if (Largura == FTamanhoDesejado.X && Altura == FTamanhoDesejado.Y && Center == FCenterDesejado &&
       Stretch == FStretchDesejado && Proporcional == FProportionalDesejado)
     return;
-  if (Largura < 0 || Altura < 0 || (Largura > 0) != (Altura > 0))
-    throw Exception(QStringLiteral("Dimensões inválidas"));
+  if (Largura < 0 || Altura < 0 || (Largura > 0) != (Altura > 0)) throw Exception(u"Dimensões inválidas");
   if (TamanhoAnunciado() && FInner) RetirarDe(FInner);
   FTamanhoDesejado = TPoint{Largura, Altura};
   FCenterDesejado = Center;
@@ -565,7 +564,7 @@ const std::vector<TInnerUrlPicture*>* InnerPictures() {
   return ListaInnerPictures;
 }
 
-TInnerUrlPicture* LocalizarInnerPicture(const QString& URL) {
+TInnerUrlPicture* LocalizarInnerPicture(const String& URL) {
   if (!ListaInnerPictures) return nullptr;
   for (TInnerUrlPicture* inner : *ListaInnerPictures)
     if (inner->URL() == URL) return inner;

@@ -13,8 +13,6 @@
 #include "platform/core/Types.h"
 #include "platform/gui/Graphics.h"
 
-#include <QString>
-
 #include <memory>
 #include <vector>
 
@@ -62,8 +60,8 @@ public:
   // Frees every rendition, whatever its count; the controls' announcements are forgotten.
   virtual void LimparDesejados();
   // The URL, set once after creation: starts the download at once.
-  virtual void SetURL(const QString& Value);
-  const QString& URL() const { return FURL; }
+  virtual void SetURL(const String& Value);
+  const String& URL() const { return FURL; }
   // Drops the download in progress, if any, and then tells the subscribers (which may free
   // this object).
   virtual void CancelarDownload();
@@ -71,7 +69,7 @@ public:
   virtual void NotificarMudanca();
   // Decodes a downloaded file by its extension into a white-backed bitmap and prepares every
   // rendition; a file that cannot be decoded ends in the error status. Never raises.
-  virtual void CarregarArquivo(const QString& Arquivo);
+  virtual void CarregarArquivo(const String& Arquivo);
   // Where the picture goes in Regiao (see the placement rules in the .cpp).
   virtual void CalcularRegiao(const TRect& Regiao, bool Stretch, bool Center, bool Proporcional, TRect& Destino);
   // The first rendition with that key, or null.
@@ -106,10 +104,10 @@ public:
   bool PictureLoaded() const { return FPictureLoaded; }
   bool Downloading() const { return FDownloading; }
   double Progresso() const { return FProgresso; }
-  const QString& TextoStatus() const { return FTextoStatus; }
+  const String& TextoStatus() const { return FTextoStatus; }
   // Why the picture failed, in a few words ("HTTP 404", "não é uma imagem"); empty unless the
   // status is the error one.
-  const QString& MotivoFalha() const { return FMotivoFalha; }
+  const String& MotivoFalha() const { return FMotivoFalha; }
   int CountReferencia() const { return FCountReferencia; }
   void SetCountReferencia(int Value) { FCountReferencia = Value; }
   int MaxBytes() const { return FMaxBytes; }
@@ -131,8 +129,8 @@ protected:
 
 private:
   void DescartarPicture();
-  void FalharDecodificacao(const QString& Motivo);
-  QString MotivoDoGetter() const;
+  void FalharDecodificacao(const String& Motivo);
+  String MotivoDoGetter() const;
   bool DesenharPicture(TCanvas* Destino, const TRect& Regiao, bool Stretch, bool Center, bool Proporcional,
                        bool BoaQualidade);
   void DesenharDesejadoFino(TCanvas* Destino, const TRect& Regiao, const TInnerDesejadoPicture& Desejado);
@@ -143,14 +141,14 @@ private:
   std::unique_ptr<TKELDURLGetter> FURLGetter;
   std::unique_ptr<TPicture> FPicture;
   bool FDownloading = false;
-  QString FTextoStatus;
-  QString FMotivoFalha;
+  String FTextoStatus;
+  String FMotivoFalha;
   bool FPictureLoaded = false;
   double FProgresso = 0;
   int FCountReferencia = 0;
   int FMaxBytes = 0;
   std::vector<TInnerDesejadoPicture*> FPicturesDesejados;  // owned
-  QString FURL;
+  String FURL;
   // Expires when this object is freed; lets a method that called out find out whether a
   // subscriber freed it meanwhile.
   std::shared_ptr<int> FVida = std::make_shared<int>(0);
@@ -164,11 +162,11 @@ public:
   // Clears both events, then leaves the inner picture; raises nothing.
   ~TURLPicture() override;
 
-  const QString& URL() const { return FURL; }
+  const String& URL() const { return FURL; }
   // Chooses the picture: joins the first inner picture of that URL whose size limit this
   // object's limit admits, or makes a new one (which starts downloading). The same URL again
   // changes nothing; an empty one leaves the inner picture and shows nothing.
-  virtual void SetURL(const QString& Value);
+  virtual void SetURL(const String& Value);
   int MaxBytes() const { return FMaxBytes; }
   // Takes effect at the next change of URL.
   void SetMaxBytes(int Value) { FMaxBytes = Value; }
@@ -180,7 +178,7 @@ public:
   double PictureLoadProgresso() const { return FInner ? FInner->Progresso() : 0; }
   bool Downloading() const { return FInner && FInner->Downloading(); }
   // Why the inner picture failed; empty without one, or while it has not failed.
-  QString MotivoFalha() const { return FInner ? FInner->MotivoFalha() : QString(); }
+  String MotivoFalha() const { return FInner ? FInner->MotivoFalha() : String(); }
   TInnerUrlPicture* Inner() const { return FInner; }
 
   // Announces the size and flags the control will draw with, so that a rendition is kept for
@@ -222,7 +220,7 @@ private:
   TNotifyEvent FOnChange;
   TNotifyEvent FOnPictureLoadedChange;
   TInnerUrlPicture* FInner = nullptr;  // counted in it
-  QString FURL;
+  String FURL;
   int FMaxBytes = 0;
   TPoint FTamanhoDesejado;
   bool FCenterDesejado = false;
@@ -236,4 +234,4 @@ private:
 // The calling thread's live inner pictures in order of creation; null while it has none.
 const std::vector<TInnerUrlPicture*>* InnerPictures();
 // The first of the thread's inner pictures whose URL equals URL exactly (case counts), or null.
-TInnerUrlPicture* LocalizarInnerPicture(const QString& URL);
+TInnerUrlPicture* LocalizarInnerPicture(const String& URL);

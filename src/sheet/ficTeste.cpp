@@ -7,17 +7,17 @@ namespace {
 using TLista = std::vector<TCampoFicha>;
 
 void Texto(TLista& lista, const char* nome, int tamanho) {
-  lista.push_back({QString::fromUtf8(nome), true, tamanho});
+  lista.push_back({String::FromUtf8(nome), true, tamanho});
 }
 
 void Inteiro(TLista& lista, const char* nome) {
-  lista.push_back({QString::fromUtf8(nome), false, 0});
+  lista.push_back({String::FromUtf8(nome), false, 0});
 }
 
 // "Stem 1" .. "Stem N", one blank before the number.
 void Faixa(TLista& lista, const char* radical, int primeiro, int ultimo, bool texto, int tamanho = 0) {
   for (int n = primeiro; n <= ultimo; ++n)
-    lista.push_back({QStringLiteral("%1 %2").arg(QString::fromUtf8(radical)).arg(n), texto, tamanho});
+    lista.push_back({String(u"%1 %2").Arg(String::FromUtf8(radical), String::Number(n)), texto, tamanho});
 }
 
 TLista MontarCaixadeTexto() {
@@ -92,7 +92,7 @@ TLista MontarPagina3() {
 
 // A dataset with its persistent fields, named as the stored description names them: the
 // dataset's name followed by the field name without blanks.
-TKELDDataSet* CriarDataSet(TComponent* dono, const QString& nome, const TLista& campos) {
+TKELDDataSet* CriarDataSet(TComponent* dono, const String& nome, const TLista& campos) {
   auto* ds = new TKELDDataSet(dono);
   ds->SetName(nome);
   ds->SetSomenteLeitura(false);
@@ -105,7 +105,8 @@ TKELDDataSet* CriarDataSet(TComponent* dono, const QString& nome, const TLista& 
     } else {
       campo = new TIntegerField(ds);
     }
-    campo->SetName(nome + QString(c.Nome).remove(QLatin1Char(' ')));
+    String semBrancos = c.Nome;
+    campo->SetName(nome + semBrancos.Replace(u" ", String()));
     campo->SetFieldName(c.Nome);
     campo->SetDataSet(ds);
   }
@@ -130,10 +131,10 @@ const std::vector<TCampoFicha>& CamposPagina3() {
 }
 
 TficTeste::TficTeste(TComponent* AOwner) : TKELDFicha(AOwner) {
-  SetName(QStringLiteral("ficTeste"));
-  FCaixadeTexto = CriarDataSet(this, QStringLiteral("CaixadeTexto"), CamposCaixadeTexto());
-  FPagina2 = CriarDataSet(this, QStringLiteral("Página2"), CamposPagina2());
-  FPagina3 = CriarDataSet(this, QStringLiteral("Página3"), CamposPagina3());
+  SetName(u"ficTeste");
+  FCaixadeTexto = CriarDataSet(this, u"CaixadeTexto", CamposCaixadeTexto());
+  FPagina2 = CriarDataSet(this, u"Página2", CamposPagina2());
+  FPagina3 = CriarDataSet(this, u"Página3", CamposPagina3());
   OnCreate = TNotifyEvent(this, &TficTeste::KELDFichaCreate);
 }
 
@@ -148,6 +149,6 @@ TFrmBaseVisaoFichaClass TficTeste::GetClasseVisao() {
 }
 
 void IniciarFichaTeste() {
-  Construct<TPluginFicha>(QStringLiteral("Marwen Glade"), QStringLiteral("Ficha do Sistema Marwen Glade"),
-                          QStringLiteral("Marwen Glade.Ubil"), &CriarFichaDaClasse<TficTeste>);
+  Construct<TPluginFicha>(u"Marwen Glade", u"Ficha do Sistema Marwen Glade", u"Marwen Glade.Ubil",
+                          &CriarFichaDaClasse<TficTeste>);
 }

@@ -26,7 +26,7 @@ private:
 // One field of the schema: its name (exact, blanks and accents included), and for a string
 // field its declared size (0: not declared, the framework's default); integers have no size.
 struct TCampoFicha {
-  QString Nome;
+  String Nome;
   bool Texto;
   int Tamanho;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -17,14 +18,13 @@ std::vector<TPluginFicha*>* ListaPluginsFicha = nullptr;
 namespace {
 
 // The sheet whose view is being built, for the view's references to the sheet's datasets.
-QString NomeFichaEmCriacao;
+String NomeFichaEmCriacao;
 TKELDFicha* FichaEmCriacao = nullptr;
 
-QString MaiusculasAscii(const QString& texto) {
-  QString resultado = texto;
-  for (QChar& c : resultado)
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-  return resultado;
+String MaiusculasAscii(String texto) {
+  for (WideChar& c : texto)
+    if (c >= u'a' && c <= u'z') c = static_cast<WideChar>(c - u'a' + u'A');
+  return texto;
 }
 
 TComponent* ResolverFichaEmCriacao(const String& Name) {
@@ -188,16 +188,18 @@ TRecusasDeCarga::~TRecusasDeCarga() {
   }
 }
 
-void TRecusasDeCarga::Recusar(const QString& Mensagem) {
-  if (FPrimeiras.size() < kMostradas) FPrimeiras.push_back(Mensagem);
+void TRecusasDeCarga::Recusar(const String& Mensagem) {
+  if (std::ssize(FPrimeiras) < kMostradas) FPrimeiras.push_back(Mensagem);
   ++FTotal;
 }
 
 void TRecusasDeCarga::Mostrar() {
   if (FTotal == 0) return;
-  QString texto = FPrimeiras.join(QLatin1Char('\n'));
-  if (FTotal > FPrimeiras.size())
-    texto += QStringLiteral("\n... e mais %1 (%2 valores recusados nesta carga)").arg(FTotal - FPrimeiras.size()).arg(FTotal);
+  String texto = String::Join(String(u'\n'), FPrimeiras);
+  const NativeInt mostradas = std::ssize(FPrimeiras);
+  if (FTotal > mostradas)
+    texto += String(u"\n... e mais %1 (%2 valores recusados nesta carga)")
+                 .Arg(String::Number(FTotal - mostradas), String::Number(FTotal));
   FPrimeiras.clear();
   FTotal = 0;
   ShowMessageBox(texto, TMsgDlgType::mtError);
@@ -334,8 +336,8 @@ TFrmBaseVisaoFicha* TKELDFicha::GetVisao(KELDHandle AcoplarEm, bool Criar) {
   if (FVisaoInstanciada || !Criar) return FVisaoInstanciada;
   const TFrmBaseVisaoFichaClass classe = GetClasseVisao();
   if (!classe) return nullptr;
-  QString nome = ClassName();
-  if (nome.startsWith(QLatin1Char('T'))) nome.remove(0, 1);
+  String nome = ClassName();
+  if (nome.StartsWith(u'T')) nome.Remove(0, 1);
   NomeFichaEmCriacao = MaiusculasAscii(nome);
   FichaEmCriacao = this;
   RegisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
@@ -343,7 +345,7 @@ TFrmBaseVisaoFicha* TKELDFicha::GetVisao(KELDHandle AcoplarEm, bool Criar) {
   // been destroyed.
   TGuardaEscopo removerResolvedor([] {
     UnregisterFindGlobalComponentProc(&ResolverFichaEmCriacao);
-    NomeFichaEmCriacao.clear();
+    NomeFichaEmCriacao.Clear();
     FichaEmCriacao = nullptr;
   });
   FVisaoInstanciada = classe(this, AcoplarEm);
@@ -374,7 +376,7 @@ void KELD_STDCALL TKELDFicha::SetTamanhoMaximo(KELDInteger MaxWidth, KELDInteger
 
 // ---- TPluginFicha ------------------------------------------------------------------------
 
-TPluginFicha::TPluginFicha(const QString& NomePlugin, const QString& DescricaoPlugin, const QString& IDPlugin,
+TPluginFicha::TPluginFicha(const String& NomePlugin, const String& DescricaoPlugin, const String& IDPlugin,
                            TKELDFichaClass ClasseFicha)
     : FKELDNomePlugin(ParaAnsi(NomePlugin)),
       FKELDDescricaoPlugin(ParaAnsi(DescricaoPlugin)),
@@ -403,15 +405,15 @@ KELDInteger KELD_STDCALL TPluginFicha::_Release() {
 }
 
 const char* KELD_STDCALL TPluginFicha::GetNomePlugin() {
-  return AtenderHost([this] { return FKELDNomePlugin.constData(); });
+  return AtenderHost([this] { return FKELDNomePlugin.c_str(); });
 }
 
 const char* KELD_STDCALL TPluginFicha::GetDescricaoPlugin() {
-  return AtenderHost([this] { return FKELDDescricaoPlugin.constData(); });
+  return AtenderHost([this] { return FKELDDescricaoPlugin.c_str(); });
 }
 
 const char* KELD_STDCALL TPluginFicha::GetIDPlugin() {
-  return AtenderHost([this] { return FKELDIDPlugin.constData(); });
+  return AtenderHost([this] { return FKELDIDPlugin.c_str(); });
 }
 
 void KELD_STDCALL TPluginFicha::CriarFicha(IKELDFicha** Ficha) {

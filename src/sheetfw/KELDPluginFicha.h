@@ -8,13 +8,12 @@
 #include "data/KELDOwnerDatasets.h"
 #include "keld/KELDModulo.h"
 #include "keld/KELDRef.h"
+#include "platform/core/AnsiStrings.h"
 #include "platform/core/Classes.h"
 #include "platform/core/Events.h"
 #include "platform/core/System.h"
 #include "sheetfw/KELDBaseVisaoFicha.h"
 
-#include <QByteArray>
-#include <QStringList>
 #include <atomic>
 #include <string_view>
 #include <vector>
@@ -121,20 +120,20 @@ struct TKFieldDef {
 // they are shown in one box: the first few messages and how many there were in all.
 class TRecusasDeCarga {
 public:
-  static constexpr qsizetype kMostradas = 5;
+  static constexpr NativeInt kMostradas = 5;
   TRecusasDeCarga() = default;
   // Shows what Mostrar has not shown yet, when an error ends the load.
   ~TRecusasDeCarga();
   TRecusasDeCarga(const TRecusasDeCarga&) = delete;
   TRecusasDeCarga& operator=(const TRecusasDeCarga&) = delete;
   // Counts the refusal; only the first kMostradas messages are kept.
-  void Recusar(const QString& Mensagem);
+  void Recusar(const String& Mensagem);
   // One box for every refusal so far, if there was any; afterwards there is none.
   void Mostrar();
 
 private:
-  QStringList FPrimeiras;
-  qsizetype FTotal = 0;
+  TStringDynArray FPrimeiras;
+  NativeInt FTotal = 0;
 };
 
 // Writes the dataset's block (nothing for a closed dataset), posting a pending edit first; the
@@ -147,7 +146,7 @@ class TPluginFicha : public TInterfacedImpl<IKELDPluginFicha> {
 public:
   // Joins ListaPluginsFicha and registers its activation callback with the module, when either
   // exists (a module already active registers the plug-in with the host at once).
-  TPluginFicha(const QString& NomePlugin, const QString& DescricaoPlugin, const QString& IDPlugin,
+  TPluginFicha(const String& NomePlugin, const String& DescricaoPlugin, const String& IDPlugin,
                TKELDFichaClass ClasseFicha);
   // Withdraws the plug-in from the host if the module is active, then leaves the list.
   ~TPluginFicha() override;
@@ -167,19 +166,19 @@ public:
   // registry; nothing when the module has no central or the central no registry.
   void NotificarModulo(bool Ativar);
 
-  const QByteArray& KELDNomePlugin() const { return FKELDNomePlugin; }
-  void SetKELDNomePlugin(const QByteArray& Valor) { FKELDNomePlugin = Valor; }
-  const QByteArray& KELDDescricaoPlugin() const { return FKELDDescricaoPlugin; }
-  void SetKELDDescricaoPlugin(const QByteArray& Valor) { FKELDDescricaoPlugin = Valor; }
-  const QByteArray& KELDIDPlugin() const { return FKELDIDPlugin; }
-  void SetKELDIDPlugin(const QByteArray& Valor) { FKELDIDPlugin = Valor; }
+  const AnsiString& KELDNomePlugin() const { return FKELDNomePlugin; }
+  void SetKELDNomePlugin(const AnsiString& Valor) { FKELDNomePlugin = Valor; }
+  const AnsiString& KELDDescricaoPlugin() const { return FKELDDescricaoPlugin; }
+  void SetKELDDescricaoPlugin(const AnsiString& Valor) { FKELDDescricaoPlugin = Valor; }
+  const AnsiString& KELDIDPlugin() const { return FKELDIDPlugin; }
+  void SetKELDIDPlugin(const AnsiString& Valor) { FKELDIDPlugin = Valor; }
   TKELDFichaClass FichaClass() const { return FFichaClass; }
   void SetFichaClass(TKELDFichaClass Valor) { FFichaClass = Valor; }
 
 private:
-  QByteArray FKELDNomePlugin;
-  QByteArray FKELDDescricaoPlugin;
-  QByteArray FKELDIDPlugin;
+  AnsiString FKELDNomePlugin;
+  AnsiString FKELDDescricaoPlugin;
+  AnsiString FKELDIDPlugin;
   TKELDFichaClass FFichaClass = nullptr;
   bool FDestruindo = false;
 };

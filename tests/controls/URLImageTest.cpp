@@ -379,7 +379,7 @@ TEST_F(ControleURL, AFailedPictureKeepsItsStatusAndTellsWhyInTheHint) {
   controle.SetDataField(QStringLiteral("Foto"));
   controle.SetDataSource(ficha.Fonte);
   const auto terminou = [&] {
-    return !controle.Frente()->Downloading() && !controle.Frente()->Inner()->TextoStatus().startsWith(u"Carregando");
+    return !controle.Frente()->Downloading() && !controle.Frente()->Inner()->TextoStatus().StartsWith(u"Carregando");
   };
   for (const TCaso& caso : casos) {
     SCOPED_TRACE(caso.Nome);
@@ -412,7 +412,7 @@ TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
   controle.SetDataField(QStringLiteral("Foto"));
   controle.SetDataSource(ficha.Fonte);
   EXPECT_EQ(controle.Field(), ficha.Foto);
-  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "an empty dataset shows nothing";
+  EXPECT_TRUE(controle.Frente()->URL().IsEmpty()) << "an empty dataset shows nothing";
   EXPECT_TRUE(SoFundo(Renderizar(controle)));
 
   ficha.Gravar(a);
@@ -425,14 +425,14 @@ TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
   EXPECT_EQ(controle.Frente()->URL(), b);
   EXPECT_TRUE(controle.Frente()->Downloading());
   ficha.Foto->Clear();
-  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "null shows nothing";
+  EXPECT_TRUE(controle.Frente()->URL().IsEmpty()) << "null shows nothing";
   EXPECT_TRUE(SoFundo(Renderizar(controle)));
   ficha.Foto->SetAsString(a);
   ficha.DataSet->Post();
   EXPECT_EQ(controle.Frente()->URL(), a);
 
   ficha.DataSet->Close();
-  EXPECT_TRUE(controle.Frente()->URL().isEmpty()) << "a closed dataset shows nothing";
+  EXPECT_TRUE(controle.Frente()->URL().IsEmpty()) << "a closed dataset shows nothing";
   EXPECT_EQ(controle.Field(), nullptr);
 
   controle.SetReadOnly(true);

@@ -135,8 +135,8 @@ protected:
   // Until the picture is shown or the download has ended in a status of its own.
   static bool EsperarFim(const TURLPicture& Frente) {
     const bool ok = ProcessarAte([&] {
-      return Frente.PictureLoaded() || (Frente.Inner() && !Frente.Downloading() &&
-                                        !Frente.Inner()->TextoStatus().startsWith(u"Carregando"));
+      return Frente.PictureLoaded() ||
+             (Frente.Inner() && !Frente.Downloading() && !Frente.Inner()->TextoStatus().StartsWith(u"Carregando"));
     });
     EsperarDownloads();
     return ok;
@@ -651,7 +651,7 @@ TEST_F(FotosURL, TheLeadingBytesChooseTheDecoderBeforeTheNameOrTheServersType) {
     TURLPicture f;
     f.SetURL(Servir(caso.Caminho, caso.Corpo, resposta));
     ASSERT_TRUE(EsperarFim(f)) << caso.Caminho;
-    ASSERT_TRUE(f.PictureLoaded()) << caso.Caminho << ": " << f.Inner()->TextoStatus().toStdString();
+    ASSERT_TRUE(f.PictureLoaded()) << caso.Caminho << ": " << f.Inner()->TextoStatus();
     EXPECT_EQ(CaixaDaCor(BitmapToQImage(*f.Picture()->Bitmap()), kVermelho, caso.Tolerancia), QRect(0, 0, 32, 24))
         << caso.Caminho;
   }
@@ -705,7 +705,7 @@ TEST_F(FotosURL, APictureAboveTheDecodeLimitIsShownAtAReducedSizeThatFits) {
   TURLPicture f;
   f.SetURL(Servir("/foto-grande.jpg", Codificar(foto, "jpeg")));
   foto = QImage();
-  ASSERT_TRUE(EsperarCarregada(f)) << f.Inner()->TextoStatus().toStdString();
+  ASSERT_TRUE(EsperarCarregada(f)) << f.Inner()->TextoStatus();
   const QImage imagem = BitmapToQImage(*f.Picture()->Bitmap());
   EXPECT_EQ(imagem.size(), QSize(4000, 2500));
   EXPECT_TRUE(CorPerto(imagem.pixel(990, 1250), kVermelho, 12));
@@ -750,8 +750,8 @@ TEST_F(FotosURL, UnusablePicturesEndInTheErrorStatus) {
   for (const TCaso& caso : casos) {
     TURLPicture f;
     f.SetURL(Servir(caso.Caminho, caso.Corpo, caso.Resposta));
-    ASSERT_TRUE(EsperarFim(f)) << caso.Caminho << " " << f.Inner()->TextoStatus().toStdString() << " downloading "
-                               << f.Downloading() << " loaded " << f.PictureLoaded();
+    ASSERT_TRUE(EsperarFim(f)) << caso.Caminho << " " << f.Inner()->TextoStatus() << " downloading " << f.Downloading()
+                               << " loaded " << f.PictureLoaded();
     EXPECT_FALSE(f.PictureLoaded()) << caso.Caminho;
     EXPECT_FALSE(f.Downloading()) << caso.Caminho;
     EXPECT_EQ(f.Picture()->Graphic(), nullptr) << caso.Caminho;

@@ -2,6 +2,7 @@
 #include "platform/gui/Forms.h"
 
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "data/Fixture.h"
 
 #include <QLineEdit>
@@ -48,13 +49,8 @@ protected:
     return caixa;
   }
 
-  static QWidget* Editor(TCustomEdit* caixa) { return ::Editor(*caixa); }
-  static void Digitar(TCustomEdit* caixa, const QString& texto) {
-    caixa->setFocus();
-    QTest::keyClicks(Editor(caixa), texto);
-  }
   void Sair() {
-    FOutra->setFocus();
+    Focar(*FOutra);
     QApplication::processEvents();
   }
 };
@@ -77,14 +73,14 @@ TEST_F(CaixasLigadas, ShowTheCurrentRecordAndFollowEveryChangeOfTheField) {
 }
 
 TEST_F(CaixasLigadas, TheFirstKeyEditsOrInsertsAndLeavingTheBoxWritesTheField) {
-  Digitar(FNome, QStringLiteral("Caio"));
+  Digitar(*FNome, QStringLiteral("Caio"));
   EXPECT_EQ(FFicha.DS->State(), dsInsert);  // the dataset was empty
   EXPECT_EQ(FNome->Text(), QStringLiteral("Caio"));
   Sair();
   EXPECT_EQ(FFicha.Nome->AsString(), QStringLiteral("Caio"));
   FFicha.DS->Post();
 
-  Digitar(FIdade, QStringLiteral("7"));
+  Digitar(*FIdade, QStringLiteral("7"));
   EXPECT_EQ(FFicha.DS->State(), dsEdit);
   Sair();
   EXPECT_EQ(FFicha.Idade->AsInteger(), 7);
@@ -94,9 +90,9 @@ TEST_F(CaixasLigadas, TheFirstKeyEditsOrInsertsAndLeavingTheBoxWritesTheField) {
 TEST_F(CaixasLigadas, AReadOnlyDatasetDropsEveryKeySilently) {
   FFicha.Adicionar("Ana", 30);
   FFicha.DS->SetSomenteLeitura(true);
-  Digitar(FNome, QStringLiteral("xyz"));
-  QTest::keyClick(EditorDeLinha(*FNome), Qt::Key_Backspace);
-  Digitar(FNotas, QStringLiteral("nota"));
+  Digitar(*FNome, QStringLiteral("xyz"));
+  Teclar(*FNome, VK_BACK);
+  Digitar(*FNotas, QStringLiteral("nota"));
   EditorDeLinha(*FNome)->insert(QStringLiteral("colado"));  // as a paste from the context menu
   Sair();
 
@@ -108,20 +104,20 @@ TEST_F(CaixasLigadas, AReadOnlyDatasetDropsEveryKeySilently) {
 }
 
 TEST_F(CaixasLigadas, IntegerBoxesTakeOnlyIntegerCharactersAndTextBoxesTheFieldSize) {
-  Digitar(FIdade, QStringLiteral("1a2 b-"));
+  Digitar(*FIdade, QStringLiteral("1a2 b-"));
   EXPECT_EQ(FIdade->Text(), QStringLiteral("12-"));
 
   EXPECT_EQ(FNome->MaxLength(), 10);
-  Digitar(FNome, QStringLiteral("abcdefghijklmno"));
+  Digitar(*FNome, QStringLiteral("abcdefghijklmno"));
   EXPECT_EQ(FNome->Text(), QStringLiteral("abcdefghij"));
-  Digitar(FNotas, QString(30, QLatin1Char('n')));  // memos take any length
+  Digitar(*FNotas, QString(30, QLatin1Char('n')));  // memos take any length
   EXPECT_EQ(FNotas->Text().Length(), 30);
 }
 
 TEST_F(CaixasLigadas, EscapeShowsTheFieldAgainAndSelectsIt) {
   FFicha.Adicionar("Ana", 30);
-  Digitar(FNome, QStringLiteral("xy"));
-  QTest::keyClick(EditorDeLinha(*FNome), Qt::Key_Escape);
+  Digitar(*FNome, QStringLiteral("xy"));
+  Teclar(*FNome, VK_ESCAPE);
   EXPECT_EQ(FNome->Text(), QStringLiteral("Ana"));
   EXPECT_EQ(EditorDeLinha(*FNome)->selectedText(), QStringLiteral("Ana"));
   Sair();
@@ -130,9 +126,9 @@ TEST_F(CaixasLigadas, EscapeShowsTheFieldAgainAndSelectsIt) {
 
 TEST_F(CaixasLigadas, ATextTheFieldRefusesIsReportedAndKeepsTheFocus) {
   FFicha.Adicionar("Ana", 30);
-  FIdade->setFocus();
-  EditorDeLinha(*FIdade)->selectAll();
-  QTest::keyClicks(EditorDeLinha(*FIdade), QStringLiteral("1-2"));
+  Focar(*FIdade);
+  FIdade->SelectAll();
+  Digitar(*FIdade, u"1-2");
   Sair();
 
   ASSERT_EQ(FMensagens.size(), 1u);

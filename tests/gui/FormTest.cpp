@@ -2,6 +2,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "common/ModalDialogs.h"
 #include "common/Roda.h"
 
@@ -147,8 +148,8 @@ TEST(TForm, EveryWheelTurnOverItsContentReachesDoMouseWheelAndNothingScrollsByIt
   caixa->SetBounds(0, 970, 100, 30);
   form->show();
 
-  GirarRoda(EditorDeLinha(*caixa), -120, Qt::ShiftModifier);
-  GirarRoda(BarraVertical(*form), 120);
+  Rodar(*caixa, -120, ssShift);
+  RodarNaBarra(*form, 120);
   EXPECT_EQ(form->Deltas, (std::vector<int>{-120, 120}));
   EXPECT_EQ(form->Estados.front(), TShiftState(ssShift));
   EXPECT_EQ(form->VertScrollBar().Position(), 0);

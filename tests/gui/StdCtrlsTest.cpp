@@ -1,4 +1,5 @@
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <QLineEdit>
@@ -32,11 +33,11 @@ protected:
 TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
   TCaixaSemDigitos caixa(nullptr);
   caixa.show();
-  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("a1b2"));
+  Digitar(caixa, u"a1b2");
   EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
   EXPECT_TRUE(caixa.Modified());
-  QTest::keyClick(EditorDeLinha(caixa), Qt::Key_Home);
-  QTest::keyClick(EditorDeLinha(caixa), Qt::Key_Delete);
+  Teclar(caixa, VK_HOME);
+  Teclar(caixa, VK_DELETE);
   EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
 
   caixa.SetText(QStringLiteral("xyz"));
@@ -47,10 +48,10 @@ TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
 TEST(TCustomEdit, MaxLengthLimitsTypingInEditBoxesAndZeroMeansNone) {
   TEdit caixa(nullptr);
   caixa.SetMaxLength(3);
-  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("abcdef"));
+  Digitar(caixa, u"abcdef");
   EXPECT_EQ(caixa.Text(), QStringLiteral("abc"));
   caixa.SetMaxLength(0);
-  QTest::keyClicks(EditorDeLinha(caixa), QStringLiteral("de"));
+  Digitar(caixa, u"de");
   caixa.SetText(QString(40000, QLatin1Char('x')));  // beyond Qt's own default limit
   EXPECT_EQ(caixa.Text().Length(), 40000);
 }
@@ -63,7 +64,7 @@ TEST(TCustomMemo, IsAMultiLineBoxWithItsScrollBars) {
   memo.SetText(QStringLiteral("um\ndois"));
   EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
   memo.SetReadOnly(true);
-  QTest::keyClicks(EditorDeMemo(memo), QStringLiteral("x"));
+  Digitar(memo, u"x");
   EXPECT_EQ(memo.Text(), QStringLiteral("um\ndois"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "HostStreams.h"
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "common/ImagensTeste.h"
 #include "common/LacoEventos.h"
 #include "platform/core/MessageBox.h"
@@ -44,18 +45,18 @@ TEST(TfrmTeste, ANewSheetShowsEverythingEmpty) {
   TFichaComVisao f;
   EXPECT_EQ(f.Visao->PageControl1()->ActivePageIndex(), 0);
   int caixas = 0;
-  for (auto* c : f.Visao->findChildren<TDBEdit*>()) {
+  for (auto* c : Encontrar<TDBEdit>(*f.Visao)) {
     EXPECT_TRUE(c->Text().IsEmpty()) << c->Name().ToUtf8();
     EXPECT_NE(c->Field(), nullptr) << c->Name().ToUtf8() << " is bound to no field";
     ++caixas;
   }
   EXPECT_EQ(caixas, 217);
-  for (auto* m : f.Visao->findChildren<TDBMemo*>()) EXPECT_TRUE(m->Text().IsEmpty());
-  for (auto* b : f.Visao->findChildren<TKDBBolinhaNumerica*>()) {
+  for (auto* m : Encontrar<TDBMemo>(*f.Visao)) EXPECT_TRUE(m->Text().IsEmpty());
+  for (auto* b : Encontrar<TKDBBolinhaNumerica>(*f.Visao)) {
     EXPECT_EQ(b->ValorAtual(), 0);
     EXPECT_NE(b->Field(), nullptr) << b->Name().ToUtf8();
   }
-  for (auto* b : f.Visao->findChildren<TKDBBolinhaBooleana*>()) EXPECT_FALSE(b->GetIsVerdadeiro());
+  for (auto* b : Encontrar<TKDBBolinhaBooleana>(*f.Visao)) EXPECT_FALSE(b->GetIsVerdadeiro());
   for (int p = 0; p < 3; ++p) EXPECT_EQ(f.DataSet(p)->RecordCount(), 0);
 }
 
@@ -83,7 +84,7 @@ TEST(TfrmTeste, TypingOnAPageCreatesOnlyThatPagesRecord) {
   for (const auto& [pagina, campo] : casos) {
     TFichaComVisao f;
     f.MostrarPagina(pagina);
-    Digitar(f.Caixa(pagina, QString::fromUtf8(campo)), QStringLiteral("7"));
+    Digitar(*f.Caixa(pagina, QString::fromUtf8(campo)), u"7");
     for (int p = 0; p < 3; ++p) {
       EXPECT_EQ(f.DataSet(p)->State(), p == pagina ? dsInsert : dsBrowse) << campo << " page " << p;
       EXPECT_EQ(f.DataSet(p)->RecordCount(), 0) << "nothing is posted yet";
@@ -107,7 +108,7 @@ TEST(TfrmTeste, BothDinheiroBoxesShowOneValue) {
   TFichaComVisao f;
   TDBEdit* visivel = f.Caixa(0, QStringLiteral("Dinheiro"), 992);
   TDBEdit* oculta = f.Caixa(0, QStringLiteral("Dinheiro"), 1051);
-  Digitar(visivel, QStringLiteral("120 PO"));
+  Digitar(*visivel, u"120 PO");
   EXPECT_TRUE(oculta->Text().IsEmpty()) << "the value is not written before the box is left";
   EditorDeLinha(*f.Caixa(0, QStringLiteral("Nome")))->setFocus();
   QApplication::processEvents();
@@ -272,7 +273,7 @@ TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
     const QString campo = QString::fromUtf8(c.Campo);
     EXPECT_EQ(Valor(f.DataSet(0), campo), QVariant(QString::number(c.Valor))) << c.Campo;
     int alterados = 0;
-    for (auto* linha : f.Visao->findChildren<TKDBBolinhaNumerica*>()) alterados += linha->ValorAtual() != 0;
+    for (auto* linha : Encontrar<TKDBBolinhaNumerica>(*f.Visao)) alterados += linha->ValorAtual() != 0;
     EXPECT_EQ(alterados, 1) << c.Campo;
   }
 }
@@ -316,7 +317,7 @@ TEST_F(TEnderecoDaFoto, ScrollsToTheTopAndTakesAtMost255Characters) {
   EXPECT_EQ(F.Visao->URLdaFOTO1()->Caption(), QStringLiteral("Endereço da foto"));
   EXPECT_EQ(F.Visao->PopupMenu1()->Items(0), F.Visao->URLdaFOTO1());
   int comMenu = 0;
-  for (auto* c : F.Visao->findChildren<TControl*>()) comMenu += c->PopupMenu() != nullptr;
+  for (auto* c : Encontrar<TControl>(*F.Visao)) comMenu += c->PopupMenu() != nullptr;
   EXPECT_EQ(comMenu, 1);
   EXPECT_EQ(Retrato()->PopupMenu(), F.Visao->PopupMenu1()) << "only the portrait opens it";
   auto rolagemNoDialogo = std::make_shared<int>(-1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "common/FichaDoHost.h"
 #include "controls/KELDDBControls.h"
 #include "platform/gui/ComCtrls.h"
@@ -57,10 +58,3 @@ struct TFichaComVisao {
   TRef<IKELDFicha> Referencia = NovaFicha(Ficha);  // the host's, which frees the sheet
   TfrmTeste* Visao = nullptr;                      // owned by the sheet
 };
-
-// Types text into a box as the user does (the box's editor has the focus).
-inline void Digitar(TCustomEdit* caixa, const QString& texto) {
-  QWidget* editor = Editor(*caixa);
-  editor->setFocus();
-  QTest::keyClicks(editor, texto);
-}

@@ -4,6 +4,7 @@
 
 #include "HostVisaoController.h"
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "platform/core/MessageBox.h"
 
 #include <QLineEdit>
@@ -84,10 +85,10 @@ protected:
 };
 
 TEST_F(DigitarNaVisao, TheFirstKeyInsertsTheRecordAndTellsTheHost) {
-  QTest::keyClicks(EditorDeLinha(*FFicha->Visao()->Nome), QStringLiteral("Davi"));
+  Digitar(*FFicha->Visao()->Nome, u"Davi");
   EXPECT_EQ(FFicha->Dados->State(), dsInsert);
   EXPECT_EQ(FController->Notificacoes(), 1);
-  FFicha->Visao()->Notas->setFocus();  // leaving the box writes the field
+  Focar(*FFicha->Visao()->Notas);  // leaving the box writes the field
   EXPECT_EQ(FFicha->Nome->AsString(), QStringLiteral("Davi"));
 }
 
@@ -95,10 +96,9 @@ TEST_F(DigitarNaVisao, AReadOnlySheetChangesNothingAndShowsNothing) {
   FFicha->SetNome(QStringLiteral("Eva"));
   FController->ZerarNotificacoes();
   FReferencia->SetFichaSomenteLeitura(true);
-  QTest::keyClicks(EditorDeLinha(*FFicha->Visao()->Nome), QStringLiteral("xyz"));
-  QTest::keyClick(EditorDeLinha(*FFicha->Visao()->Nome), Qt::Key_Delete);
-  FFicha->Visao()->Notas->setFocus();
-  QTest::keyClicks(EditorDeMemo(*FFicha->Visao()->Notas), QStringLiteral("nota"));
+  Digitar(*FFicha->Visao()->Nome, u"xyz");
+  Teclar(*FFicha->Visao()->Nome, VK_DELETE);
+  Digitar(*FFicha->Visao()->Notas, u"nota");
 
   EXPECT_EQ(FFicha->Visao()->Nome->Text(), QStringLiteral("Eva"));
   EXPECT_EQ(FFicha->Visao()->Notas->Text(), QString());

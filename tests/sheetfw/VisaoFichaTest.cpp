@@ -1,6 +1,7 @@
 #include "sheetfw/KELDVisaoFicha.h"
 
 #include "common/Componentes.h"
+#include "common/Entrada.h"
 #include "common/Roda.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -69,7 +70,7 @@ TEST_F(RodaNaVisao, WithAMemoFocusedOnlyTheDefaultHandlingRunsAndItsResultIsRetu
 }
 
 TEST_F(RodaNaVisao, TheWheelOverAnEditBoxScrollsTheWholeView) {
-  GirarRoda(EditorDeLinha(*FCaixa), -120);
+  Rodar(*FCaixa, -120);
   EXPECT_EQ(Posicao(), 80 + FVisao->VertScrollBar().Increment());
 }
 

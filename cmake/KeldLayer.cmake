@@ -31,7 +31,9 @@ endfunction()
 # one GoogleTest executable from every .cpp in a tests/ folder; BACKEND links this build's platform
 # backend (keld_backend; PARTS: only those parts), which every program that reaches a native
 # factory needs (without BACKEND, only the backend's core part, which holds the host boundary's
-# guards); OWN_MAIN gives it the main() that runs a QApplication. Its tests run on the Qt platform P (default offscreen; docking tests use xcb);
+# guards); OWN_MAIN gives it the main() that runs a QApplication, and that application's loop as
+# the tests' message loop (backend/core/LacoMensagens.h). Its tests run on the Qt platform P
+# (default offscreen; docking tests use xcb);
 # SERIAL runs each of them alone, for tests that read what the shared X server shows; THREADS
 # labels them "threads", which scripts/test --tsan runs under ThreadSanitizer.
 function(keld_test name folder)
@@ -57,7 +59,8 @@ function(keld_test name folder)
     keld_backend(${name} PARTS core)
   endif()
   if(ARG_OWN_MAIN)
-    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common/QtTestMain.cpp
+                                   ${CMAKE_CURRENT_SOURCE_DIR}/qt/core/LacoMensagensQt.cpp)
     target_link_libraries(${name} PRIVATE Qt6::Widgets)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

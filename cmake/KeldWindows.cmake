@@ -23,6 +23,7 @@ keld_layer(net src/platform/net DEPS keld_core)
 # widgets.
 keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging)
 keld_layer(module src/module DEPS keld_core)
+keld_layer(pictures src/pictures DEPS keld_gui keld_net)
 keld_layer(data src/data DEPS keld_db)
 # The view's stored description, read by the portable tests of the layout.
 keld_descricao_visao()

@@ -2,7 +2,7 @@
 // report they posted has been handled.
 #pragma once
 
-#include "common/LacoEventos.h"
+#include "backend/core/LacoMensagens.h"
 #include "pictures/KELDURLGetter.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 // "dados", "fim", "erro"); the file is read while OnDados runs.
 #pragma once
 
-#include "common/LacoEventos.h"
+#include "backend/core/LacoMensagens.h"
 #include "pictures/KELDURLGetter.h"
 
 #include <algorithm>

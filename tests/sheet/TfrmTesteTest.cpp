@@ -8,10 +8,10 @@
 #include "platform/gui/Menus.h"
 
 #include "HostStreams.h"
+#include "backend/core/LacoMensagens.h"
 #include "common/Componentes.h"
 #include "common/Entrada.h"
 #include "common/ImagensTeste.h"
-#include "common/LacoEventos.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Resources.h"
 

@@ -1,5 +1,5 @@
 // The calling thread's message loop on Qt: its event loop.
-#include "LacoMensagens.h"
+#include "backend/core/LacoMensagens.h"
 
 #include <QCoreApplication>
 

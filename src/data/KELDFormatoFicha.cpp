@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <typeindex>
 
 namespace {
@@ -82,25 +83,26 @@ std::vector<char> BytesDaSecao(const std::vector<TDescritorCampo>& Campos) {
   return bytes;
 }
 
-// The descriptor sections this thread read last, by block name. A sheet loaded again repeats
-// them byte for byte, so a section found again whole in the reader's buffer is compared and
-// taken as it was read before instead of being read again; the checks it passed then hold for
-// the same bytes now. Sections longer than the reader's buffer could never be found in it.
+// The descriptor sections read last, by block name, shared by every thread that loads (a kept
+// section is never changed). Every sheet saved with the same fields repeats them byte for byte,
+// so a section found again whole in the reader's buffer is compared and taken as it was read
+// before instead of being read again; the checks it passed then hold for the same bytes now.
+// Sections longer than the reader's buffer could never be found in it. A static object, not a
+// thread's: a thread's object with a destructor would keep the library from being unloaded.
 class TSecoesLidas {
 public:
   static constexpr std::size_t kMaximoDeBlocos = 16;
   static constexpr std::size_t kMaiorSecao = 16384;
 
   TSecaoLida Achar(const AnsiString& Bloco, const TLeitorStream& Leitor) const {
-    for (const auto& [nome, secao] : FSecoes) {
-      if (nome != Bloco) continue;
-      const char* bytes = Leitor.Espiar(static_cast<std::int64_t>(secao->Bytes.size()));
-      return bytes && std::memcmp(bytes, secao->Bytes.data(), secao->Bytes.size()) == 0 ? secao : nullptr;
-    }
-    return nullptr;
+    const TSecaoLida secao = Guardada(Bloco);
+    if (!secao) return nullptr;
+    const char* bytes = Leitor.Espiar(static_cast<std::int64_t>(secao->Bytes.size()));
+    return bytes && std::memcmp(bytes, secao->Bytes.data(), secao->Bytes.size()) == 0 ? secao : nullptr;
   }
   void Guardar(const AnsiString& Bloco, TSecaoLida Secao) {
     if (Secao->Bytes.size() > kMaiorSecao) return;
+    const std::lock_guard trava(FTrava);
     for (auto& [nome, secao] : FSecoes)
       if (nome == Bloco) {
         secao = std::move(Secao);
@@ -111,12 +113,20 @@ public:
   }
 
 private:
+  TSecaoLida Guardada(const AnsiString& Bloco) const {
+    const std::lock_guard trava(FTrava);
+    for (const auto& [nome, secao] : FSecoes)
+      if (nome == Bloco) return secao;
+    return nullptr;
+  }
+
+  mutable std::mutex FTrava;
   std::vector<std::pair<AnsiString, TSecaoLida>> FSecoes;  // the oldest first
 };
 
 // The block's descriptors: as read before when the same bytes follow, else read and kept.
 TSecaoLida LerSecaoDeDescritores(TLeitorStream& Leitor, const AnsiString& Bloco) {
-  thread_local TSecoesLidas lidas;
+  static TSecoesLidas lidas;
   if (TSecaoLida secao = lidas.Achar(Bloco, Leitor)) {
     Leitor.Pular(static_cast<std::int64_t>(secao->Bytes.size()));
     return secao;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -95,6 +97,19 @@ TEST(MarwenGladePlugin, ADamagedSheetIsRefusedWithAClearError) {
     EXPECT_NE(std::string(e.what()).find("byte 16"), std::string::npos) << e.what();
   }
   ficha->LimparFicha();  // still usable
+}
+
+// A host that unloads the library after using it gets it unmapped: nothing the module did (a
+// sheet saved and loaded on this thread) keeps it in memory.
+TEST(MarwenGladePlugin, TheLibraryUnloadsAfterASheetWasSavedAndLoaded) {
+  {
+    THost host;
+    TRef<IKELDFicha> ficha = host.NovaFicha();
+    auto salvo = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+    ficha->SalvarFicha(salvo.get());
+    ficha->CarregarFicha(TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo->Dados())).get());
+  }
+  EXPECT_EQ(dlopen(KELD_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST(KeldHostConsole, NewAndRoundTripWriteTheSameThreeEmptyBlocks) {

@@ -58,6 +58,18 @@ String EnderecoLocal(const std::wstring& Caminho) {
   return endereco;
 }
 
+// How the server's last slow answer went, once it has noticed a closed connection (at its next
+// block, 50 ms on).
+std::string EstadoDoLento() {
+  for (int tentativa = 0; tentativa < 100; ++tentativa) {
+    TOuvinteGravador ouvinte;
+    if (!CriarTransferenciaURL()->Executar({Servidor(u"/lento/estado"), {}, {}}, ouvinte)) return "<falhou>";
+    if (ouvinte.Conteudo != "enviando") return ouvinte.Conteudo;
+    Sleep(50);
+  }
+  return "enviando";
+}
+
 class TransferenciaWin32 : public testing::Test {
 protected:
   void SetUp() override {
@@ -97,8 +109,8 @@ TEST_F(TransferenciaWin32, ListenerAbortStopsASlowTransfer) {
   EXPECT_EQ(Transferencia->Falha(), TFalhaTransferencia::Abortada);
   EXPECT_EQ(Ouvinte.Eventos.find('A'), std::string::npos);
   EXPECT_EQ(Ouvinte.Eventos.back(), 'F');
-  // The server sends 1000 bytes every 50 ms for 10 s: stopped, far fewer came.
-  EXPECT_LT(Ouvinte.Progressos.back().first, 100000);
+  // The server sends for 10 s: the connection was closed under it, not read to its end.
+  EXPECT_EQ(EstadoDoLento(), "interrompido");
 }
 
 TEST_F(TransferenciaWin32, BodyAnnouncedAboveTheMaximumFails) {
@@ -108,6 +120,16 @@ TEST_F(TransferenciaWin32, BodyAnnouncedAboveTheMaximumFails) {
   EXPECT_FALSE(Transferencia->Executar({Servidor(u"/lento"), {}, {}}, Ouvinte));
   EXPECT_EQ(Transferencia->Falha(), TFalhaTransferencia::Excesso);
   EXPECT_EQ(Ouvinte.Eventos.find('A'), std::string::npos);
+}
+
+TEST_F(TransferenciaWin32, PortNobodyListensOnFailsAsNoConnection) {
+  const char* fechado = std::getenv("KELD_SERVIDOR_FECHADO");
+  ASSERT_NE(fechado, nullptr);
+  EXPECT_FALSE(Transferencia->Executar({String::FromUtf8(fechado) + u"/retrato.png", {}, {}}, Ouvinte));
+  // Windows tells a refusal apart; Wine does not, and says only that nothing came.
+  EXPECT_TRUE(SemConexao(Transferencia->Falha())) << static_cast<int>(Transferencia->Falha());
+  EXPECT_EQ(Transferencia->CodigoResposta(), 0);
+  EXPECT_EQ(Ouvinte.Eventos, "IF");
 }
 
 TEST_F(TransferenciaWin32, RefusedAddressesFailBeforeAnythingIsReported) {

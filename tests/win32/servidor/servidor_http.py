@@ -2,19 +2,25 @@
 """Runs a command with a loopback HTTP server beside it:
     servidor_http.py COMMAND [ARGS...]
 The server listens on a free port of 127.0.0.1 chosen by the system; the command finds it in
-KELD_SERVIDOR_TESTE ("http://127.0.0.1:PORT"). Paths:
+KELD_SERVIDOR_TESTE ("http://127.0.0.1:PORT"), and in KELD_SERVIDOR_FECHADO the address of a
+port that is bound but never listens, so connecting to it is refused. Paths:
     /retrato.png  200, a 3000-byte body (bytes 0..255 repeated), image/png
     /ausente      404 with a short body
-    /lento        200 announcing 1 MB, sending 1000 bytes every 50 ms until the client goes
+    /lento        200 announcing 1 MB, sending 1000 bytes every 50 ms for 10 s or until the
+                  client goes
+    /lento/estado how the last /lento went: "enviando", "interrompido" (the client went) or
+                  "completo"
 Exits with the command's status."""
 import http.server
 import os
+import socket
 import subprocess
 import sys
 import threading
 import time
 
 CORPO = bytes(i % 256 for i in range(3000))
+estado_lento = b"nenhum"
 
 
 class Tratador(http.server.BaseHTTPRequestHandler):
@@ -28,16 +34,27 @@ class Tratador(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(corpo)
 
+    def lento(self):
+        global estado_lento
+        estado_lento = b"enviando"
+        try:
+            self.responder(200, b"", "application/octet-stream", anunciado=1000000)
+            for _ in range(200):
+                self.wfile.write(b"x" * 1000)
+                self.wfile.flush()
+                time.sleep(0.05)
+            estado_lento = b"completo"
+        except (BrokenPipeError, ConnectionResetError):
+            estado_lento = b"interrompido"
+
     def do_GET(self):
         try:
             if self.path == "/retrato.png":
                 self.responder(200, CORPO, "image/png")
             elif self.path == "/lento":
-                self.responder(200, b"", "application/octet-stream", anunciado=1000000)
-                for _ in range(200):  # 10 s at most
-                    self.wfile.write(b"x" * 1000)
-                    self.wfile.flush()
-                    time.sleep(0.05)
+                self.lento()
+            elif self.path == "/lento/estado":
+                self.responder(200, estado_lento, "text/plain")
             else:
                 self.responder(404, b"nada aqui", "text/plain")
         except (BrokenPipeError, ConnectionResetError):
@@ -48,7 +65,10 @@ def main():
     servidor = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Tratador)
     servidor.daemon_threads = True
     threading.Thread(target=servidor.serve_forever, daemon=True).start()
-    ambiente = dict(os.environ, KELD_SERVIDOR_TESTE="http://127.0.0.1:%d" % servidor.server_address[1])
+    fechado = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    fechado.bind(("127.0.0.1", 0))
+    ambiente = dict(os.environ, KELD_SERVIDOR_TESTE="http://127.0.0.1:%d" % servidor.server_address[1],
+                    KELD_SERVIDOR_FECHADO="http://127.0.0.1:%d" % fechado.getsockname()[1])
     sys.exit(subprocess.call(sys.argv[1:], env=ambiente))
 
 

@@ -347,8 +347,10 @@ private:
   IBinding* FBinding = nullptr;
 };
 
-// The failure urlmon reports, when we did not stop the transfer ourselves.
-TFalhaTransferencia Classificar(HRESULT Resultado) {
+// The failure urlmon reports, when we did not stop the transfer ourselves. Respondeu: an answer
+// began (a status or a byte came); Wine ends a refused connection and a cut body alike with
+// INET_E_DOWNLOAD_FAILURE.
+TFalhaTransferencia Classificar(HRESULT Resultado, bool Respondeu) {
   switch (Resultado) {
     case INET_E_INVALID_URL:
     case INET_E_UNKNOWN_PROTOCOL:
@@ -358,7 +360,7 @@ TFalhaTransferencia Classificar(HRESULT Resultado) {
     case INET_E_CONNECTION_TIMEOUT:
     case INET_E_NO_SESSION: return TFalhaTransferencia::Conexao;
     case INET_E_DATA_NOT_AVAILABLE:
-    case INET_E_DOWNLOAD_FAILURE: return TFalhaTransferencia::Incompleta;
+    case INET_E_DOWNLOAD_FAILURE: return Respondeu ? TFalhaTransferencia::Incompleta : TFalhaTransferencia::Conexao;
     case E_ABORT: return TFalhaTransferencia::Abortada;
     default: return TFalhaTransferencia::Servidor;
   }
@@ -411,7 +413,7 @@ private:
     FCodigoResposta = Estado.Codigo;
     if (Estado.Motivo != TFalhaTransferencia::Nenhuma) return Falhar(Estado.Motivo);
     if (Estado.HTTP && Estado.Codigo != 0 && !SucessoHTTP(Estado.Codigo)) return Falhar(TFalhaTransferencia::Servidor);
-    if (FAILED(resultado)) return Falhar(Classificar(resultado));
+    if (FAILED(resultado)) return Falhar(Classificar(resultado, Estado.Codigo != 0 || Estado.Recebidos > 0));
     return Concluir();
   }
 

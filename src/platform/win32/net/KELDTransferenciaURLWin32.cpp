@@ -10,8 +10,8 @@
 // connection's own timeouts are urlmon's.
 #include "platform/net/KELDTransferenciaURL.h"
 
-#include <windows.h>
 #include <urlmon.h>
+#include <windows.h>
 #include <wininet.h>
 
 #include <atomic>
@@ -51,7 +51,8 @@ public:
   HANDLE Valor;
 };
 
-template <class T> class TRef {
+template <class T>
+class TRef {
 public:
   TRef() = default;
   ~TRef() { Soltar(); }
@@ -98,8 +99,8 @@ public:
     const std::wstring nome = std::wstring(pasta) + L"MarwenGlade-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++contador) +
                               std::wstring(Largo(Extensao));
-    FArquivo.Valor = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    FArquivo.Valor = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (FArquivo.Valor == INVALID_HANDLE_VALUE) return false;
     FNome = nome;
     return true;
@@ -149,7 +150,7 @@ struct TEstado {
   TVigiaTransferencia Vigia;
   const bool HTTP;
   TFalhaTransferencia Motivo = TFalhaTransferencia::Nenhuma;  // why we stopped it, if we did
-  long Codigo = 0;                                             // the last answer's status
+  long Codigo = 0;                                            // the last answer's status
   long Redirecionamentos = 0;
   std::int64_t Anunciado = 0;
   std::int64_t Recebidos = 0;  // as urlmon reports them
@@ -268,7 +269,9 @@ public:
   }
 
   // IServiceProvider: urlmon's protocols ask for the negotiation and the credentials through it.
-  HRESULT STDMETHODCALLTYPE QueryService(REFGUID, REFIID Id, void** Objeto) override { return QueryInterface(Id, Objeto); }
+  HRESULT STDMETHODCALLTYPE QueryService(REFGUID, REFIID Id, void** Objeto) override {
+    return QueryInterface(Id, Objeto);
+  }
 
   // IAuthenticate: the request's credentials, when it has them.
   HRESULT STDMETHODCALLTYPE Authenticate(HWND* Janela, LPWSTR* Usuario, LPWSTR* Senha) override {
@@ -326,7 +329,7 @@ private:
     if (Estado == BINDSTATUS_REDIRECTING &&
         (++estado.Redirecionamentos > estado.Limites.Redirecionamentos || !Texto || !RedirecionamentoAceito(Texto))) {
       estado.Parar(estado.Redirecionamentos > estado.Limites.Redirecionamentos ? TFalhaTransferencia::Servidor
-                                                                                : TFalhaTransferencia::Endereco);
+                                                                               : TFalhaTransferencia::Endereco);
       return Abortar();
     }
     const bool dados = Estado == BINDSTATUS_BEGINDOWNLOADDATA || Estado == BINDSTATUS_DOWNLOADINGDATA ||
@@ -438,8 +441,9 @@ private:
   // Only a regular file is read, never a device, a pipe or a folder; its size is checked against
   // the maximum up front and again while it is read.
   String LerArquivoLocal(const String& Caminho, TEstado& Estado) {
-    const THandle origem(CreateFileW(Largo(Caminho), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const THandle origem(CreateFileW(Largo(Caminho), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (origem.Valor == INVALID_HANDLE_VALUE || GetFileType(origem.Valor) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(origem.Valor, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -8,6 +8,7 @@
 #include "platform/gui/GraphUtil.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Imaging.h"
+#include "platform/win32/core/ComWin32.h"
 #include "platform/win32/gui/GraphicsWin32.h"
 
 #include <ole2.h>
@@ -30,41 +31,6 @@ void Verificar(HRESULT Resultado, TImageFormat Formato, const char* Passo) {
   std::snprintf(motivo, sizeof motivo, "%s failed (0x%08lX)", Passo, static_cast<unsigned long>(Resultado));
   Recusar(Formato, motivo);
 }
-
-// One COM reference, given back when it goes.
-template <class I>
-class TCom {
-public:
-  TCom() = default;
-  ~TCom() {
-    if (FPtr) FPtr->Release();
-  }
-  TCom(const TCom&) = delete;
-  TCom& operator=(const TCom&) = delete;
-
-  I* operator->() const { return FPtr; }
-  I* Get() const { return FPtr; }
-  I** Saida() { return &FPtr; }
-  void** SaidaVoid() { return reinterpret_cast<void**>(&FPtr); }
-
-private:
-  I* FPtr = nullptr;
-};
-
-// COM on the calling thread for the length of a decode. A thread that already chose another
-// apartment keeps it: the imaging component works in either.
-class TComNaThread {
-public:
-  TComNaThread() : FIniciou(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-  ~TComNaThread() {
-    if (FIniciou) CoUninitialize();
-  }
-  TComNaThread(const TComNaThread&) = delete;
-  TComNaThread& operator=(const TComNaThread&) = delete;
-
-private:
-  bool FIniciou;
-};
 
 bool Metarquivo(TImageFormat Formato) {
   return Formato == TImageFormat::ifWmf || Formato == TImageFormat::ifEmf;
@@ -145,7 +111,7 @@ public:
 
 private:
   TImageFormat FFormato;
-  TComNaThread FCom;  // first in, last out
+  TComNaThread FCom{COINIT_APARTMENTTHREADED};  // first in, last out
   TCom<IWICImagingFactory> FFabrica;
   TCom<IWICStream> FFluxo;
   TCom<IWICBitmapDecoder> FDecodificador;
@@ -430,7 +396,7 @@ std::unique_ptr<IPixelStorage> TocarMetarquivo(TImageFormat Formato, std::span<c
 // The kinds whose decoder this system has, found once.
 std::vector<TImageFormat> ProcurarFormatos() {
   std::vector<TImageFormat> formatos;
-  const TComNaThread com;
+  const TComNaThread com(COINIT_APARTMENTTHREADED);
   TCom<IWICImagingFactory> fabrica;
   if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                  fabrica.SaidaVoid())))

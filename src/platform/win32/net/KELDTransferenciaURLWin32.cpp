@@ -9,6 +9,7 @@
 // file. The size maximum and the time limits are kept wherever urlmon reports progress; the
 // connection's own timeouts are urlmon's.
 #include "platform/net/KELDTransferenciaURL.h"
+#include "platform/win32/core/ComWin32.h"
 
 #include <urlmon.h>
 #include <windows.h>
@@ -26,20 +27,6 @@ const wchar_t* Largo(const String& Texto) {
   return reinterpret_cast<const wchar_t*>(Texto.c_str());
 }
 
-// COM on the calling thread for one transfer; a thread already in another apartment is fine.
-class TComNaThread {
-public:
-  TComNaThread() : FIniciou(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-  ~TComNaThread() {
-    if (FIniciou) CoUninitialize();
-  }
-  TComNaThread(const TComNaThread&) = delete;
-  TComNaThread& operator=(const TComNaThread&) = delete;
-
-private:
-  const bool FIniciou;
-};
-
 class THandle {
 public:
   explicit THandle(HANDLE AValor = INVALID_HANDLE_VALUE) : Valor(AValor) {}
@@ -49,25 +36,6 @@ public:
   THandle(const THandle&) = delete;
   THandle& operator=(const THandle&) = delete;
   HANDLE Valor;
-};
-
-template <class T>
-class TRef {
-public:
-  TRef() = default;
-  ~TRef() { Soltar(); }
-  TRef(const TRef&) = delete;
-  TRef& operator=(const TRef&) = delete;
-  void Soltar() {
-    if (FPonteiro) FPonteiro->Release();
-    FPonteiro = nullptr;
-  }
-  T** Endereco() { return Soltar(), &FPonteiro; }
-  T* Get() const { return FPonteiro; }
-  explicit operator bool() const { return FPonteiro != nullptr; }
-
-private:
-  T* FPonteiro = nullptr;
 };
 
 // The extension of the address's last path segment, with its dot; empty when it has none.
@@ -308,9 +276,8 @@ private:
   // callback of its own.
   void LerCodigo() {
     if (!FEstado || !FBinding) return;
-    TRef<IWinInetHttpInfo> info;
-    if (FAILED(FBinding->QueryInterface(IID_IWinInetHttpInfo, reinterpret_cast<void**>(info.Endereco()))) || !info)
-      return;
+    TCom<IWinInetHttpInfo> info;
+    if (FAILED(FBinding->QueryInterface(IID_IWinInetHttpInfo, info.SaidaVoid())) || !info) return;
     DWORD codigo = 0;
     DWORD tamanho = sizeof(codigo);
     DWORD opcoes = 0;
@@ -404,10 +371,10 @@ public:
 
 private:
   String Baixar(const String& URL, const TPedidoURL& Pedido, TEstado& Estado) {
-    const TComNaThread com;
-    TRef<IStream> fluxo;
+    const TComNaThread com(COINIT_MULTITHREADED);  // one transfer
+    TCom<IStream> fluxo;
     auto* callback = new TCallback(Estado, Pedido);
-    HRESULT resultado = URLOpenBlockingStreamW(nullptr, Largo(URL), fluxo.Endereco(), 0, callback);
+    HRESULT resultado = URLOpenBlockingStreamW(nullptr, Largo(URL), fluxo.Saida(), 0, callback);
     if (SUCCEEDED(resultado) && fluxo && Estado.Motivo == TFalhaTransferencia::Nenhuma)
       resultado = Copiar(*fluxo.Get(), ExtensaoDaURL(URL), Estado);
     fluxo.Soltar();

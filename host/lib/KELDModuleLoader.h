@@ -39,3 +39,5 @@ void* CarregarBiblioteca(const std::string& Caminho, std::string& Motivo);
 // The export Nome, or null.
 void* ProcurarNaBiblioteca(void* Biblioteca, const char* Nome);
 void LiberarBiblioteca(void* Biblioteca);
+// Whether the library at Caminho is mapped into the process now (loaded and not yet unloaded).
+bool BibliotecaCarregada(const std::string& Caminho);

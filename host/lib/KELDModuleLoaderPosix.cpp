@@ -29,3 +29,9 @@ void* ProcurarNaBiblioteca(void* Biblioteca, const char* Nome) {
 void LiberarBiblioteca(void* Biblioteca) {
   dlclose(Biblioteca);
 }
+
+bool BibliotecaCarregada(const std::string& Caminho) {
+  void* handle = dlopen(Caminho.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}

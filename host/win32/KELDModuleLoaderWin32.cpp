@@ -26,3 +26,7 @@ void* ProcurarNaBiblioteca(void* Biblioteca, const char* Nome) {
 void LiberarBiblioteca(void* Biblioteca) {
   FreeLibrary(static_cast<HMODULE>(Biblioteca));
 }
+
+bool BibliotecaCarregada(const std::string& Caminho) {
+  return GetModuleHandleW(Utf16(Caminho).c_str()) != nullptr;
+}

@@ -1,17 +1,15 @@
-// The Marwen Glade plug-in and its sheets as a host sees them, through the boundary header.
+// The Marwen Glade plug-in and its sheets as a host sees them, through the boundary header: the
+// same cases against the Linux library and, under Wine, the Windows DLL.
 #include "HostCentral.h"
+#include "HostChamada.h"
 #include "HostStreams.h"
 #include "HostVisaoController.h"
 #include "KELDModuleLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,7 +88,7 @@ TEST(MarwenGladePlugin, ADamagedSheetIsRefusedWithAClearError) {
   TRef<IKELDFicha> ficha = host.NovaFicha();
   const std::vector<unsigned char> bytes = {12, 0, 0, 0, 'C', 'a', 'i', 'x', 'a', 'd', 'e', 'T', 'e', 'x', 't', 'o', 1, 0};
   try {
-    ficha->CarregarFicha(TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes)).get());
+    ChamarModulo([&] { ficha->CarregarFicha(TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes)).get()); });
     FAIL() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("bloco 'CaixadeTexto'"), std::string::npos) << e.what();
@@ -109,18 +107,7 @@ TEST(MarwenGladePlugin, TheLibraryUnloadsAfterASheetWasSavedAndLoaded) {
     ficha->SalvarFicha(salvo.get());
     ficha->CarregarFicha(TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(salvo->Dados())).get());
   }
-  EXPECT_EQ(dlopen(KELD_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr);
-}
-
-TEST(KeldHostConsole, NewAndRoundTripWriteTheSameThreeEmptyBlocks) {
-  const std::string novo = testing::TempDir() + "novo.ficha";
-  const std::string copia = testing::TempDir() + "copia.ficha";
-  ASSERT_EQ(std::system((std::string(KELD_HOST_PATH) + " --new " + novo).c_str()), 0);
-  ASSERT_EQ(std::system((std::string(KELD_HOST_PATH) + " --roundtrip " + novo + " " + copia).c_str()), 0);
-  std::ifstream a(novo, std::ios::binary), b(copia, std::ios::binary);
-  const std::string bytesA((std::istreambuf_iterator<char>(a)), {}), bytesB((std::istreambuf_iterator<char>(b)), {});
-  EXPECT_EQ(bytesA.size(), 74u);
-  EXPECT_EQ(bytesA, bytesB);
+  EXPECT_FALSE(BibliotecaCarregada(KELD_MODULE_PATH));
 }
 
 }  // namespace

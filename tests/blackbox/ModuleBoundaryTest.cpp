@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -68,6 +71,17 @@ TEST(KeldHost, ListRunsAgainstTheBuiltModule) {
   while (std::fgets(buffer, sizeof buffer, saida)) texto += buffer;
   EXPECT_EQ(pclose(saida), 0) << texto;
   EXPECT_NE(texto.find("plug-in"), std::string::npos) << texto;
+}
+
+TEST(KeldHostConsole, NewAndRoundTripWriteTheSameThreeEmptyBlocks) {
+  const std::string novo = testing::TempDir() + "novo.ficha";
+  const std::string copia = testing::TempDir() + "copia.ficha";
+  ASSERT_EQ(std::system((std::string(KELD_HOST_PATH) + " --new " + novo).c_str()), 0);
+  ASSERT_EQ(std::system((std::string(KELD_HOST_PATH) + " --roundtrip " + novo + " " + copia).c_str()), 0);
+  std::ifstream a(novo, std::ios::binary), b(copia, std::ios::binary);
+  const std::string bytesA((std::istreambuf_iterator<char>(a)), {}), bytesB((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_EQ(bytesA.size(), 74u);
+  EXPECT_EQ(bytesA, bytesB);
 }
 
 }  // namespace

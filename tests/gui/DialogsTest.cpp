@@ -1,4 +1,5 @@
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/DialogsPeer.h"
 
 #include "common/ImpressaoQt.h"
 #include "common/ModalDialogs.h"
@@ -92,6 +93,21 @@ TEST(PromptForFileName, OffersTheFilterAndReturnsTheChosenFile) {
   QuandoModalAbrir([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
   EXPECT_FALSE(PromptForFileName(arquivo));
   EXPECT_EQ(arquivo, outro);
+}
+
+// Every backend gets the filter text as description|patterns pairs.
+TEST(PromptForFileName, FilterTextBecomesDescriptionAndPatternsPairs) {
+  const struct {
+    const char16_t* Texto;
+    std::vector<TFileFilter> Filtros;
+  } casos[] = {
+      {u"", {}},
+      {u"Todos|*", {{u"Todos", u"*"}}},
+      {u"Imagens|*.png;*.jpg|Todos|*", {{u"Imagens", u"*.png;*.jpg"}, {u"Todos", u"*"}}},
+      {u"Imagens|*.png|Sobra", {{u"Imagens", u"*.png"}}},
+      {u"Vazio||Todos|*", {{u"Vazio", u""}, {u"Todos", u"*"}}},
+  };
+  for (const auto& caso : casos) EXPECT_EQ(FileFiltersOf(caso.Texto), caso.Filtros) << String(caso.Texto).ToUtf8();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/core/MessageBox.h"
 
+#include "platform/core/SysUtils.h"
+
 #include <cstdio>
 
 void ShowMessageOnConsole(const String& Text, TMsgDlgType) {
@@ -30,4 +32,10 @@ bool MessageBoxHookIsDefault() {
 void ShowMessageBox(const String& Text, TMsgDlgType Type) {
   const TMessageBoxHook hook = HookAtual();  // the hook may replace itself while it runs
   hook(Text, Type);
+}
+
+void HandleException(const std::exception& erro) {
+  if (dynamic_cast<const EAbort*>(&erro)) return;
+  const auto* nosso = dynamic_cast<const Exception*>(&erro);
+  ShowMessageBox(nosso ? nosso->Message() : String::FromUtf8(erro.what()), TMsgDlgType::mtError);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/UnicodeString.h"
 
+#include <exception>
 #include <functional>
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
@@ -19,6 +20,10 @@ void ShowMessageBox(const String& Text, TMsgDlgType Type = TMsgDlgType::mtError)
 bool MessageBoxHookIsDefault();
 // The default hook: writes Text to standard error.
 void ShowMessageOnConsole(const String& Text, TMsgDlgType Type);
+
+// Reports an error that stops an event handler: silent refusals (EAbort) stay silent, every
+// other error goes to the message box.
+void HandleException(const std::exception& erro);
 
 // Installs a hook for the lifetime of the guard and puts the previous one back.
 class TMessageBoxHookGuard {

@@ -1,12 +1,12 @@
 #include "platform/gui/Forms.h"
 
+#include "platform/gui/DialogsPeer.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/NativeWindow.h"
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
@@ -508,38 +508,10 @@ void FinalizeForms() {
   AplicacaoCriada = nullptr;
 }
 
-namespace {
-
-// The Qt message box: an icon for the kind of message and one OK button, modal.
-void ShowQtMessageBox(const QString& Text, TMsgDlgType Type) {
-  struct TAparencia {
-    QMessageBox::Icon Icone;
-    const char* Titulo;
-  };
-  TAparencia aparencia{QMessageBox::Critical, "Erro"};
-  switch (Type) {
-    case TMsgDlgType::mtWarning: aparencia = {QMessageBox::Warning, "Aviso"}; break;
-    case TMsgDlgType::mtInformation: aparencia = {QMessageBox::Information, "Informação"}; break;
-    case TMsgDlgType::mtConfirmation: aparencia = {QMessageBox::Question, "Confirmação"}; break;
-    case TMsgDlgType::mtError: break;
-  }
-  QMessageBox caixa(aparencia.Icone, QString::fromUtf8(aparencia.Titulo), Text, QMessageBox::Ok);
-  caixa.setDefaultButton(QMessageBox::Ok);
-  caixa.exec();
-}
-
-}  // namespace
-
 void ShowScreenMessageBox(const String& Text, TMsgDlgType Type) {
   auto* aplicacao = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (aplicacao && aplicacao->thread() == QThread::currentThread())
-    ShowQtMessageBox(Text, Type);
+    PeerMessageBox(Text, Type);
   else
     ShowMessageOnConsole(Text, Type);
-}
-
-void HandleException(const std::exception& erro) {
-  if (dynamic_cast<const EAbort*>(&erro)) return;
-  const auto* nosso = dynamic_cast<const Exception*>(&erro);
-  ShowMessageBox(nosso ? nosso->Message() : String::FromUtf8(erro.what()), TMsgDlgType::mtError);
 }

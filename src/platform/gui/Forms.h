@@ -203,6 +203,3 @@ void FinalizeForms();
 // shows windows (the host's own application or the one the first view started) and this is
 // their thread; standard error otherwise.
 void ShowScreenMessageBox(const String& Text, TMsgDlgType Type);
-// Reports an error that stops an event handler: silent refusals (EAbort) stay silent, every
-// other error goes to the message box.
-void HandleException(const std::exception& erro);

@@ -1,21 +1,30 @@
 #include "platform/gui/Menus.h"
 
-#include "platform/gui/Controls.h"
-#include "platform/gui/Forms.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/SysUtils.h"
+#include "platform/gui/MenusPeer.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QVariant>
 #include <algorithm>
 
-// The Qt menu carries the address of its component (the property "TPopupMenu"), so that tools
-// and tests can tell which native menu is whose.
-struct TPopupMenu::TNativo {
-  explicit TNativo(const TPopupMenu* Dono) { Menu.setProperty("TPopupMenu", QVariant::fromValue(quintptr(Dono))); }
+// The native menu and the choices it reports: a chosen entry is its item's click.
+struct TPopupMenu::TNativo final : IMenuEvents {
+  explicit TNativo(TPopupMenu& Dono) : Menu(Dono), Peer(CreatePopupMenuPeer(*this, Dono)) {}
 
-  QAction* Acao(int Indice) const { return Menu.actions().at(Indice); }
+  // Errors must not travel through the window system's event delivery: a silent refusal stays
+  // silent, any other error is reported.
+  void PeerItemChosen(int Indice) noexcept override {
+    if (Indice < 0 || Indice >= Menu.Count() || !Menu.Items(Indice)->Enabled()) return;
+    try {
+      Menu.Items(Indice)->Click();
+    } catch (const std::exception& erro) {
+      HandleException(erro);
+    } catch (...) {
+      HandleException(Exception(u"Erro desconhecido"));
+    }
+  }
 
-  QMenu Menu;  // owns the actions
+  TPopupMenu& Menu;
+  std::unique_ptr<IPopupMenuPeer> Peer;
 };
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
@@ -38,35 +47,26 @@ void TMenuItem::Click() {
   OnClick(this);
 }
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FNativo(std::make_unique<TNativo>(this)) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), FNativo(std::make_unique<TNativo>(*this)) {}
 
 TPopupMenu::~TPopupMenu() {
-  SetPopupComponent(nullptr);
+  DefinirPopupComponent(nullptr, nullptr);
   while (!FItems.empty()) Remove(FItems.back());
 }
 
 void TPopupMenu::Add(TMenuItem* item) {
   if (!item || item->FMenu == this) return;
   if (item->FMenu) item->FMenu->Remove(item);
+  FNativo->Peer->InsertItem(Count(), item->Caption());
   FItems.push_back(item);
   item->FMenu = this;
-  QAction* acao = FNativo->Menu.addAction(QString());
-  // Errors must not travel through Qt's event delivery: a silent refusal stays silent, any
-  // other error is reported.
-  QObject::connect(acao, &QAction::triggered, [item] {
-    try {
-      item->Click();
-    } catch (const std::exception& erro) {
-      HandleException(erro);
-    }
-  });
   ItemChanged(item);
 }
 
 void TPopupMenu::Remove(TMenuItem* item) {
   const int indice = IndexOf(item);
   if (indice < 0) return;
-  delete FNativo->Acao(indice);
+  FNativo->Peer->RemoveItem(indice);
   FItems.erase(FItems.begin() + indice);
   item->FMenu = nullptr;
 }
@@ -77,28 +77,32 @@ int TPopupMenu::IndexOf(const TMenuItem* item) const {
 }
 
 void TPopupMenu::ItemChanged(const TMenuItem* item) {
-  QAction* acao = FNativo->Acao(IndexOf(item));
-  acao->setText(item->Caption());
-  acao->setEnabled(item->Enabled());
+  const int indice = IndexOf(item);
+  FNativo->Peer->SetItemCaption(indice, item->Caption());
+  FNativo->Peer->SetItemEnabled(indice, item->Enabled());
 }
 
 void TPopupMenu::Popup(int X, int Y) {
   DoPopup(this);
-  FNativo->Menu.popup(QPoint(X, Y));
+  FNativo->Peer->Popup(TPoint{X, Y});
 }
 
 void TPopupMenu::DoPopup(TObject* Sender) {
   OnPopup(Sender);
 }
 
-void TPopupMenu::SetPopupComponent(TControl* controle) {
-  if (controle == FPopupComponent) return;
-  if (FPopupComponent) RemoveFreeNotification(FPopupComponent);
-  FPopupComponent = controle;
-  if (FPopupComponent) FreeNotification(FPopupComponent);
+void TPopupMenu::DefinirPopupComponent(TControl* Controle, TComponent* Componente) {
+  if (Controle == FPopupComponent) return;
+  if (FPopupComponentComponente) RemoveFreeNotification(FPopupComponentComponente);
+  FPopupComponent = Controle;
+  FPopupComponentComponente = Componente;
+  if (FPopupComponentComponente) FreeNotification(FPopupComponentComponente);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FPopupComponent) FPopupComponent = nullptr;
+  if (Operation == TOperation::opRemove && AComponent && AComponent == FPopupComponentComponente) {
+    FPopupComponent = nullptr;
+    FPopupComponentComponente = nullptr;
+  }
 }

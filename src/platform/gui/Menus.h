@@ -6,6 +6,7 @@
 #include "platform/core/Events.h"
 #include "platform/core/UnicodeString.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -58,7 +59,13 @@ public:
   TNotifyEvent OnPopup;
   // The control whose right click opened the menu last, or null.
   TControl* PopupComponent() const { return FPopupComponent; }
-  void SetPopupComponent(TControl* controle);
+  // A template so that the control becomes the component it is on the caller's side, where its
+  // class is complete: the menu needs no more of the control than its name.
+  template <class TControle>
+  void SetPopupComponent(TControle* controle) {
+    DefinirPopupComponent(controle, controle);
+  }
+  void SetPopupComponent(std::nullptr_t) { DefinirPopupComponent(nullptr, nullptr); }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -70,8 +77,11 @@ private:
   struct TNativo;
   // Shows the item's caption and state in its entry.
   void ItemChanged(const TMenuItem* item);
+  // Componente is Controle seen as a component (both null, or the same object).
+  void DefinirPopupComponent(TControl* Controle, TComponent* Componente);
 
   std::unique_ptr<TNativo> FNativo;
   std::vector<TMenuItem*> FItems;
   TControl* FPopupComponent = nullptr;
+  TComponent* FPopupComponentComponente = nullptr;  // the same object, for its free notification
 };

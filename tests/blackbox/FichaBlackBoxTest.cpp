@@ -88,7 +88,8 @@ TEST(MarwenGladePlugin, ADamagedSheetIsRefusedWithAClearError) {
   TRef<IKELDFicha> ficha = host.NovaFicha();
   const std::vector<unsigned char> bytes = {12, 0, 0, 0, 'C', 'a', 'i', 'x', 'a', 'd', 'e', 'T', 'e', 'x', 't', 'o', 1, 0};
   try {
-    ChamarModulo([&] { ficha->CarregarFicha(TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes)).get()); });
+    auto danificado = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));
+    ChamarModulo([&] { ficha->CarregarFicha(danificado.get()); });
     FAIL() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("bloco 'CaixadeTexto'"), std::string::npos) << e.what();

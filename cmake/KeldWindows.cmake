@@ -41,9 +41,21 @@ function(keld_modulo_windows target)
   set_target_properties(${target} PROPERTIES PREFIX "")
 endfunction()
 
+# The module's own layers and the DLL, as on Linux (CMakeLists.txt, src/library/CMakeLists.txt).
 if(KELD_WIN32_MODULE)
+  keld_layer(sheetfw src/sheetfw DEPS keld_data keld_gui keld_module)
+  keld_layer(controls src/controls DEPS keld_pictures)
+  keld_layer(sheet src/sheet DEPS keld_controls keld_sheetfw)
+  target_link_libraries(keld_sheet PRIVATE keld_descricao)
+  keld_embed(TARGET keld_sheet NAME fundos PREFIX fundos/ FILES
+    src/sheet/fundos/pagina1.tif src/sheet/fundos/pagina2.tif src/sheet/fundos/pagina3.tif
+    src/sheet/fundos/pagina1@2x.tif src/sheet/fundos/pagina2@2x.tif src/sheet/fundos/pagina3@2x.tif)
+  add_library(keld_library STATIC ${CMAKE_SOURCE_DIR}/src/library/KELDBiblioteca.cpp
+              ${CMAKE_SOURCE_DIR}/src/library/KELDBiblioteca.h)
+  target_link_libraries(keld_library PUBLIC keld_sheet keld_module)
   add_library(MarwenGlade SHARED ${CMAKE_SOURCE_DIR}/src/library/MarwenGlade.cpp)
   target_link_libraries(MarwenGlade PRIVATE keld_library)
+  keld_backend(MarwenGlade)
   keld_modulo_windows(MarwenGlade)
 endif()
 

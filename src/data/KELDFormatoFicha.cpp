@@ -220,6 +220,31 @@ void EscreverRegistro(TEscritorStream& Escritor, const TBufferRecord& Registro,
   }
 }
 
+// A hint that the line holding Endereco is read soon; it changes nothing else.
+inline void Antecipar(const void* Endereco) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(Endereco);
+#endif
+}
+
+// A store that outgrows the caches has each record's values, and each text they hold, come from
+// memory on its own: asked for ahead (the values two records ahead, their texts one ahead), they
+// arrive while the records before them are written, instead of one line after another.
+constexpr std::int32_t kValoresAdiante = 2;
+constexpr std::int32_t kTextosAdiante = 1;
+constexpr std::size_t kLinhaDeCache = 64;
+
+void AnteciparValores(const TBufferRecord& Registro) {
+  const auto* inicio = reinterpret_cast<const char*>(Registro.Campos.data());
+  const std::size_t bytes = Registro.Campos.size() * sizeof(Variant);
+  for (std::size_t i = 0; i < bytes; i += kLinhaDeCache) Antecipar(inicio + i);
+}
+
+void AnteciparTextos(const TBufferRecord& Registro) {
+  for (const Variant& valor : Registro.Campos)
+    if (const AnsiString* texto = valor.Conteudo<AnsiString>()) Antecipar(texto->Data());
+}
+
 using TChaveCampos = std::pair<std::type_index, String>;
 
 std::map<TChaveCampos, std::unique_ptr<TCamposSalvos>>& CamposPorClasse() {
@@ -411,6 +436,10 @@ void TEscritorFicha::EscreverDataSet(TKCustomDataSet& DataSet) {
   EscreverString(campos.Nome());
   EscreverDescritores(campos.Descritores());
   EscreverInteiro(registros);
-  for (std::int32_t r = 0; r < registros; ++r) EscreverRegistro(*this, DataSet.Registro(r), lugares);
+  for (std::int32_t r = 0; r < registros; ++r) {
+    if (r + kValoresAdiante < registros) AnteciparValores(DataSet.Registro(r + kValoresAdiante));
+    if (r + kTextosAdiante < registros) AnteciparTextos(DataSet.Registro(r + kTextosAdiante));
+    EscreverRegistro(*this, DataSet.Registro(r), lugares);
+  }
   EscreverInteiro(DataSet.Registro(registros - 1).RecNo);
 }

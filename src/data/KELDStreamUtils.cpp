@@ -164,7 +164,10 @@ void TEscritorStream::EscreverBytes(const void* Buffer, std::int64_t Count) {
   const auto* bytes = static_cast<const char*>(Buffer);
   if (Count < static_cast<std::int64_t>(kTamanhoBuffer / 2)) {
     if (FUsados + static_cast<std::size_t>(Count) > kTamanhoBuffer) Descarregar();
-    std::memcpy(FBuffer + FUsados, bytes, static_cast<std::size_t>(Count));
+    // memmove, not memcpy: a memcpy of a size known to be below the bound is expanded in place
+    // as a string move instruction, whose start-up costs more than copying the short texts
+    // nearly every write is; the library's routine copies them at once.
+    std::memmove(FBuffer + FUsados, bytes, static_cast<std::size_t>(Count));
     FUsados += static_cast<std::size_t>(Count);
     return;
   }

@@ -19,9 +19,9 @@ find_package(Threads REQUIRED)
 keld_layer(core src/platform/core DEPS Threads::Threads)
 keld_layer(db src/platform/db DEPS keld_core)
 keld_layer(net src/platform/net DEPS keld_core)
-# Of the visual layer only drawing and decoding so far: its other units still stand on Qt's
-# widgets.
-keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging)
+# Of the visual layer only drawing, decoding, the pop-up menu and the dialogs so far: its other
+# units still stand on Qt's widgets.
+keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging Menus Dialogs)
 keld_layer(module src/module DEPS keld_core)
 keld_layer(pictures src/pictures DEPS keld_gui keld_net)
 keld_layer(data src/data DEPS keld_db)
@@ -31,7 +31,7 @@ keld_descricao_visao()
 # The Win32 backend's parts that exist so far.
 keld_backend_part(win32 core src/platform/win32/core DEPS keld_core)
 keld_backend_part(win32 net src/platform/win32/net DEPS keld_net urlmon ole32 uuid)
-keld_backend_part(win32 gui src/platform/win32/gui DEPS keld_gui gdi32 user32 ole32 windowscodecs uuid)
+keld_backend_part(win32 gui src/platform/win32/gui DEPS keld_gui gdi32 user32 comdlg32 ole32 windowscodecs uuid)
 
 # keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
 # src/library/MarwenGlade.def (EntryPointKELDModulo, undecorated, at ordinal 1) and no "lib"

@@ -1,6 +1,7 @@
 #include "platform/win32/gui/GraphicsWin32.h"
 
 #include "platform/gui/GraphUtil.h"
+#include "platform/win32/core/TextoWin32.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,10 +14,6 @@ namespace {
 TRect Intersecao(const TRect& A, const TRect& B) {
   return TRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
                std::min(A.Bottom, B.Bottom));
-}
-
-const wchar_t* Largo(const String& Texto) {
-  return reinterpret_cast<const wchar_t*>(Texto.c_str());
 }
 
 }  // namespace

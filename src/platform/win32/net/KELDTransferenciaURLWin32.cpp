@@ -10,6 +10,7 @@
 // connection's own timeouts are urlmon's.
 #include "platform/net/KELDTransferenciaURL.h"
 #include "platform/win32/core/ComWin32.h"
+#include "platform/win32/core/TextoWin32.h"
 
 #include <urlmon.h>
 #include <windows.h>
@@ -22,10 +23,6 @@
 namespace {
 
 constexpr DWORD kTamanhoBuffer = 256 * 1024;
-
-const wchar_t* Largo(const String& Texto) {
-  return reinterpret_cast<const wchar_t*>(Texto.c_str());
-}
 
 class THandle {
 public:

@@ -156,8 +156,7 @@ bool PeerInputQuery(const String& Caption, const String& Prompt, String& Value, 
   const short topoBotoes = short(topoCaixa + 14 + 7);
   TModeloDialogo modelo(Caption, largura, short(topoBotoes + 14 + 7), 4);
   modelo.Controle(kEstatico, kPergunta, SS_LEFT, 7, 7, short(largura - 14), short(8 * linhas), Prompt);
-  modelo.Controle(kEdicao, kCaixa, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, topoCaixa, short(largura - 14), 14,
-                  {});
+  modelo.Controle(kEdicao, kCaixa, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, topoCaixa, short(largura - 14), 14, {});
   modelo.Controle(kBotao, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, short(largura - 7 - 50 - 4 - 50), topoBotoes, 50, 14,
                   u"OK");
   modelo.Controle(kBotao, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, short(largura - 7 - 50), topoBotoes, 50, 14,
@@ -177,8 +176,7 @@ bool PeerPromptForFileName(String& FileName, const std::vector<TFileFilter>& Fil
                            const String& InitialDir) {
   std::wstring nome(kTamanhoNome, L'\0');
   const String atual = FileName.IsEmpty() ? String() : CaminhoCompleto(FileName);
-  if (EhArquivo(atual) && atual.Length() < NativeInt(kTamanhoNome))
-    std::copy(atual.begin(), atual.end(), nome.begin());
+  if (EhArquivo(atual) && atual.Length() < NativeInt(kTamanhoNome)) std::copy(atual.begin(), atual.end(), nome.begin());
   const String pasta = !InitialDir.IsEmpty() ? InitialDir : PastaDe(atual);
   const std::u16string filtro = FiltroComum(Filters);
 
@@ -191,8 +189,8 @@ bool PeerPromptForFileName(String& FileName, const std::vector<TFileFilter>& Fil
   dialogo.nMaxFile = kTamanhoNome;
   dialogo.lpstrInitialDir = pasta.IsEmpty() ? nullptr : Largo(pasta);
   dialogo.lpstrTitle = Title.IsEmpty() ? nullptr : Largo(Title);
-  dialogo.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                  OFN_ENABLESIZING;
+  dialogo.Flags =
+      OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
   if (!GetOpenFileNameW(&dialogo)) {
     if (CommDlgExtendedError() != 0) throw Exception(u"Não foi possível abrir o diálogo de arquivos");
     return false;

@@ -60,8 +60,8 @@ private:
     const HWND anterior = GetForegroundWindow();
     // The owner must be in front, or a click elsewhere would not close the menu.
     SetForegroundWindow(dono);
-    const UINT comando = UINT(TrackPopupMenu(FMenu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Tela.X,
-                                             Tela.Y, 0, dono, nullptr));
+    const UINT comando =
+        UINT(TrackPopupMenu(FMenu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, Tela.X, Tela.Y, 0, dono, nullptr));
     PostMessageW(dono, WM_NULL, 0, 0);  // the next click after the menu then reaches its window
     if (anterior && anterior != dono) SetForegroundWindow(anterior);
     if (comando == 0) return -1;
@@ -75,8 +75,8 @@ private:
   // A system class, so that nothing of this library runs in its procedure.
   HWND Dono() {
     if (!FDono)
-      FDono = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                              nullptr);
+      FDono =
+          CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (!FDono) throw Exception(u"Não foi possível abrir o menu");
     return FDono;
   }

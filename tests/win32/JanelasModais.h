@@ -10,13 +10,18 @@
 #include <functional>
 #include <thread>
 
-// The visible top-level window of this class and title (null: any), or null once Limite passes.
+// The visible top-level window of this process with this class and title (null: any), or null
+// once Limite passes. Other test programs show their windows on the same desktop at the same time.
 inline HWND EsperarJanela(const wchar_t* Classe, const wchar_t* Titulo,
                           std::chrono::milliseconds Limite = std::chrono::seconds(20)) {
   const auto fim = std::chrono::steady_clock::now() + Limite;
   for (;;) {
-    const HWND janela = FindWindowW(Classe, Titulo);
-    if (janela && IsWindowVisible(janela)) return janela;
+    for (HWND janela = FindWindowExW(nullptr, nullptr, Classe, Titulo); janela;
+         janela = FindWindowExW(nullptr, janela, Classe, Titulo)) {
+      DWORD processo = 0;
+      GetWindowThreadProcessId(janela, &processo);
+      if (processo == GetCurrentProcessId() && IsWindowVisible(janela)) return janela;
+    }
     if (std::chrono::steady_clock::now() > fim) return nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -11,6 +11,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 std::vector<TPluginFicha*>* ListaPluginsFicha = nullptr;
@@ -163,7 +164,8 @@ private:
   // The setter's cut: the field's size, and the first zero byte.
   static AnsiString TextoGuardado(TValorLido& Valor, int Tamanho) {
     AnsiString texto = Valor.Texto(Tamanho);
-    if (const NativeInt zero = texto.IndexOf('\0'); zero >= 0) texto.Truncate(zero);
+    if (const std::size_t zero = texto.View().find('\0'); zero != std::string_view::npos)
+      texto.Truncate(static_cast<NativeInt>(zero));
     return texto;
   }
 

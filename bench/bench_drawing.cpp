@@ -10,6 +10,7 @@
 #include "pictures/KELDColorScheme.h"
 #include "platform/db/Fields.h"
 #include "platform/gui/GraphicControls.h"
+#include "platform/qt/gui/ControlsQt.h"
 #include "platform/qt/gui/GraphicsQt.h"
 
 #include <QApplication>
@@ -80,10 +81,10 @@ struct TPagina {
 
 // Paints the control into an image of a screen of that device pixel ratio.
 void Pintar(benchmark::State& state, TGraphicControl& Controle, int Razao = 1) {
-  QImage imagem(Controle.size() * Razao, QImage::Format_RGB32);
+  QImage imagem(ControlWidget(Controle)->size() * Razao, QImage::Format_RGB32);
   imagem.setDevicePixelRatio(Razao);
   for (auto _ : state) {
-    Controle.render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
+    ControlWidget(Controle)->render(&imagem, QPoint(), QRegion(), QWidget::DrawChildren);
     benchmark::DoNotOptimize(imagem.constBits());
   }
 }

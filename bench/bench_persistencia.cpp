@@ -18,6 +18,7 @@
 #include "RelatorioDeRazoes.h"
 #include "sheet/ficTeste.h"
 
+#include <QString>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

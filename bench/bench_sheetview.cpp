@@ -4,6 +4,7 @@
 #include "platform/core/Resources.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/qt/gui/ControlsQt.h"
 #include "sheet/TfrmTeste.h"
 #include "sheet/ficTeste.h"
 
@@ -38,10 +39,12 @@ public:
 
   // Shows the view and runs the event loop until its first page's background has painted.
   void MostrarAtePintar() {
-    QWidget* fundo = static_cast<TfrmTeste*>(FVisao)->PageControl1()->Pages(0)->findChild<TImage*>();
+    QWidget* fundo = nullptr;
+    for (TControl* controle : static_cast<TfrmTeste*>(FVisao)->PageControl1()->Pages(0)->Controls())
+      if (!fundo && dynamic_cast<TImage*>(controle)) fundo = ControlWidget(*controle);
     TFiltroPintura filtro;
     fundo->installEventFilter(&filtro);
-    FVisao->show();
+    FVisao->Show();
     QElapsedTimer relogio;
     relogio.start();
     while (!filtro.Pintou && relogio.elapsed() < 5000) QApplication::processEvents();

@@ -19,9 +19,9 @@ find_package(Threads REQUIRED)
 keld_layer(core src/platform/core DEPS Threads::Threads)
 keld_layer(db src/platform/db DEPS keld_core)
 keld_layer(net src/platform/net DEPS keld_core)
-# Of the visual layer only drawing, decoding, the pop-up menu and the dialogs so far: its other
-# units still stand on Qt's widgets.
-keld_layer(gui src/platform/gui DEPS keld_core UNITS Graphics GraphUtil Imaging Menus Dialogs)
+# Of the visual layer all but the picture control so far: it still holds its pictures in Qt's
+# images.
+keld_layer(gui src/platform/gui DEPS keld_db UNITS Graphics GraphUtil Imaging Menus Dialogs Controls GraphicControls Forms StdCtrls DBCtrls ComCtrls)
 keld_layer(module src/module DEPS keld_core)
 keld_layer(pictures src/pictures DEPS keld_gui keld_net)
 keld_layer(data src/data DEPS keld_db)

@@ -58,7 +58,7 @@ void Carregar(TKELDFicha* ficha, const std::uint8_t* Data, std::size_t Size, std
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  static TMessageBoxHookGuard silencio([](const QString&, TMsgDlgType) {});
+  static TMessageBoxHookGuard silencio([](const String&, TMsgDlgType) {});
   static TKELDFicha* ficha = [] {
     TKELDFicha* f = CriarFichaDaClasse<TficTeste>(nullptr);
     f->_AddRef();

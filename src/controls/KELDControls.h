@@ -12,8 +12,6 @@
 enum class TBorderStyle { bsNone, bsSingle };
 
 class TKCustomURLImage : public TGraphicControl {
-  Q_OBJECT
-
 public:
   // 105 x 105, centred, neither stretched nor proportional, size requests on, good quality.
   explicit TKCustomURLImage(TComponent* AOwner, TControl* AParent = nullptr);

@@ -69,8 +69,6 @@ bool LerLigacao(TControle& Controle, TKDBLigacaoCampo& Campo, const String& Name
 
 // The binding to one field and the five pens and brushes dots are drawn with. Draws nothing.
 class TKDBBolinhaBase : public TGraphicControl {
-  Q_OBJECT
-
 public:
   explicit TKDBBolinhaBase(TComponent* AOwner, TControl* AParent = nullptr);
   ~TKDBBolinhaBase() override;
@@ -137,8 +135,6 @@ private:
 // A single dot, filled while its field reads true; a left click toggles the field. The dot is the
 // ellipse inscribed in the whole control, so a control that is not square shows an oval.
 class TKDBBolinhaBooleana : public TKDBBolinhaBase {
-  Q_OBJECT
-
 public:
   explicit TKDBBolinhaBooleana(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form reading its description becomes the owner.
@@ -164,8 +160,6 @@ private:
 // A row of NumeroMaximo dots of which the first ValorAtual are filled. A left click on the k-th
 // dot's zone sets the field to k; on the first dot of a row showing exactly one, to 0.
 class TKDBBolinhaNumerica : public TKDBBolinhaBase {
-  Q_OBJECT
-
 public:
   explicit TKDBBolinhaNumerica(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form reading its description becomes the owner.
@@ -208,8 +202,6 @@ private:
 // A stored description names the binding through DataSource (a data source among the form's
 // components, found once the form is loaded) and DataField.
 class TKDBUrlImage : public TKCustomURLImage {
-  Q_OBJECT
-
 public:
   explicit TKDBUrlImage(TComponent* AOwner, TControl* AParent = nullptr);
   // For forms built by uic: the form adopts the control as its owner afterwards; until then the

@@ -3,6 +3,7 @@
 #include "module/KELDModuloDLL.h"
 #include "pictures/KELDColorScheme.h"
 #include "pictures/KELDURLGetter.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Imaging.h"
 #include "sheet/ficTeste.h"
@@ -21,6 +22,8 @@ const std::vector<TPassoBiblioteca>& PassosBiblioteca() {
       // The message box first, so that a sheet loaded before any view reports on screen; views
       // make the Qt application on demand, and it goes once every view and sheet is gone.
       {"Forms", &InitializeForms, &FinalizeForms},
+      // The decoded background pictures go before the windowing that showed them.
+      {"ExtCtrls", nullptr, &ClearResourcePictures},
       {"Imaging", &RegisterImageFormats, &UnregisterImageFormats},
       {"KELDURLGetter", &IniciarKELDURLGetter, &FinalizarKELDURLGetter},
       {"KELDColorScheme", &IniciarKELDColorScheme, &FinalizarKELDColorScheme},

@@ -14,8 +14,6 @@ class TPageControl;
 class TPopupMenu;
 
 class TfrmTeste : public TfrmVisaoFicha {
-  Q_OBJECT
-
 public:
   TfrmTeste(TComponent* AOwner, KELDHandle AcoplarEm);
   ~TfrmTeste() override;

@@ -6,8 +6,6 @@
 #include "platform/gui/Forms.h"
 
 class TFrmBaseVisaoFicha : public TForm {
-  Q_OBJECT
-
 public:
   TFrmBaseVisaoFicha(TComponent* AOwner, KELDHandle AcoplarEm);
 

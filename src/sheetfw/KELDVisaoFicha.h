@@ -6,8 +6,6 @@
 #include "sheetfw/KELDBaseVisaoFicha.h"
 
 class TfrmVisaoFicha : public TFrmBaseVisaoFicha {
-  Q_OBJECT
-
 public:
   TfrmVisaoFicha(TComponent* AOwner, KELDHandle AcoplarEm);
 

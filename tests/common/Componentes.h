@@ -1,5 +1,6 @@
 // Finding the controls of a form, and the native editors inside edit boxes, as tests need them.
-// The editors are Qt widgets inside the box for now: they are found among its Qt children.
+// The native parts are the Qt backend's widgets: they are found among the widgets of the
+// controls' peers.
 #pragma once
 
 #include "platform/core/Classes.h"
@@ -7,6 +8,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/qt/gui/ControlsQt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,24 +29,29 @@ std::vector<T*> Encontrar(const TComponent& Dono) {
   return achados;
 }
 
+// The native widget of a control; null while the control has no peer.
+inline QWidget* Widget(const TControl& Controle) {
+  return ControlWidget(Controle);
+}
+
 // The single-line editor inside an edit box; null in a memo.
 inline QLineEdit* EditorDeLinha(const TCustomEdit& Caixa) {
-  return Caixa.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return Widget(Caixa)->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The multi-line editor inside a memo; null in an edit box.
 inline QPlainTextEdit* EditorDeMemo(const TCustomEdit& Caixa) {
-  return Caixa.findChild<QPlainTextEdit*>(QString(), Qt::FindDirectChildrenOnly);
+  return Widget(Caixa)->findChild<QPlainTextEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The native vertical scroll bar of a form, where the user turns the wheel or drags.
 inline QScrollBar* BarraVertical(const TForm& Form) {
-  return Form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
+  return Widget(Form)->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)->verticalScrollBar();
 }
 
 // The native tabs of a page control.
 inline QTabWidget* AbasNativas(const TPageControl& Paginas) {
-  return Paginas.findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  return Widget(Paginas)->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 // The native menu that shows Menu, found among the application's widgets by the component's
@@ -67,3 +74,49 @@ inline QWidget* Editor(const TCustomEdit& Caixa) {
   if (QLineEdit* linha = EditorDeLinha(Caixa)) return linha;
   return EditorDeMemo(Caixa);
 }
+
+// The controls of class T inside Pai, at any depth, in creation order.
+template <class T>
+std::vector<T*> Filhos(const TControl& Pai) {
+  std::vector<T*> achados;
+  for (TControl* filho : Pai.Controls()) {
+    if (auto* achado = dynamic_cast<T*>(filho)) achados.push_back(achado);
+    for (T* neto : Filhos<T>(*filho)) achados.push_back(neto);
+  }
+  return achados;
+}
+
+// The first control of class T inside Pai; null when there is none.
+template <class T>
+T* Filho(const TControl& Pai) {
+  const std::vector<T*> achados = Filhos<T>(Pai);
+  return achados.empty() ? nullptr : achados.front();
+}
+
+// A pointer to a component that becomes null when the component is freed.
+template <class T>
+class TPonteiroVigiado : public TComponent {
+public:
+  TPonteiroVigiado(T* Alvo) : TComponent(nullptr), FAlvo(Alvo) {
+    if (FAlvo) FAlvo->FreeNotification(this);
+  }
+  ~TPonteiroVigiado() override {
+    if (FAlvo) FAlvo->RemoveFreeNotification(this);
+  }
+  TPonteiroVigiado(const TPonteiroVigiado&) = delete;
+  TPonteiroVigiado& operator=(const TPonteiroVigiado&) = delete;
+
+  bool isNull() const { return FAlvo == nullptr; }
+  T* data() const { return FAlvo; }
+  T* operator->() const { return FAlvo; }
+  operator T*() const { return FAlvo; }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == TOperation::opRemove && AComponent == FAlvo) FAlvo = nullptr;
+  }
+
+private:
+  T* FAlvo;
+};

@@ -1,4 +1,5 @@
 #include "common/Campos.h"
+#include "common/Componentes.h"
 #include "common/MouseEvents.h"
 #include "common/PixelArt.h"
 #include "controls/KELDDBControls.h"
@@ -43,7 +44,8 @@ struct TPagina {
 // A dot row as the sheet's view lays them out: 123 x 55, bound to "Bolinhas".
 struct TLinha {
   TPagina Pagina;
-  TKDBBolinhaNumerica Controle{nullptr};
+  TForm Janela{nullptr};
+  TKDBBolinhaNumerica Controle{nullptr, &Janela};
 
   explicit TLinha(std::optional<int> Valor = std::nullopt) {
     if (Valor) Pagina.Gravar(Valor);
@@ -51,7 +53,9 @@ struct TLinha {
     Controle.SetDataSource(Pagina.Fonte);
     Controle.SetDataField(QStringLiteral("Bolinhas"));
   }
-  void Pressionar(int X, int Y = 30) { EnviarMouse(&Controle, QEvent::MouseButtonPress, QPoint(X, Y), Qt::LeftButton); }
+  void Pressionar(int X, int Y = 30) {
+    EnviarMouse(Widget(Controle), QEvent::MouseButtonPress, QPoint(X, Y), Qt::LeftButton);
+  }
   std::optional<int> Campo() const {
     if (Pagina.Bolinhas->IsNull()) return std::nullopt;
     return Pagina.Bolinhas->AsInteger();
@@ -75,7 +79,7 @@ TEST(TKDBBolinhaNumerica, RowOf123x55PaintsFiveDotsOf20FromX2AtY17) {
   EXPECT_EQ(d, 20);
   EXPECT_EQ(altura, 20);
 
-  const QImage imagem = Renderizar(linha.Controle);
+  const QImage imagem = Renderizar(*Widget(linha.Controle));
   const int xs[] = {2, 26, 50, 74, 98};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -89,7 +93,7 @@ TEST(TKDBBolinhaNumerica, RowOf123x55PaintsFiveDotsOf20FromX2AtY17) {
 
 TEST(TKDBBolinhaNumerica, EachDotIsTheCanvasCircleInItsBox) {
   TLinha linha(1);
-  const QImage imagem = Renderizar(linha.Controle);
+  const QImage imagem = Renderizar(*Widget(linha.Controle));
   TBitmap cheia(20, 20), vazia(20, 20);
   for (TBitmap* b : {&cheia, &vazia}) {
     b->Canvas()->Brush()->SetColor(RGB(255, 0, 255));
@@ -138,14 +142,14 @@ TEST(TKDBBolinhaNumerica, FirstDotTogglesBetweenOneAndZeroAndTheLastFilledDotDoe
 
 TEST(TKDBBolinhaNumerica, ADoubleClickIsTwoPresses) {
   TLinha linha(0);
-  ClicarDuasVezes(&linha.Controle, QPoint(5, 30));
+  ClicarDuasVezes(Widget(linha.Controle), QPoint(5, 30));
   EXPECT_EQ(linha.Campo(), 0);  // 0 -> 1 -> 0
   EXPECT_EQ(linha.Pagina.DS->State(), dsEdit);
 }
 
 TEST(TKDBBolinhaNumerica, OnlyTheLeftButtonSetsAValue) {
   TLinha linha(1);
-  EnviarMouse(&linha.Controle, QEvent::MouseButtonPress, QPoint(100, 30), Qt::RightButton);
+  EnviarMouse(Widget(linha.Controle), QEvent::MouseButtonPress, QPoint(100, 30), Qt::RightButton);
   EXPECT_EQ(linha.Campo(), 1);
   EXPECT_EQ(linha.Pagina.DS->State(), dsBrowse);
 }
@@ -166,18 +170,19 @@ TEST(DotControls, ReadOnlySheetsAndUnboundControlsRefuseSilently) {
   EXPECT_EQ(proprio.Campo(), 2);
   EXPECT_EQ(proprio.Pagina.DS->State(), dsBrowse);
 
-  TKDBBolinhaNumerica semCampo(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaNumerica semCampo(nullptr, &janela);
   semCampo.SetBounds(0, 0, 123, 55);
-  EnviarMouse(&semCampo, QEvent::MouseButtonPress, QPoint(100, 30), Qt::LeftButton);
+  EnviarMouse(Widget(semCampo), QEvent::MouseButtonPress, QPoint(100, 30), Qt::LeftButton);
   EXPECT_EQ(semCampo.ValorAtual(), 0);
 
   TPagina pagina;
   pagina.Gravar(1, QStringLiteral("F"));
   pagina.DS->SetSomenteLeitura(true);
-  TKDBBolinhaBooleana bolinha(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
   bolinha.SetDataSource(pagina.Fonte);
   bolinha.SetDataField(QStringLiteral("Limit Breack 1"));
-  Clicar(&bolinha, QPoint(3, 3));
+  Clicar(Widget(bolinha), QPoint(3, 3));
   EXPECT_EQ(pagina.Limite->AsString(), QStringLiteral("F"));
   EXPECT_EQ(pagina.DS->State(), dsBrowse);
 
@@ -189,7 +194,7 @@ TEST(TKDBBolinhaNumerica, TooManyDotsForTheWidth) {
   linha.Controle.BrushFundo()->SetColor(clRed);
   linha.Controle.BrushFundo()->SetStyle(TBrushStyle::bsSolid);
   linha.Controle.SetNumeroMaximo(200);  // 123 div 200 = 0: step 0
-  const QImage imagem = Renderizar(linha.Controle);
+  const QImage imagem = Renderizar(*Widget(linha.Controle));
   // Only the background, drawn without a pen: one pixel narrower and shorter than the control.
   EXPECT_EQ(Tinta(imagem, 0, 123), Rect(0, 0, 122, 54));
   for (int y = 0; y < 54; y += 7)
@@ -201,25 +206,26 @@ TEST(TKDBBolinhaNumerica, TooManyDotsForTheWidth) {
   // 123 div 30 = 4, no larger than the gap: no dot is painted, yet the 4-pixel zones still work.
   linha.Controle.SetNumeroMaximo(30);
   linha.Controle.BrushFundo()->SetStyle(TBrushStyle::bsClear);
-  EXPECT_EQ(Tinta(Renderizar(linha.Controle), 0, 123), Rect(123, 55, 0, 0));
+  EXPECT_EQ(Tinta(Renderizar(*Widget(linha.Controle)), 0, 123), Rect(123, 55, 0, 0));
   linha.Pressionar(9);
   EXPECT_EQ(linha.Campo(), 3);
 }
 
 TEST(TKDBBolinhaNumerica, ValuesOutsideTheRowAreShownNotRejected) {
   TLinha negativo(-3);
-  EXPECT_EQ(Tinta(Renderizar(negativo.Controle), 2, 22), Rect(2, 17, 22, 37));
-  EXPECT_EQ(Rgb(Renderizar(negativo.Controle), 12, 27), Magenta);
+  EXPECT_EQ(Tinta(Renderizar(*Widget(negativo.Controle)), 2, 22), Rect(2, 17, 22, 37));
+  EXPECT_EQ(Rgb(Renderizar(*Widget(negativo.Controle)), 12, 27), Magenta);
 
   TLinha acima(9);
-  const QImage cheia = Renderizar(acima.Controle);
+  const QImage cheia = Renderizar(*Widget(acima.Controle));
   for (int x : {12, 36, 60, 84, 108}) EXPECT_EQ(Rgb(cheia, x, 27), Preto) << x;
   acima.Pressionar(100);  // the fifth zone: 9 becomes 5
   EXPECT_EQ(acima.Campo(), 5);
 }
 
 TEST(TKDBBolinhaNumerica, SettersRefuseOutOfRangeValuesWithTheirMessages) {
-  TKDBBolinhaNumerica linha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaNumerica linha(nullptr, &janela);
   const auto mensagem = [](auto&& Acao) {
     try {
       Acao();
@@ -248,10 +254,11 @@ TEST(TKDBBolinhaNumerica, SettersRefuseOutOfRangeValuesWithTheirMessages) {
 }
 
 TEST(DotControls, DefaultsAndOwnPensAndBrushes) {
-  TKDBBolinhaBooleana bolinha(nullptr);
-  TKDBBolinhaNumerica linha(nullptr);
-  EXPECT_EQ(bolinha.size(), QSize(32, 32));
-  EXPECT_EQ(linha.size(), QSize(90, 32));
+  TForm janela(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
+  TKDBBolinhaNumerica linha(nullptr, &janela);
+  EXPECT_EQ(Widget(bolinha)->size(), QSize(32, 32));
+  EXPECT_EQ(Widget(linha)->size(), QSize(90, 32));
   EXPECT_EQ(linha.NumeroMaximo(), 5);
   EXPECT_EQ(linha.Espacamento(), 4);
   EXPECT_EQ(linha.ValorAtual(), 0);
@@ -273,7 +280,8 @@ TEST(DotControls, DefaultsAndOwnPensAndBrushes) {
 // A stored description sets the pens and brushes one setting at a time; a setting of another
 // object, or an object the dots do not have, is not theirs.
 TEST(DotControls, AStoredDescriptionSetsEachPenAndBrushByName) {
-  TKDBBolinhaNumerica linha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaNumerica linha(nullptr, &janela);
   const std::pair<const char16_t*, TPropertyValue> ajustes[] = {
       {u"BrushFundo.Style", TPropertyValue::Ident(u"bsSolid")},
       {u"BrushFundo.Color", TPropertyValue::Integer(0x00FF00)},
@@ -339,11 +347,12 @@ TEST(TKDBBolinhaBooleana, ReadsTheFirstLetterOfAStringFieldAndWritesTOrF) {
     SCOPED_TRACE(caso.Texto.value_or(QStringLiteral("(null)")).toStdString());
     TPagina pagina;
     pagina.Gravar(0, caso.Texto);
-    TKDBBolinhaBooleana bolinha(nullptr);
+    TForm janela(nullptr);
+    TKDBBolinhaBooleana bolinha(nullptr, &janela);
     bolinha.SetDataSource(pagina.Fonte);
     bolinha.SetDataField(QStringLiteral("Limit Breack 1"));
     EXPECT_EQ(bolinha.GetIsVerdadeiro(), caso.Verdadeiro);
-    Clicar(&bolinha, QPoint(30, 1));  // anywhere in the control
+    Clicar(Widget(bolinha), QPoint(30, 1));  // anywhere in the control
     EXPECT_EQ(pagina.Limite->AsString(), caso.Verdadeiro ? QStringLiteral("F") : QStringLiteral("T"));
     EXPECT_EQ(pagina.DS->State(), dsEdit);
   }
@@ -352,7 +361,8 @@ TEST(TKDBBolinhaBooleana, ReadsTheFirstLetterOfAStringFieldAndWritesTOrF) {
 TEST(TKDBBolinhaBooleana, A30x22DotIsAnOvalFillingItsRectangle) {
   TPagina pagina;
   pagina.Gravar(0, QStringLiteral("T"));
-  TKDBBolinhaBooleana bolinha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
   bolinha.SetBounds(0, 0, 30, 22);
   bolinha.SetDataSource(pagina.Fonte);
   bolinha.SetDataField(QStringLiteral("Limit Breack 1"));
@@ -362,7 +372,7 @@ TEST(TKDBBolinhaBooleana, A30x22DotIsAnOvalFillingItsRectangle) {
   esperado.Canvas()->FillRect(Rect(0, 0, 30, 22));
   esperado.Canvas()->Brush()->SetColor(clBlack);
   esperado.Canvas()->Ellipse(0, 0, 30, 22);
-  const QImage cheia = Renderizar(bolinha);
+  const QImage cheia = Renderizar(*Widget(bolinha));
   EXPECT_EQ(cheia, BitmapToQImage(esperado));
   EXPECT_EQ(Tinta(cheia, 0, 30), Rect(0, 0, 30, 22));
   EXPECT_EQ(Rgb(cheia, 0, 0), Magenta);
@@ -372,7 +382,7 @@ TEST(TKDBBolinhaBooleana, A30x22DotIsAnOvalFillingItsRectangle) {
   // Every paint reads the field afresh: once it reads false, the oval is hollow.
   pagina.DS->Edit();
   pagina.Limite->SetAsString(QStringLiteral("F"));
-  const QImage vazia = Renderizar(bolinha);
+  const QImage vazia = Renderizar(*Widget(bolinha));
   EXPECT_EQ(Rgb(vazia, 15, 11), Magenta);
   EXPECT_EQ(Rgb(vazia, 0, 11), Preto);
 }
@@ -380,17 +390,19 @@ TEST(TKDBBolinhaBooleana, A30x22DotIsAnOvalFillingItsRectangle) {
 TEST(TKDBBolinhaBooleana, ADoubleClickTogglesTwice) {
   TPagina pagina;
   pagina.Gravar(0, QStringLiteral("yes"));
-  TKDBBolinhaBooleana bolinha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
   bolinha.SetDataSource(pagina.Fonte);
   bolinha.SetDataField(QStringLiteral("Limit Breack 1"));
-  ClicarDuasVezes(&bolinha, QPoint(4, 4));
+  ClicarDuasVezes(Widget(bolinha), QPoint(4, 4));
   EXPECT_EQ(pagina.Limite->AsString(), QStringLiteral("T"));  // written twice: "F", then "T"
   EXPECT_TRUE(bolinha.GetIsVerdadeiro());
 }
 
 TEST(DotControls, ClosingTheDatasetEmptiesTheDotButTheRowKeepsItsValue) {
   TLinha linha(3);
-  TKDBBolinhaBooleana bolinha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
   linha.Pagina.DS->Edit();
   linha.Pagina.Limite->SetAsString(QStringLiteral("T"));
   linha.Pagina.DS->Post();
@@ -401,7 +413,7 @@ TEST(DotControls, ClosingTheDatasetEmptiesTheDotButTheRowKeepsItsValue) {
   linha.Pagina.DS->Close();
   EXPECT_EQ(linha.Controle.Field(), nullptr);
   EXPECT_EQ(linha.Controle.ValorAtual(), 3);
-  EXPECT_EQ(Rgb(Renderizar(linha.Controle), 60, 27), Preto);
+  EXPECT_EQ(Rgb(Renderizar(*Widget(linha.Controle)), 60, 27), Preto);
   EXPECT_FALSE(bolinha.GetIsVerdadeiro());
 
   linha.Pagina.DS->Open();  // reopened empty: the row reads the null field as 0

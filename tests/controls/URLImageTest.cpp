@@ -2,6 +2,7 @@
 // repaint, what they paint, and the data-aware control's field-to-URL link. The size requests
 // are seen through a front object that writes them down.
 #include "common/Campos.h"
+#include "common/Componentes.h"
 #include "common/EsperaDownloads.h"
 #include "common/ImagensTeste.h"
 #include "common/ImpressaoQt.h"
@@ -139,13 +140,15 @@ struct TFichaFoto {
 
 // A control shown on a parent, with the paints and requests of its showing forgotten.
 struct TControleVisivel {
-  TControl Pai{nullptr};
+  TForm Janela{nullptr};
+  TControl Pai{nullptr, &Janela};
   TImagemEspia* Controle = new TImagemEspia(nullptr, &Pai);
 
   explicit TControleVisivel(int Largura = 120, int Altura = 80) {
-    Pai.resize(400, 300);
+    Janela.SetBounds(0, 0, 400, 300);
+    Pai.SetBounds(0, 0, 400, 300);
     Controle->SetBounds(10, 10, Largura, Altura);
-    Pai.show();
+    Janela.Show();
     ProcessarPor(std::chrono::milliseconds(20));
     Esquecer();
   }
@@ -159,7 +162,8 @@ struct TControleVisivel {
 // TKCustomURLImage
 
 TEST(URLImage, StartsWithItsDefaults) {
-  TKCustomURLImage controle(nullptr);
+  TForm janela(nullptr);
+  TKCustomURLImage controle(nullptr, &janela);
   EXPECT_EQ(controle.Width(), 105);
   EXPECT_EQ(controle.Height(), 105);
   EXPECT_TRUE(controle.Center());
@@ -170,7 +174,7 @@ TEST(URLImage, StartsWithItsDefaults) {
   EXPECT_EQ(controle.BorderStyle(), TBorderStyle::bsSingle);
   EXPECT_EQ(controle.Color(), clWindow);
   EXPECT_FALSE(controle.ParentColor());
-  EXPECT_FALSE(controle.testAttribute(Qt::WA_OpaquePaintEvent));
+  EXPECT_FALSE(Widget(controle)->testAttribute(Qt::WA_OpaquePaintEvent));
   EXPECT_EQ(controle.Picture(), nullptr);
 }
 
@@ -215,7 +219,8 @@ struct TFormDeleter {
 TEST_F(ControleURL, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
   const TPedido retrato{344, 247, true, false, false};
   {
-    TControl pagina(nullptr);
+    TForm janela(nullptr);
+    TControl pagina(nullptr, &janela);
     auto* controle = new TImagemEspia(nullptr, &pagina);
     controle->BeginLoading();
     controle->SetBounds(644, 8, 344, 247);
@@ -226,14 +231,14 @@ TEST_F(ControleURL, PortraitAsksForOneRenditionOnceItsLayoutIsLoaded) {
     EXPECT_TRUE(controle->Pedidos.empty()) << "no request while loading";
     controle->EndLoading();
     EXPECT_EQ(controle->Pedidos, std::vector<TPedido>{retrato});
-    pagina.show();
+    janela.Show();
     ProcessarPor(std::chrono::milliseconds(20));
     for (const TPedido& p : controle->Pedidos) EXPECT_EQ(p, retrato);
   }
   TFichaFoto ficha;
   std::unique_ptr<TForm, TFormDeleter> form(new TFormRetrato(ficha.DataSet));
   TDBImagemEspia* controle = static_cast<TFormRetrato*>(form.get())->Retrato;
-  form->show();
+  form->Show();
   ProcessarPor(std::chrono::milliseconds(20));
   EXPECT_EQ(controle->Owner(), form.get());
   EXPECT_EQ(controle->GetDataSource(), static_cast<TFormRetrato*>(form.get())->Fonte);
@@ -308,8 +313,9 @@ TEST(URLImage, SettersAskForSizesAndRepaintAsDocumented) {
 }
 
 TEST(URLImage, SizesThePictureCannotServeRaiseDimensoesInvalidas) {
-  TImagemEspia oculto(nullptr);
-  oculto.resize(0, 50);
+  TForm janela(nullptr);
+  TImagemEspia oculto(nullptr, &janela);
+  oculto.SetBounds(0, 0, 0, 50);
   try {
     oculto.SetStretch(true);
     ADD_FAILURE() << "a 0 x 50 request was accepted";
@@ -329,11 +335,12 @@ TEST(URLImage, SizesThePictureCannotServeRaiseDimensoesInvalidas) {
 }
 
 TEST_F(ControleURL, PaintsTheLoadingStatusThenThePictureOverItsParent) {
-  TImagemEspia controle(nullptr);
-  EXPECT_TRUE(SoFundo(Renderizar(controle))) << "nothing without a URL";
+  TForm janela(nullptr);
+  TImagemEspia controle(nullptr, &janela);
+  EXPECT_TRUE(SoFundo(Renderizar(*Widget(controle)))) << "nothing without a URL";
 
   controle.Frente()->SetURL(ServirRetido("/retido.png"));
-  QImage imagem = Renderizar(controle);
+  QImage imagem = Renderizar(*Widget(controle));
   // 0 %: the 79-pixel outline centred in 105 x 105, nothing filled, the parent everywhere else.
   EXPECT_EQ(CaixaDaCor(imagem, kPreto, 0), QRect(13, 42, 79, 20));
   EXPECT_EQ(ContarCor(imagem, kFundo, imagem.rect()), 105 * 105 - 2 * 79 - 2 * 18);
@@ -342,7 +349,7 @@ TEST_F(ControleURL, PaintsTheLoadingStatusThenThePictureOverItsParent) {
   ASSERT_TRUE(ProcessarAte([&] { return controle.Picture() != nullptr; }));
   EsperarDownloads();
   EXPECT_GT(controle.Frente()->Inner()->PicturesDesejados().size(), 0u);
-  imagem = Renderizar(controle);
+  imagem = Renderizar(*Widget(controle));
   EXPECT_EQ(CaixaDaCor(imagem, kAzul, 0), QRect(32, 37, 40, 30));
   EXPECT_EQ(ContarCor(imagem, kFundo, imagem.rect()), 105 * 105 - 40 * 30);
 }
@@ -375,7 +382,8 @@ TEST_F(ControleURL, AFailedPictureKeepsItsStatusAndTellsWhyInTheHint) {
       {"no such local file", QStringLiteral("file:///nao/existe/retrato.png"), "arquivo não encontrado ou ilegível"},
   };
   TFichaFoto ficha;
-  TDBImagemEspia controle(nullptr);
+  TForm janela(nullptr);
+  TDBImagemEspia controle(nullptr, &janela);
   controle.SetDataField(QStringLiteral("Foto"));
   controle.SetDataSource(ficha.Fonte);
   const auto terminou = [&] {
@@ -388,7 +396,7 @@ TEST_F(ControleURL, AFailedPictureKeepsItsStatusAndTellsWhyInTheHint) {
     ASSERT_TRUE(ProcessarAte(terminou));
     EXPECT_EQ(controle.Frente()->Inner()->TextoStatus(), QStringLiteral("Erro ao carregar imagem"));
     EXPECT_EQ(controle.Hint(), String::FromUtf8(caso.Motivo));
-    const QImage imagem = Renderizar(controle);
+    const QImage imagem = Renderizar(*Widget(controle));
     EXPECT_GT(ContarCor(imagem, 0xFFFFFF, imagem.rect()), 105 * 105 / 2) << "the status text's white box";
   }
   ficha.Gravar(ServirImagem("/retrato.png", ImagemSolida(20, 20, kAzul)));
@@ -408,17 +416,18 @@ TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
   const QString a = ServirImagem("/a.png", ImagemSolida(20, 20, kAzul));
   const QString b = ServirRetido("/b.png");
   TFichaFoto ficha;
-  TDBImagemEspia controle(nullptr);
+  TForm janela(nullptr);
+  TDBImagemEspia controle(nullptr, &janela);
   controle.SetDataField(QStringLiteral("Foto"));
   controle.SetDataSource(ficha.Fonte);
   EXPECT_EQ(controle.Field(), ficha.Foto);
   EXPECT_TRUE(controle.Frente()->URL().IsEmpty()) << "an empty dataset shows nothing";
-  EXPECT_TRUE(SoFundo(Renderizar(controle)));
+  EXPECT_TRUE(SoFundo(Renderizar(*Widget(controle))));
 
   ficha.Gravar(a);
   EXPECT_EQ(controle.Frente()->URL(), a);
   ASSERT_TRUE(ProcessarAte([&] { return controle.Picture() != nullptr; }));
-  EXPECT_EQ(CaixaDaCor(Renderizar(controle), kAzul, 0), QRect(42, 42, 20, 20));
+  EXPECT_EQ(CaixaDaCor(Renderizar(*Widget(controle)), kAzul, 0), QRect(42, 42, 20, 20));
 
   ficha.DataSet->Edit();
   ficha.Foto->SetAsString(b);  // switches at once, before the post
@@ -426,7 +435,7 @@ TEST_F(ControleURL, TheBoundFieldsTextIsTheUrl) {
   EXPECT_TRUE(controle.Frente()->Downloading());
   ficha.Foto->Clear();
   EXPECT_TRUE(controle.Frente()->URL().IsEmpty()) << "null shows nothing";
-  EXPECT_TRUE(SoFundo(Renderizar(controle)));
+  EXPECT_TRUE(SoFundo(Renderizar(*Widget(controle))));
   ficha.Foto->SetAsString(a);
   ficha.DataSet->Post();
   EXPECT_EQ(controle.Frente()->URL(), a);
@@ -465,8 +474,10 @@ TEST_F(ControleURL, TwoSheetsWithTheSameUrlShareOnePicture) {
   const QString url = ServirImagem("/comum.png", ImagemSolida(30, 30, kAzul));
   TFichaFoto primeira;
   TFichaFoto segunda;
-  TControl pai(nullptr);
-  pai.resize(300, 200);
+  TForm janela(nullptr);
+  TControl pai(nullptr, &janela);
+  janela.SetBounds(0, 0, 300, 200);
+  pai.SetBounds(0, 0, 300, 200);
   auto* a = new TDBImagemEspia(nullptr, &pai);
   auto* b = new TDBImagemEspia(nullptr, &pai);
   b->SetBounds(150, 0, 105, 105);
@@ -474,7 +485,7 @@ TEST_F(ControleURL, TwoSheetsWithTheSameUrlShareOnePicture) {
     controle->SetDataField(QStringLiteral("Foto"));
     controle->SetDataSource(ficha->Fonte);
   }
-  pai.show();
+  janela.Show();
   ProcessarPor(std::chrono::milliseconds(20));
   a->Pinturas = b->Pinturas = 0;
 
@@ -486,7 +497,7 @@ TEST_F(ControleURL, TwoSheetsWithTheSameUrlShareOnePicture) {
   EXPECT_EQ(Servidor.PedidosPara("/comum.png"), 1);
   EXPECT_GT(a->Pinturas, 0);
   EXPECT_GT(b->Pinturas, 0);
-  EXPECT_EQ(CaixaDaCor(Renderizar(*b), kAzul, 0), QRect(37, 37, 30, 30));
+  EXPECT_EQ(CaixaDaCor(Renderizar(*Widget(*b)), kAzul, 0), QRect(37, 37, 30, 30));
 }
 
 }  // namespace

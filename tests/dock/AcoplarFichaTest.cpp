@@ -1,5 +1,6 @@
 // A sheet's view docked by the host through IKELDFichaVisao, into real X11 windows: built
 // once, moved between windows, capped by the host's size, and seen on the screen.
+#include "common/Componentes.h"
 #include "common/FichaVisaoTeste.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +21,7 @@ protected:
   TRef<IKELDFicha> FReferencia = NovaFicha(FFicha);
   TRef<IKELDFichaVisao> FVisao = FReferencia.Como<IKELDFichaVisao>();
 
-  Window JanelaDaVisao() const { return static_cast<Window>(FFicha->Visao()->winId()); }
+  Window JanelaDaVisao() const { return static_cast<Window>(Widget(*FFicha->Visao())->winId()); }
   static QSize AreaDeTrabalho() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 };
 
@@ -97,7 +98,7 @@ TEST_F(AcoplarFicha, AScreenshotOfTheDockedViewShowsItsEditBoxWithTheFieldsValue
   FVisao->AcoplarVisao(static_cast<KELDHandle>(anfitriao));
   FVisao->SetTamanhoMaximo(640, 480);
   TfrmVisaoTeste& visao = *FFicha->Visao();
-  EsperarPintura(visao);
+  EsperarPintura(*Widget(visao));
 
   const QImage tela = QGuiApplication::primaryScreen()->grabWindow(anfitriao).toImage();
   ASSERT_EQ(tela.size(), QSize(640, 480));
@@ -105,9 +106,9 @@ TEST_F(AcoplarFicha, AScreenshotOfTheDockedViewShowsItsEditBoxWithTheFieldsValue
   tela.save(QStringLiteral(KELD_SCREENSHOT_DIR "/visao-teste-acoplada.png"));
 
   ASSERT_EQ(visao.Nome->Text(), QStringLiteral("Marwen Glade"));
-  const QRect caixa(visao.Nome->mapTo(&visao, QPoint(0, 0)), visao.Nome->size());
+  const QRect caixa(Widget(*visao.Nome)->mapTo(Widget(visao), QPoint(0, 0)), Widget(*visao.Nome)->size());
   const QImage naTela = tela.copy(caixa).convertToFormat(QImage::Format_RGB32);
-  const QImage desenho = visao.Nome->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage desenho = Widget(*visao.Nome)->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(naTela.size(), desenho.size());
   int iguais = 0;
   for (int y = 0; y < desenho.height(); ++y)
@@ -116,7 +117,7 @@ TEST_F(AcoplarFicha, AScreenshotOfTheDockedViewShowsItsEditBoxWithTheFieldsValue
   EXPECT_GE(PixelsEscuros(naTela), 30) << "no text in the box on the screen";
 
   FFicha->SetNome(QString());  // the same box empty shows no text: what was seen was the value
-  EsperarPintura(visao);
+  EsperarPintura(*Widget(visao));
   const QImage vazia = QGuiApplication::primaryScreen()->grabWindow(anfitriao).toImage().copy(caixa);
   EXPECT_LT(PixelsEscuros(vazia), PixelsEscuros(naTela) / 4);
 }

@@ -1,5 +1,6 @@
 // Docking forms into real X11 windows made by another client, the way a host does, checked
 // with Xlib's own view of the window tree.
+#include "common/Componentes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -18,7 +19,7 @@ class Acoplar : public HostX11 {
 protected:
   std::unique_ptr<TForm, TFormDeleter> FForm{new TForm(nullptr)};
 
-  Window JanelaDaForm() const { return static_cast<Window>(FForm->winId()); }
+  Window JanelaDaForm() const { return static_cast<Window>(Widget(*FForm)->winId()); }
   static QSize AreaDeTrabalho() { return QGuiApplication::primaryScreen()->availableGeometry().size(); }
 };
 
@@ -75,7 +76,7 @@ TEST_F(Acoplar, AHostWindowThatDiesLeavesTheFormReadyForTheNextDock) {
   XDestroyWindow(FDisplay, a);
   XSync(FDisplay, False);
   Processar();
-  FForm->update();
+  Widget(*FForm)->update();
   Processar();
 
   FForm->DockIntoWindow(b);

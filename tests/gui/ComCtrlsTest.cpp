@@ -1,7 +1,7 @@
 #include "common/Componentes.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
 
-#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@ namespace {
 
 struct PaginasDeUmDono : ::testing::Test {
   TComponent* dono = new TComponent(nullptr);
-  TPageControl* paginas = new TPageControl(dono);
+  TForm* janela = new TForm(dono);
+  TPageControl* paginas = new TPageControl(dono, janela);
   TTabSheet* primeira = NovaPagina(QStringLiteral("Página 1"));
   TTabSheet* segunda = NovaPagina(QStringLiteral("Página 2"));
   TTabSheet* terceira = NovaPagina(QStringLiteral("Página 3"));
@@ -43,7 +44,7 @@ TEST_F(PaginasDeUmDono, AFreedPageLeavesItsTabsAndAFreedPageControlLeavesItsPage
   ASSERT_EQ(paginas->PageCount(), 2);
   EXPECT_EQ(paginas->Pages(1), terceira);
 
-  QPointer<TTabSheet> sobrevivente = primeira;
+  TPonteiroVigiado<TTabSheet> sobrevivente(primeira);
   paginas->Free();
   ASSERT_FALSE(sobrevivente.isNull());
   EXPECT_EQ(primeira->PageControl(), nullptr);

@@ -31,13 +31,19 @@ protected:
   std::vector<QString> FMensagens;
   TMessageBoxHookGuard FGravador{[this](const QString& t, TMsgDlgType) { FMensagens.push_back(t); }};
 
+  // A return of the focus still queued is dropped by the loop, which then frees its queue.
+  ~CaixasLigadas() override {
+    FForm.reset();
+    QApplication::processEvents();
+  }
+
   void SetUp() override {
     FFonte->SetDataSet(FFicha.DS);
     FOutra->SetBounds(0, 200, 100, 30);
     FForm->SetBounds(0, 0, 400, 300);
-    FForm->show();
-    QApplication::setActiveWindow(FForm.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->Show();
+    QApplication::setActiveWindow(Widget(*FForm));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Widget(*FForm)));
   }
 
   template <class T>

@@ -6,6 +6,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include "common/Componentes.h"
 #include "data/Fixture.h"
@@ -114,35 +115,35 @@ TEST(StoredDescription, FontsColoursAndPointersReachTheWidgets) {
   auto* caixa = form->Controle<TDBEdit>(u"Nome");
   EXPECT_EQ(caixa->BoundsRect(), Bounds(119, 74, 512, 30));
   EXPECT_EQ(EditorDeLinha(*caixa)->size(), QSize(512, 30));
-  EXPECT_EQ(caixa->font().family(), QStringLiteral("Matrix"));
-  EXPECT_EQ(caixa->font().pixelSize(), 24);
-  EXPECT_TRUE(caixa->font().bold());
-  EXPECT_FALSE(caixa->font().italic());
+  EXPECT_EQ(Widget(*caixa)->font().family(), QStringLiteral("Matrix"));
+  EXPECT_EQ(Widget(*caixa)->font().pixelSize(), 24);
+  EXPECT_TRUE(Widget(*caixa)->font().bold());
+  EXPECT_FALSE(Widget(*caixa)->font().italic());
   EXPECT_EQ(caixa->FontCharset(), ANSI_CHARSET);
   for (const auto grupo : {QPalette::Active, QPalette::Inactive})
     EXPECT_EQ(EditorDeLinha(*caixa)->palette().color(grupo, QPalette::Text), QColor(0, 128, 0));
   EXPECT_EQ(EditorDeLinha(*caixa)->palette().color(QPalette::Base), ColorToQColor(clInfoBk));
   EXPECT_EQ(caixa->Cursor(), crHandPoint);
-  EXPECT_EQ(caixa->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Widget(*caixa)->cursor().shape(), Qt::PointingHandCursor);
 
   auto* outra = form->Controle<TDBEdit>(u"Creme");
   EXPECT_EQ(EditorDeLinha(*outra)->palette().color(QPalette::Base), QColor(0xFF, 0xFB, 0xF0));
-  EXPECT_TRUE(outra->font().italic() && outra->font().underline() && !outra->font().bold());
-  EXPECT_EQ(outra->font().pixelSize(), 21) << "the page's height, which the box does not set";
+  EXPECT_TRUE(Widget(*outra)->font().italic() && Widget(*outra)->font().underline() && !Widget(*outra)->font().bold());
+  EXPECT_EQ(Widget(*outra)->font().pixelSize(), 21) << "the page's height, which the box does not set";
   EXPECT_EQ(outra->FontCharset(), DEFAULT_CHARSET);
-  EXPECT_EQ(outra->cursor().shape(), Qt::IBeamCursor) << "an edit box's own pointer";
+  EXPECT_EQ(Widget(*outra)->cursor().shape(), Qt::IBeamCursor) << "an edit box's own pointer";
 
   auto* notas = form->Controle<TDBMemo>(u"Memo");
   EXPECT_EQ(notas->ScrollBars(), TScrollStyle::ssVertical);
   EXPECT_EQ(EditorDeMemo(*notas)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(EditorDeMemo(*notas)->palette().color(QPalette::Text), QColor(0, 0, 255));
   // A box's colour is its text's only: its scroll bar keeps the page's arrows.
-  EXPECT_EQ(notas->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  EXPECT_EQ(Widget(*notas)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
   auto* folha = form->Controle<TTabSheet>(u"Folha");
   for (const auto papel : {QPalette::WindowText, QPalette::Text})
-    EXPECT_EQ(folha->palette().color(QPalette::Inactive, papel), QColor(255, 0, 0));
-  EXPECT_EQ(form->Controle<TImage>(u"Fundo")->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Widget(*folha)->palette().color(QPalette::Inactive, papel), QColor(255, 0, 0));
+  EXPECT_EQ(Widget(*form->Controle<TImage>(u"Fundo"))->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(StoredDescription, PagesJoinTheirPageControlAndTheActivePageWaitsForThem) {

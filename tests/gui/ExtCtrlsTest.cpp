@@ -1,3 +1,4 @@
+#include "common/Componentes.h"
 #include "platform/gui/ExtCtrls.h"
 
 #include "platform/core/Resources.h"
@@ -13,15 +14,15 @@ TEST(TImage, DrawsItsPictureUnscaledFromTheTopLeftCornerAndSharesIt) {
   figura.fill(Qt::red);
   figura.setPixel(39, 29, qRgb(0, 0, 255));
 
-  TComponent dono(nullptr);
-  TImage imagem(&dono);
+  TForm form(nullptr);
+  TImage imagem(&form, &form);
   imagem.SetPicture(figura);
   EXPECT_EQ(imagem.Picture().constBits(), figura.constBits());  // no pixel copied
 
-  imagem.resize(60, 20);  // wider than the picture, not as high
-  QImage tela(imagem.size(), QImage::Format_RGB32);
+  imagem.SetBounds(0, 0, 60, 20);  // wider than the picture, not as high
+  QImage tela(Widget(imagem)->size(), QImage::Format_RGB32);
   tela.fill(Qt::white);
-  imagem.render(&tela, QPoint(), QRegion(), QWidget::RenderFlags());
+  Widget(imagem)->render(&tela, QPoint(), QRegion(), QWidget::RenderFlags());
   EXPECT_EQ(tela.pixel(0, 0), qRgb(255, 0, 0));
   EXPECT_EQ(tela.pixel(39, 19), qRgb(255, 0, 0));
   EXPECT_EQ(tela.pixel(40, 0), qRgb(255, 255, 255));  // nothing stretched beyond the picture

@@ -9,7 +9,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
+
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -53,10 +53,10 @@ TEST(TSizeConstraints, AMaximumBelowTheMinimumLowersItAndTheReverse) {
 
 TEST(TForm, IsAFramelessTopLevelWindowThatOwnsItsControls) {
   auto* form = new TForm(nullptr);
-  QPointer<TEdit> caixa = new TEdit(form, form);
-  EXPECT_TRUE(form->isWindow());
-  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(form->isAncestorOf(caixa));
+  TPonteiroVigiado<TEdit> caixa(new TEdit(form, form));
+  EXPECT_TRUE(Widget(*form)->isWindow());
+  EXPECT_TRUE(Widget(*form)->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(Widget(*form)->isAncestorOf(Widget(*caixa)));
   EXPECT_EQ(caixa->Parent(), form);
   form->Free();
   EXPECT_TRUE(caixa.isNull());
@@ -65,23 +65,23 @@ TEST(TForm, IsAFramelessTopLevelWindowThatOwnsItsControls) {
 TEST(TForm, AMaximumSizeShrinksTheFormAtOnceAndZeroLiftsIt) {
   TFormPtr form(new TForm(nullptr));
   form->SetAlign(TAlign::alClient);
-  ASSERT_EQ(form->size(), AreaDeTrabalho());
+  ASSERT_EQ(Widget(*form)->size(), AreaDeTrabalho());
 
   form->Constraints().SetMaxWidth(300);
-  EXPECT_EQ(form->width(), 300);
+  EXPECT_EQ(Widget(*form)->width(), 300);
   form->Constraints().SetMaxHeight(200);
-  EXPECT_EQ(form->size(), QSize(300, 200));
+  EXPECT_EQ(Widget(*form)->size(), QSize(300, 200));
 
   form->Constraints().SetMaxWidth(0);
   form->Constraints().SetMaxHeight(0);
-  EXPECT_EQ(form->size(), AreaDeTrabalho());  // an aligned form fills its area again
+  EXPECT_EQ(Widget(*form)->size(), AreaDeTrabalho());  // an aligned form fills its area again
 
   TFormPtr solto(new TForm(nullptr));
   solto->SetBounds(10, 20, 500, 400);
   solto->Constraints().SetMaxHeight(100);
-  EXPECT_EQ(solto->geometry(), QRect(10, 20, 500, 100));
+  EXPECT_EQ(Widget(*solto)->geometry(), QRect(10, 20, 500, 100));
   solto->SetBounds(10, 20, 500, 400);
-  EXPECT_EQ(solto->height(), 100);
+  EXPECT_EQ(Widget(*solto)->height(), 100);
 }
 
 // A form of 200 x 100 with one control reaching down to y 1000.
@@ -92,7 +92,7 @@ struct FormRolavel : ::testing::Test {
   FormRolavel() {
     form->SetBounds(0, 0, 200, 100);
     longe->SetBounds(0, 970, 100, 30);
-    form->show();  // Qt lays out hidden widgets only when they are shown
+    form->Show();  // Qt lays out hidden widgets only when they are shown
   }
   int Posicao() const { return form->VertScrollBar().Position(); }
   int Maximo() const { return form->VertScrollBar().Range() - form->VertScrollBar().PageSize(); }
@@ -146,7 +146,7 @@ TEST(TForm, EveryWheelTurnOverItsContentReachesDoMouseWheelAndNothingScrollsByIt
   form->SetAutoScroll(true);
   auto* caixa = new TEdit(form.get(), form.get());
   caixa->SetBounds(0, 970, 100, 30);
-  form->show();
+  form->Show();
 
   Rodar(*caixa, -120, ssShift);
   RodarNaBarra(*form, 120);
@@ -170,11 +170,11 @@ TEST(TForm, ActiveControlIsTheFocusedControl) {
   TFormPtr form(new TForm(nullptr));
   auto* linha = new TEdit(form.get(), form.get());
   auto* memo = new TMemo(form.get(), form.get());
-  form->show();
+  form->Show();
   EXPECT_EQ(form->ActiveControl(), nullptr);
-  memo->setFocus();
+  Widget(*memo)->setFocus();
   EXPECT_EQ(form->ActiveControl(), memo);
-  linha->setFocus();
+  Widget(*linha)->setFocus();
   EXPECT_EQ(form->ActiveControl(), linha);
 }
 
@@ -184,9 +184,9 @@ TEST(TForm, DockingWithoutAWindowSystemFailsClearlyAndLeavesTheFormUsable) {
   EXPECT_THROW(form->DockIntoWindow(0x1234), EInvalidOperation);
   EXPECT_THROW(form->SetParentWindow(0x1234), EInvalidOperation);
   EXPECT_EQ(form->ParentWindow(), 0u);
-  EXPECT_EQ(form->geometry(), QRect(5, 6, 300, 200));
-  form->show();
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Widget(*form)->geometry(), QRect(5, 6, 300, 200));
+  form->Show();
+  EXPECT_TRUE(Widget(*form)->isVisible());
 }
 
 TEST(QtMessageBox, FormsInstallItOverTheDefaultHookOnly) {

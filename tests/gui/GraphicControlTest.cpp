@@ -1,3 +1,4 @@
+#include "common/Componentes.h"
 #include "common/MouseEvents.h"
 #include "common/PixelArt.h"
 #include "platform/core/MessageBox.h"
@@ -35,17 +36,15 @@ protected:
 };
 
 TEST(TGraphicControl, PaintsOverItsParentThroughTheCanvas) {
-  TControl pai(nullptr);
-  pai.resize(8, 5);
-  pai.setAutoFillBackground(true);
-  QPalette paleta = pai.palette();
-  paleta.setColor(QPalette::Window, QColor(0, 0, 255));
-  pai.setPalette(paleta);
+  TForm form(nullptr);
+  TControl pai(nullptr, &form);
+  pai.SetBounds(0, 0, 8, 5);
+  pai.SetColor(clBlue);
   TQuadrado controle(nullptr, &pai);
   controle.SetBounds(2, 1, 5, 4);
 
   QImage imagem(8, 5, QImage::Format_RGB32);
-  pai.render(&imagem);
+  Widget(pai)->render(&imagem);
   EXPECT_TRUE(controle.PintouComCanvas);
   EXPECT_FALSE(controle.Canvas()->HandleAllocated()) << "the canvas keeps the paint's painter";
   EXPECT_EQ(Arte(imagem, {{0x0000FF, '.'}, {0x000000, 'K'}, {0xFF0000, 'R'}}),
@@ -63,13 +62,14 @@ struct Ouvinte {
 };
 
 TEST(TGraphicControl, PressesReachMouseDownAndADoubleClickIsTwo) {
-  TQuadrado controle(nullptr);
+  TForm form(nullptr);
+  TQuadrado controle(nullptr, &form);
   controle.SetBounds(0, 0, 40, 20);
   Ouvinte ouvinte;
   controle.SetOnMouseDown(TMouseEvent(&ouvinte, &Ouvinte::Pressionou));
 
-  EnviarMouse(&controle, QEvent::MouseButtonPress, QPoint(7, 3), Qt::RightButton, Qt::ShiftModifier);
-  ClicarDuasVezes(&controle, QPoint(30, 12));
+  EnviarMouse(Widget(controle), QEvent::MouseButtonPress, QPoint(7, 3), Qt::RightButton, Qt::ShiftModifier);
+  ClicarDuasVezes(Widget(controle), QPoint(30, 12));
   ASSERT_EQ(controle.Pressoes.size(), 3u);
   EXPECT_EQ(controle.Pressoes[0].Botao, TMouseButton::mbRight);
   EXPECT_EQ(controle.Pressoes[0].Estado, ssShift | ssRight);
@@ -82,22 +82,23 @@ TEST(TGraphicControl, PressesReachMouseDownAndADoubleClickIsTwo) {
   EXPECT_EQ(ouvinte.Remetente, static_cast<TObject*>(&controle));
 
   controle.SetEnabled(false);
-  Clicar(&controle, QPoint(1, 1));
+  Clicar(Widget(controle), QPoint(1, 1));
   EXPECT_EQ(controle.Pressoes.size(), 3u) << "a disabled control hears no presses";
 }
 
 TEST(TGraphicControl, ErrorsInAPressStopThereAbortsSilently) {
   std::vector<QString> mensagens;
   TMessageBoxHookGuard gravador([&](const QString& texto, TMsgDlgType) { mensagens.push_back(texto); });
-  TQuadrado controle(nullptr);
+  TForm form(nullptr);
+  TQuadrado controle(nullptr, &form);
   controle.SetBounds(0, 0, 10, 10);
 
   controle.AoPressionar = [] { Abort(); };
-  Clicar(&controle, QPoint(1, 1));
+  Clicar(Widget(controle), QPoint(1, 1));
   EXPECT_TRUE(mensagens.empty());
 
   controle.AoPressionar = [] { throw Exception(QStringLiteral("Falhou")); };
-  Clicar(&controle, QPoint(1, 1));
+  Clicar(Widget(controle), QPoint(1, 1));
   EXPECT_EQ(mensagens, std::vector<QString>{QStringLiteral("Falhou")});
 }
 

@@ -18,7 +18,8 @@ struct TOuvinte : TObject {
 // A form-like owner with a control, a menu and one item, as a view holds them.
 struct MenuDeControle : ::testing::Test {
   TComponent* dono = new TComponent(nullptr);
-  TControl* controle = new TControl(dono);
+  TForm* janela = new TForm(dono);
+  TControl* controle = new TControl(dono, janela);
   TPopupMenu* menu = new TPopupMenu(dono);
   TMenuItem* item = new TMenuItem(dono);
   TOuvinte ouvinte;
@@ -28,14 +29,14 @@ struct MenuDeControle : ::testing::Test {
     item->OnClick = TNotifyEvent(&ouvinte, &TOuvinte::Clicou);
     menu->Add(item);
     controle->SetPopupMenu(menu);
-    controle->resize(50, 50);
-    controle->show();
+    controle->SetBounds(0, 0, 50, 50);
+    janela->Show();
   }
   ~MenuDeControle() override { dono->Free(); }
 
   void CliqueDireito() {
-    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(5, 5), controle->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(controle, &evento);
+    QContextMenuEvent evento(QContextMenuEvent::Mouse, QPoint(5, 5), Widget(*controle)->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Widget(*controle), &evento);
   }
 };
 

@@ -31,8 +31,9 @@ protected:
 };
 
 TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
-  TCaixaSemDigitos caixa(nullptr);
-  caixa.show();
+  TForm form(nullptr);
+  TCaixaSemDigitos caixa(nullptr, &form);
+  form.Show();
   Digitar(caixa, u"a1b2");
   EXPECT_EQ(caixa.Text(), QStringLiteral("ab"));
   EXPECT_TRUE(caixa.Modified());
@@ -46,7 +47,8 @@ TEST(TCustomEdit, HooksDropKeysAndTellTypingFromCode) {
 }
 
 TEST(TCustomEdit, MaxLengthLimitsTypingInEditBoxesAndZeroMeansNone) {
-  TEdit caixa(nullptr);
+  TForm form(nullptr);
+  TEdit caixa(nullptr, &form);
   caixa.SetMaxLength(3);
   Digitar(caixa, u"abcdef");
   EXPECT_EQ(caixa.Text(), QStringLiteral("abc"));
@@ -57,7 +59,8 @@ TEST(TCustomEdit, MaxLengthLimitsTypingInEditBoxesAndZeroMeansNone) {
 }
 
 TEST(TCustomMemo, IsAMultiLineBoxWithItsScrollBars) {
-  TMemo memo(nullptr);
+  TForm form(nullptr);
+  TMemo memo(nullptr, &form);
   memo.SetScrollBars(TScrollStyle::ssVertical);
   EXPECT_TRUE(memo.MultiLine());
   EXPECT_EQ(EditorDeMemo(memo)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);

@@ -2,6 +2,8 @@
 #include "common/FichaDoHost.h"
 #include "sheet/ficTeste.h"
 
+#include <QByteArray>
+#include <QString>
 #include <gtest/gtest.h>
 
 namespace {

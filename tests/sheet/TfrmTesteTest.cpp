@@ -96,11 +96,11 @@ TEST(TfrmTeste, ClickingADotCreatesThePageRecordWithTheValue) {
   TFichaComVisao f;
   f.Visao->WMVScroll(SB_BOTTOM);  // the rows at the bottom
   auto* linha = f.Controle<TKDBBolinhaNumerica>(0, QStringLiteral("Bolinhas 19"));
-  ClicarEm(linha, QPoint(3 * linha->Width() / 5 + 5, 27));
+  ClicarEm(Widget(*linha), QPoint(3 * linha->Width() / 5 + 5, 27));
   EXPECT_EQ(f.DataSet(0)->State(), dsInsert);
   EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Bolinhas 19")), QVariant(QStringLiteral("4")));
   auto* ponto = f.Controle<TKDBBolinhaBooleana>(0, QStringLiteral("Limit Breack 1"));
-  ClicarEm(ponto, QPoint(15, 11));
+  ClicarEm(Widget(*ponto), QPoint(15, 11));
   EXPECT_EQ(Valor(f.DataSet(0), QStringLiteral("Limit Breack 1")), QVariant(QStringLiteral("T")));
 }
 
@@ -133,7 +133,7 @@ TEST(TfrmTeste, ControlsSitWhereTheSheetPutsThemOnceBuilt) {
   EXPECT_EQ(f.Caixa(1, QStringLiteral("Magia X 9"))->Top(), 439);
   EXPECT_EQ(f.Visao->PageControl1()->BoundsRect(), Bounds(-1, 0, 1000, 1065));
   EXPECT_TRUE(f.Visao->AutoScroll());
-  EXPECT_EQ(f.Caixa(0, QStringLiteral("Nome"))->font().pixelSize(), 24);
+  EXPECT_EQ(Widget(*f.Caixa(0, QStringLiteral("Nome")))->font().pixelSize(), 24);
 }
 
 // Every control has its layout size from the start, also on the pages not shown yet: the editor
@@ -143,8 +143,8 @@ TEST(TfrmTeste, ControlsOnPagesNotYetShownHaveTheirLayoutSize) {
   EXPECT_EQ(EditorDeLinha(*f.Caixa(1, QStringLiteral("Magia")))->size(), QSize(379, 30));
   EXPECT_EQ(EditorDeLinha(*f.Caixa(2, QStringLiteral("Equipamento 1")))->size(), QSize(971, 30));
   EXPECT_EQ(EditorDeMemo(*f.Controle<TDBMemo>(2, QStringLiteral("História")))->size(), QSize(477, 177));
-  EXPECT_EQ(f.Pagina(1)->font().pixelSize(), 21);
-  EXPECT_EQ(f.Pagina(1)->font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(Widget(*f.Pagina(1))->font().pixelSize(), 21);
+  EXPECT_EQ(Widget(*f.Pagina(1))->font().family(), QStringLiteral("Tahoma"));
 }
 
 // The pointer Qt shows over a point of a page: the cursor of the widget there, or of the nearest
@@ -178,25 +178,25 @@ TEST(TfrmTeste, ThePointerIsTheLayoutsOverEachKindOfControl) {
   };
   for (const TCaso& caso : casos) {
     f.MostrarPagina(caso.Pagina);
-    EXPECT_EQ(PonteiroEm(f.Pagina(caso.Pagina), caso.Ponto), caso.Esperado) << caso.Onde;
+    EXPECT_EQ(PonteiroEm(Widget(*f.Pagina(caso.Pagina)), caso.Ponto), caso.Esperado) << caso.Onde;
   }
   // The dot of page 2 lies under the picture and the last LB box: its own pointer is the arrow.
-  auto* oculta = f.Pagina(1)->findChild<TKDBBolinhaBooleana*>();
+  auto* oculta = Filho<TKDBBolinhaBooleana>(*f.Pagina(1));
   ASSERT_NE(oculta, nullptr);
-  EXPECT_EQ(PonteiroDe(oculta), Qt::ArrowCursor);
+  EXPECT_EQ(PonteiroDe(Widget(*oculta)), Qt::ArrowCursor);
   // A box that turns read-only keeps its pointer.
   TDBEdit* nome = f.Caixa(0, QStringLiteral("Nome"));
   nome->SetReadOnly(true);
   f.MostrarPagina(0);
-  EXPECT_EQ(PonteiroEm(f.Pagina(0), {119 + 20, 74 + 10}), Qt::PointingHandCursor);
+  EXPECT_EQ(PonteiroEm(Widget(*f.Pagina(0)), {119 + 20, 74 + 10}), Qt::PointingHandCursor);
 }
 
 TEST(TfrmTeste, BackgroundPicturesAreDecodedOnceAndShared) {
   TFichaComVisao a;
   TFichaComVisao b;
   for (int p = 0; p < 3; ++p) {
-    auto* fundoA = a.Pagina(p)->findChild<TImage*>();
-    auto* fundoB = b.Pagina(p)->findChild<TImage*>();
+    auto* fundoA = Filho<TImage>(*a.Pagina(p));
+    auto* fundoB = Filho<TImage>(*b.Pagina(p));
     ASSERT_TRUE(fundoA && fundoB);
     EXPECT_EQ(fundoA->Picture().size(), QSize(997, 1040));
     EXPECT_EQ(fundoA->Picture().constBits(), fundoB->Picture().constBits()) << "page " << p;
@@ -217,8 +217,7 @@ TEST(TfrmTeste, AViewDecodesABackgroundPictureWhenItsPageIsFirstShown) {
   EXPECT_EQ(ResourcePicturesDecoded(), 2);
   b.MostrarPagina(1);
   EXPECT_EQ(ResourcePicturesDecoded(), 3);
-  EXPECT_EQ(a.Pagina(1)->findChild<TImage*>()->Picture().constBits(),
-            b.Pagina(1)->findChild<TImage*>()->Picture().constBits());
+  EXPECT_EQ(Filho<TImage>(*a.Pagina(1))->Picture().constBits(), Filho<TImage>(*b.Pagina(1))->Picture().constBits());
 }
 
 // On a screen of a higher pixel ratio the backgrounds come from their pictures at twice the
@@ -226,7 +225,7 @@ TEST(TfrmTeste, AViewDecodesABackgroundPictureWhenItsPageIsFirstShown) {
 // (at 1.5); a plain screen decodes only the 1x picture.
 TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResolution) {
   TFichaComVisao f;
-  auto* fundo = f.Pagina(0)->findChild<TImage*>();
+  auto* fundo = Filho<TImage>(*f.Pagina(0));
   ASSERT_NE(fundo, nullptr);
   EXPECT_TRUE(fundo->PictureFor(1).isNull());
   const auto embutida = FindResource(u"fundos/pagina1@2x.tif");
@@ -241,7 +240,7 @@ TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResoluti
     QImage tela(int(std::lround(997 * razao)), int(std::lround(1040 * razao)), QImage::Format_RGB32);
     tela.fill(Qt::magenta);
     tela.setDevicePixelRatio(razao);
-    fundo->render(&tela);
+    Widget(*fundo)->render(&tela);
     tela.setDevicePixelRatio(1);
     QImage esperada = razao == 2 ? dupla : fundo->PictureFor(razao).convertToFormat(QImage::Format_RGB32);
     esperada.setDevicePixelRatio(1);
@@ -269,7 +268,7 @@ TEST(TfrmTeste, APressInTheOverlapOfTwoDotRowsGoesToTheLaterOne) {
   };
   for (const TCaso& c : casos) {
     TFichaComVisao f;
-    ClicarEm(f.Pagina(0), c.Ponto);
+    ClicarEm(Widget(*f.Pagina(0)), c.Ponto);
     const QString campo = QString::fromUtf8(c.Campo);
     EXPECT_EQ(Valor(f.DataSet(0), campo), QVariant(QString::number(c.Valor))) << c.Campo;
     int alterados = 0;
@@ -306,7 +305,7 @@ protected:
     F.DataSet(0)->FieldByName(QStringLiteral("Foto"))->SetAsString(endereco);
     F.DataSet(0)->Post();
   }
-  TKDBUrlImage* Retrato() { return F.Visao->findChild<TKDBUrlImage*>(); }
+  TKDBUrlImage* Retrato() { return Filho<TKDBUrlImage>(*F.Visao); }
 
   TFichaComVisao F;
 };
@@ -479,8 +478,8 @@ TEST_F(TMenuDaFoto, ItemsAreDisabledOnAReadOnlySheet) {
     GravarFoto(QString::fromUtf8(c.Foto));
     F.Ficha->SetFichaSomenteLeitura(c.SomenteLeitura);
     F.Visao->WMVScroll(SB_TOP);
-    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(20, 20), Retrato()->mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(Retrato(), &clique);
+    QContextMenuEvent clique(QContextMenuEvent::Mouse, QPoint(20, 20), Widget(*Retrato())->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(Widget(*Retrato()), &clique);
     QMenu* menu = MenuNativo(*F.Visao->PopupMenu1());
     ASSERT_TRUE(menu->isVisible());
     EXPECT_EQ(AcaoNativa(*F.Visao->URLdaFOTO1())->isEnabled(), c.Endereco);

@@ -23,8 +23,8 @@ struct TFichaComVisao {
     Visao = dynamic_cast<TfrmTeste*>(Ficha->GetVisao(0, true));
     if (!Visao) throw std::runtime_error("the sheet built no TfrmTeste");
     Visao->SetBounds(0, 0, 1040, 800);
-    Visao->show();
-    if (!QTest::qWaitForWindowExposed(Visao)) throw std::runtime_error("the view never showed");
+    Visao->Show();
+    if (!QTest::qWaitForWindowExposed(Widget(*Visao))) throw std::runtime_error("the view never showed");
   }
 
   TTabSheet* Pagina(int indice) const { return Visao->PageControl1()->Pages(indice); }
@@ -41,7 +41,7 @@ struct TFichaComVisao {
   // The control of class T on page `pagina` bound to `campo`; with two, the one at `topo`.
   template <class T>
   T* Controle(int pagina, const QString& campo, int topo = -1) const {
-    for (T* c : Pagina(pagina)->findChildren<T*>()) {
+    for (T* c : Filhos<T>(*Pagina(pagina))) {
       if (CampoDe(c) == campo && (topo < 0 || c->Top() == topo)) return c;
     }
     throw std::runtime_error("no control bound to " + campo.toStdString());

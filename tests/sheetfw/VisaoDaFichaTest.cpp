@@ -9,7 +9,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(VisaoDaFicha, AClassNamedWithoutALeadingTIsLookedUpByItsWholeName) {
 TEST(VisaoDaFicha, TheSheetsLastReleaseFreesItsView) {
   TFichaTesteVisao* ficha;
   auto referencia = NovaFicha(ficha);
-  QPointer<TFrmBaseVisaoFicha> visao = ficha->GetVisao(0, true);
+  TPonteiroVigiado<TFrmBaseVisaoFicha> visao(ficha->GetVisao(0, true));
   ASSERT_FALSE(visao.isNull());
   EXPECT_EQ(visao->Owner(), ficha);
   referencia.Reset();
@@ -76,10 +76,10 @@ protected:
   void SetUp() override {
     FReferencia.Como<IKELDFichaVisao>()->SetFichaVisaoController(FController.get());
     TfrmVisaoTeste* visao = static_cast<TfrmVisaoTeste*>(FFicha->GetVisao(0, true));
-    visao->show();
-    QApplication::setActiveWindow(visao);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(visao));
-    visao->Nome->setFocus();
+    visao->Show();
+    QApplication::setActiveWindow(Widget(*visao));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Widget(*visao)));
+    Widget(*visao->Nome)->setFocus();
   }
   void TearDown() override { FReferencia.Como<IKELDFichaVisao>()->SetFichaVisaoController(nullptr); }
 };

@@ -29,9 +29,9 @@ protected:
     FVisao->SetBounds(0, 0, 200, 100);
     FCaixa->SetBounds(0, 10, 100, 30);
     FMemo->SetBounds(0, 970, 100, 30);
-    FVisao->show();
+    FVisao->Show();
     FVisao->VertScrollBar().SetPosition(80);
-    FCaixa->setFocus();
+    Widget(*FCaixa)->setFocus();
   }
   int Posicao() const { return FVisao->VertScrollBar().Position(); }
 };
@@ -59,12 +59,12 @@ TEST_F(RodaNaVisao, WithAMemoFocusedOnlyTheDefaultHandlingRunsAndItsResultIsRetu
     }
   } ouvinte;
   FVisao->OnMouseWheel = TMouseWheelEvent(&ouvinte, &TOuvinte::Roda);
-  FMemo->setFocus();
+  Widget(*FMemo)->setFocus();
   EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, TPoint()));
   EXPECT_EQ(Posicao(), 80);
   EXPECT_EQ(ouvinte.Chamadas, 1);
 
-  FCaixa->setFocus();
+  Widget(*FCaixa)->setFocus();
   EXPECT_TRUE(FVisao->DoMouseWheel(0, -120, TPoint()));
   EXPECT_GT(Posicao(), 80);
 }
@@ -76,11 +76,11 @@ TEST_F(RodaNaVisao, TheWheelOverAnEditBoxScrollsTheWholeView) {
 
 TEST(TfrmVisaoFicha, ItsStoredDescriptionIsABorderlessFormOfDesignSize) {
   std::unique_ptr<TfrmVisaoFicha, TFormDeleter> visao(Construct<TfrmVisaoFicha>(nullptr, 0x2a));
-  EXPECT_TRUE(visao->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(Widget(*visao)->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(visao->Caption(), QStringLiteral("frmVisaoFicha"));
-  EXPECT_EQ(visao->geometry(), QRect(509, 206, 472, 243));
-  EXPECT_EQ(visao->font().family(), QStringLiteral("Tahoma"));
-  EXPECT_EQ(visao->font().pixelSize(), 11);
+  EXPECT_EQ(Widget(*visao)->geometry(), QRect(509, 206, 472, 243));
+  EXPECT_EQ(Widget(*visao)->font().family(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(Widget(*visao)->font().pixelSize(), 11);
   EXPECT_EQ(visao->AcoplarEm(), 0x2au);
   EXPECT_FALSE(visao->AutoScroll());
 }

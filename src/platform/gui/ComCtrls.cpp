@@ -1,43 +1,45 @@
 #include "platform/gui/ComCtrls.h"
 
-#include "platform/gui/Forms.h"
-
-#include <QTabBar>
-#include <QTabWidget>
 #include <algorithm>
 #include <utility>
 
-TTabSheet::TTabSheet(TComponent* AOwner) : TControl(AOwner) {}
+TTabSheet::TTabSheet(TComponent* AOwner) : TControl(AOwner, TParentLater{}) {}
 
 TTabSheet::~TTabSheet() {
   SetPageControl(nullptr);
 }
 
 void TTabSheet::SetPageControl(TPageControl* controle) {
-  if (FPageControl) {
-    const int indice = PageIndex();
-    if (indice >= 0) FPageControl->FTabs->removeTab(indice);
-    setParent(nullptr);
-  }
+  if (FPageControl) FPageControl->RemovePage(*this);
   FPageControl = controle;
-  if (FPageControl) FPageControl->FTabs->addTab(this, FCaption);
+  if (FPageControl) FPageControl->AddPage(*this);
 }
 
 void TTabSheet::SetCaption(const String& valor) {
   FCaption = valor;
   const int indice = PageIndex();
-  if (indice >= 0) FPageControl->FTabs->setTabText(indice, valor);
+  if (indice >= 0 && FPageControl->Peer()) FPageControl->PagesPeer()->SetPageCaption(indice, valor);
 }
 
 int TTabSheet::PageIndex() const {
-  return FPageControl ? FPageControl->FTabs->indexOf(const_cast<TTabSheet*>(this)) : -1;
+  if (!FPageControl) return -1;
+  const auto& paginas = FPageControl->FPages;
+  const auto it = std::find(paginas.begin(), paginas.end(), this);
+  return it == paginas.end() ? -1 : int(it - paginas.begin());
 }
 
 void TTabSheet::SetPageIndex(int Value) {
   const int atual = PageIndex();
   if (atual < 0) return;
   const int destino = std::clamp(Value, 0, FPageControl->PageCount() - 1);
-  if (destino != atual) FPageControl->FTabs->tabBar()->moveTab(atual, destino);
+  if (destino == atual) return;
+  auto& paginas = FPageControl->FPages;
+  const int ativa = FPageControl->FActivePageIndex;
+  TTabSheet* mostrada = FPageControl->Pages(ativa);
+  paginas.erase(paginas.begin() + atual);
+  paginas.insert(paginas.begin() + destino, this);
+  if (mostrada) FPageControl->FActivePageIndex = mostrada->PageIndex();
+  if (FPageControl->Peer()) FPageControl->PagesPeer()->MovePage(atual, destino);
 }
 
 void TTabSheet::SetProperty(const String& Name, const TPropertyValue& Value) {
@@ -54,49 +56,63 @@ void TTabSheet::SetParentComponent(TComponent* Value) {
 
 TPageControl::TPageControl(TControl* AParent) : TPageControl(nullptr, AParent) {}
 
-TPageControl::TPageControl(TComponent* AOwner, TControl* AParent)
-    : TControl(AOwner, AParent), FTabs(new QTabWidget(this)) {
-  // The tabs are no stop of the tab order: Tab goes from control to control of the pages, and
-  // Ctrl+Tab turns the page.
-  FTabs->setFocusPolicy(Qt::NoFocus);
-  FTabs->tabBar()->setFocusPolicy(Qt::NoFocus);
-  connect(FTabs, &QTabWidget::currentChanged, this, [this] {
-    try {
-      OnChange(this);
-    } catch (const std::exception& erro) {
-      HandleException(erro);
-    }
-  });
+TPageControl::TPageControl(TComponent* AOwner, TControl* AParent) : TControl(AOwner, TParentLater{}) {
+  SetParent(AParent);
 }
 
 TPageControl::~TPageControl() {
-  FTabs->disconnect(this);
-  // Pages belong to their owner; they only leave the tabs here.
-  while (FTabs->count() > 0)
-    if (auto* pagina = dynamic_cast<TTabSheet*>(FTabs->widget(0)))
-      pagina->SetPageControl(nullptr);
-    else
-      FTabs->removeTab(0);
+  // Pages belong to their owner; they only leave the tabs here, telling no one.
+  OnChange = TNotifyEvent();
+  while (!FPages.empty()) FPages.back()->SetPageControl(nullptr);
+  DestroyPeerTree();
 }
 
-int TPageControl::PageCount() const {
-  return FTabs->count();
+std::unique_ptr<IControlPeer> TPageControl::CreatePeer(IWinControlPeer& Parent) {
+  return CreatePageControlPeer(Parent, *this);
+}
+
+// The pages go in in their order; the native tabs then show the page shown here.
+void TPageControl::CreateChildPeers() {
+  const int ativa = FActivePageIndex;
+  for (TTabSheet* pagina : FPages) ShowPage(*pagina);
+  if (ativa >= 0) PagesPeer()->SetActivePage(ativa);
 }
 
 TTabSheet* TPageControl::Pages(int indice) const {
-  return dynamic_cast<TTabSheet*>(FTabs->widget(indice));
+  return indice >= 0 && indice < PageCount() ? FPages[std::size_t(indice)] : nullptr;
 }
 
-TTabSheet* TPageControl::ActivePage() const {
-  return dynamic_cast<TTabSheet*>(FTabs->currentWidget());
+void TPageControl::AddPage(TTabSheet& Pagina) {
+  FPages.push_back(&Pagina);
+  Pagina.LinkParent(this);
+  if (Peer())
+    ShowPage(Pagina);
+  else if (FActivePageIndex < 0)
+    FActivePageIndex = 0;
+}
+
+// The native tabs report the page they show then.
+void TPageControl::ShowPage(TTabSheet& Pagina) {
+  Pagina.CreatePeerTree(*WinPeer());
+  PagesPeer()->InsertPage(Pagina.PageIndex(), *Pagina.WinPeer(), Pagina.FCaption);
+}
+
+void TPageControl::RemovePage(TTabSheet& Pagina) {
+  const int indice = Pagina.PageIndex();
+  if (indice < 0) return;
+  FPages.erase(FPages.begin() + indice);
+  if (Peer() && Pagina.Peer()) {
+    PagesPeer()->RemovePage(indice);
+  } else if (indice < FActivePageIndex || FActivePageIndex >= PageCount()) {
+    FActivePageIndex = std::min(FActivePageIndex, PageCount()) - 1;
+    if (FActivePageIndex < 0 && PageCount() > 0) FActivePageIndex = 0;
+  }
+  Pagina.DestroyPeerTree();
+  Pagina.LinkParent(nullptr);
 }
 
 void TPageControl::SetActivePage(TTabSheet* pagina) {
-  if (pagina && pagina->PageControl() == this) FTabs->setCurrentWidget(pagina);
-}
-
-int TPageControl::ActivePageIndex() const {
-  return FTabs->currentIndex();
+  if (pagina && pagina->PageControl() == this) SetActivePageIndex(pagina->PageIndex());
 }
 
 void TPageControl::SetActivePageIndex(int indice) {
@@ -104,7 +120,21 @@ void TPageControl::SetActivePageIndex(int indice) {
     FActivePageIndexPendente = indice;
     return;
   }
-  if (indice >= 0 && indice < FTabs->count()) FTabs->setCurrentIndex(indice);
+  if (indice < 0 || indice >= PageCount()) return;
+  if (Peer())
+    PagesPeer()->SetActivePage(indice);
+  else
+    ActivePageChanged(indice);
+}
+
+void TPageControl::PeerPageChanged(int Index) noexcept {
+  ActivePageChanged(Index);
+}
+
+void TPageControl::ActivePageChanged(int Indice) {
+  if (Indice == FActivePageIndex) return;
+  FActivePageIndex = Indice;
+  Guard([this] { OnChange(this); });
 }
 
 void TPageControl::SetProperty(const String& Name, const TPropertyValue& Value) {
@@ -115,8 +145,4 @@ void TPageControl::SetProperty(const String& Name, const TPropertyValue& Value) 
 void TPageControl::Loaded() {
   TControl::Loaded();
   if (FActivePageIndexPendente >= 0) SetActivePageIndex(std::exchange(FActivePageIndexPendente, -1));
-}
-
-void TPageControl::UpdateInnerBounds() {
-  FTabs->setGeometry(rect());
 }

@@ -4,14 +4,14 @@
 #pragma once
 
 #include "platform/core/Events.h"
+#include "platform/gui/ComCtrlsPeer.h"
 #include "platform/gui/Controls.h"
 
-class QTabWidget;
+#include <vector>
+
 class TPageControl;
 
 class TTabSheet : public TControl {
-  Q_OBJECT
-
 public:
   explicit TTabSheet(TComponent* AOwner);
   ~TTabSheet() override;
@@ -32,25 +32,25 @@ public:
   void SetParentComponent(TComponent* Value) override;
 
 private:
+  friend class TPageControl;
+
   TPageControl* FPageControl = nullptr;
   String FCaption;
 };
 
 class TPageControl : public TControl {
-  Q_OBJECT
-
 public:
   explicit TPageControl(TComponent* AOwner, TControl* AParent = nullptr);
   // Without an owner yet: a form reading its description adopts it.
   explicit TPageControl(TControl* AParent);
   ~TPageControl() override;
 
-  int PageCount() const;
+  int PageCount() const { return int(FPages.size()); }
   // The page at indice; null when there is none.
   TTabSheet* Pages(int indice) const;
-  TTabSheet* ActivePage() const;
+  TTabSheet* ActivePage() const { return Pages(FActivePageIndex); }
   void SetActivePage(TTabSheet* pagina);
-  int ActivePageIndex() const;
+  int ActivePageIndex() const { return FActivePageIndex; }
   // While a stored description is read the pages may not exist yet: the page is shown once the
   // control is loaded. An index without a page changes nothing.
   void SetActivePageIndex(int indice);
@@ -58,16 +58,26 @@ public:
   // Besides every control's: ActivePageIndex.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
+  void PeerPageChanged(int Index) noexcept override;
+
   // Runs after the user or code has shown another page.
   TNotifyEvent OnChange;
 
 protected:
-  void UpdateInnerBounds() override;
+  std::unique_ptr<IControlPeer> CreatePeer(IWinControlPeer& Parent) override;
+  void CreateChildPeers() override;
   void Loaded() override;
 
 private:
   friend class TTabSheet;
 
-  QTabWidget* FTabs = nullptr;        // a child widget: Qt frees it with the control
+  IPageControlPeer* PagesPeer() const { return static_cast<IPageControlPeer*>(Peer()); }  // made by CreatePeer
+  void AddPage(TTabSheet& Pagina);
+  void RemovePage(TTabSheet& Pagina);
+  void ShowPage(TTabSheet& Pagina);
+  void ActivePageChanged(int Indice);
+
+  std::vector<TTabSheet*> FPages;  // not owned: their owner frees them
+  int FActivePageIndex = -1;
   int FActivePageIndexPendente = -1;  // from the stored description, until Loaded()
 };

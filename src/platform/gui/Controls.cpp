@@ -1,14 +1,10 @@
 #include "platform/gui/Controls.h"
 
-#include "platform/gui/Forms.h"
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Menus.h"
 
-#include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <algorithm>
-#include <cmath>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -29,19 +25,8 @@ constexpr TIdentValue<TColor> Cores[] = {
     {u"clInfoText", clInfoText}, {u"clHighlight", clHighlight}, {u"clHighlightText", clHighlightText},
 };
 
-Qt::CursorShape FormaDe(TCursor Cursor) {
-  switch (Cursor) {
-    case crIBeam: return Qt::IBeamCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
-// The character height whose line spacing comes closest to a cell height.
-int AlturaDoCaractere(QFont Fonte, int Celula) {
-  Fonte.setPixelSize(Celula);
-  const int altura = QFontMetrics(Fonte).height();
-  return altura > 0 ? std::max(1, int(std::lround(double(Celula) * Celula / altura))) : Celula;
+bool EntreControles(TFocusReason Razao) {
+  return Razao != TFocusReason::frActiveWindow && Razao != TFocusReason::frPopup;
 }
 
 }  // namespace
@@ -53,94 +38,193 @@ TColor DescribedColor(const TPropertyValue& Value) {
   return TColor(cor);
 }
 
-// A control shows its own pointer, the arrow unless it says otherwise, not its parent's: over a
-// page of a hand-pointer page control, a picture still shows the arrow.
-TControl::TControl(TComponent* AOwner, TControl* AParent) : QWidget(ParentFor(AParent)), TComponent(AOwner) {
-  setCursor(FormaDe(crArrow));
+TControl::TControl(TComponent* AOwner, TControl* AParent) : TComponent(AOwner) {
+  SetParent(AParent);
 }
 
+TControl::TControl(TComponent* AOwner, TParentLater) : TComponent(AOwner) {}
+
 TControl::~TControl() {
-  // Owned components may be widgets of ours: free them while this is still a whole control.
+  // Owned components may be controls of ours: free them while this is still a whole control.
   Destroying();
   DestroyComponents();
+  while (!FControls.empty()) delete FControls.back();  // each unlinks itself
+  UnlinkParent();
+  DestroyPeerTree();
+}
+
+bool TControl::Guard(const std::function<void()>& Action) noexcept {
+  try {
+    Action();
+    return true;
+  } catch (const std::exception& erro) {
+    HandleException(erro);
+  } catch (...) {
+    ShowMessageBox(String(u"Erro desconhecido"), TMsgDlgType::mtError);
+  }
+  return false;
 }
 
 void TControl::SetName(const String& nome) {
   TComponent::SetName(nome);
-  setObjectName(nome);
+  if (FPeer) FPeer->SetName(nome);
 }
 
-TControl* TControl::Parent() const {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto* controle = dynamic_cast<TControl*>(w)) return controle;
-  return nullptr;
+IWinControlPeer* TControl::WinPeer() const {
+  return dynamic_cast<IWinControlPeer*>(FPeer.get());
 }
 
 void TControl::SetParent(TControl* AParent) {
-  const bool visivel = !isHidden();
-  setParent(ParentFor(AParent));
-  if (visivel) show();
+  if (AParent == FParent && (FPeer || !AParent || !AParent->WinPeer())) return;
+  DestroyPeerTree();
+  LinkParent(AParent);
+  if (AParent && AParent->WinPeer()) CreatePeerTree(*AParent->WinPeer());
+}
+
+void TControl::LinkParent(TControl* AParent) {
+  if (AParent == FParent) return;
+  UnlinkParent();
+  FParent = AParent;
+  if (FParent) FParent->FControls.push_back(this);
+}
+
+void TControl::UnlinkParent() {
+  if (!FParent) return;
+  auto& irmaos = FParent->FControls;
+  irmaos.erase(std::remove(irmaos.begin(), irmaos.end(), this), irmaos.end());
+  FParent = nullptr;
+}
+
+std::unique_ptr<IControlPeer> TControl::CreatePeer(IWinControlPeer& Parent) {
+  return CreateContainerPeer(Parent, *this);
+}
+
+void TControl::CreatePeerTree(IWinControlPeer& Parent) {
+  AdoptPeer(CreatePeer(Parent));
+}
+
+void TControl::AdoptPeer(std::unique_ptr<IControlPeer> Peer) {
+  FPeer = std::move(Peer);
+  ApplyState();
+  CreateChildPeers();
+  if (!ReferencesPending()) ArrangeTabOrder();
+}
+
+void TControl::CreateChildPeers() {
+  IWinControlPeer* janela = WinPeer();
+  if (!janela) return;
+  for (TControl* filho : std::vector<TControl*>(FControls))
+    if (!filho->FPeer) filho->CreatePeerTree(*janela);
+}
+
+void TControl::DestroyPeerTree() {
+  if (!FPeer) return;
+  for (TControl* filho : FControls) filho->DestroyPeerTree();
+  PeerGoing();
+  FPeer.reset();
+}
+
+// The font settings go in the order the font resolves them: a cell height depends on the family.
+void TControl::ApplyState() {
+  FPeer->SetName(Name());
+  FPeer->SetBounds(FBounds);
+  FPeer->SetCursor(FCursor == crDefault ? DefaultCursor() : FCursor);
+  if (!FHint.IsEmpty()) FPeer->SetHint(FHint);
+  if (FFontName) FPeer->SetFontName(*FFontName);
+  if (FFontStyle) FPeer->SetFontStyle(*FFontStyle);
+  if (FFontHeight) FPeer->SetFontHeight(*FFontHeight);
+  if (FFontColor) FPeer->SetFontColor(*FFontColor);
+  if (FColor) FPeer->SetColor(*FColor);
+  if (!FEnabled) FPeer->SetEnabled(false);
+  FPeer->SetVisible(FVisible);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
-  setGeometry(ALeft, ATop, AWidth, AHeight);
-  UpdateInnerBounds();
+  FBounds = Bounds(ALeft, ATop, AWidth, AHeight);
+  if (FPeer) FPeer->SetBounds(FBounds);
+}
+
+TPoint TControl::ClientToScreen(TPoint P) const {
+  if (FPeer) return FPeer->ClientToScreen(P);
+  const TPoint origem = FParent ? FParent->ClientToScreen(TPoint{Left(), Top()}) : TPoint{Left(), Top()};
+  return TPoint{origem.X + P.X, origem.Y + P.Y};
+}
+
+void TControl::SetVisible(bool valor) {
+  FVisible = valor;
+  if (FPeer) FPeer->SetVisible(valor);
+}
+
+bool TControl::Showing() const {
+  for (const TControl* c = this; c; c = c->FParent)
+    if (!c->FVisible) return false;
+  return true;
+}
+
+void TControl::SetEnabled(bool valor) {
+  FEnabled = valor;
+  if (FPeer) FPeer->SetEnabled(valor);
+}
+
+double TControl::DevicePixelRatio() const {
+  return FPeer ? FPeer->DevicePixelRatio() : 1.0;
+}
+
+void TControl::Invalidate() {
+  if (FPeer) FPeer->Invalidate();
 }
 
 void TControl::SetCursor(TCursor Value) {
   FCursor = Value;
-  setCursor(FormaDe(Value == crDefault ? DefaultCursor() : Value));
+  if (FPeer) FPeer->SetCursor(Value == crDefault ? DefaultCursor() : Value);
 }
 
 void TControl::SetFontName(const String& Value) {
-  QFont fonte = font();
-  fonte.setFamilies({QString(Value)});
-  setFont(fonte);
+  FFontName = Value;
+  if (FPeer) FPeer->SetFontName(Value);
 }
 
 void TControl::SetFontStyle(TFontStyles Value) {
-  QFont fonte = font();
-  fonte.setBold(Value & fsBold);
-  fonte.setItalic(Value & fsItalic);
-  fonte.setUnderline(Value & fsUnderline);
-  fonte.setStrikeOut(Value & fsStrikeOut);
-  setFont(fonte);
+  FFontStyle = Value;
+  if (FPeer) FPeer->SetFontStyle(Value);
 }
 
 void TControl::SetFontHeight(int Value) {
-  if (Value == 0) throw EInvalidOperation(QStringLiteral("A altura da fonte não pode ser zero"));
-  QFont fonte = font();
-  fonte.setPixelSize(Value < 0 ? -Value : AlturaDoCaractere(fonte, Value));
-  setFont(fonte);
+  if (Value == 0) throw EInvalidOperation(String(u"A altura da fonte não pode ser zero"));
+  FFontHeight = Value;
+  if (FPeer) FPeer->SetFontHeight(Value);
 }
 
-// A plain control's text, and the text its children inherit, use both roles.
 void TControl::SetFontColor(TColor Value) {
-  SetRolesColor({QPalette::WindowText, QPalette::Text}, Value);
+  FFontColor = Value;
+  if (FPeer) FPeer->SetFontColor(Value);
 }
 
-void TControl::SetRolesColor(std::initializer_list<QPalette::ColorRole> Roles, TColor Value) {
-  QPalette paleta = palette();
-  for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
-    for (const QPalette::ColorRole papel : Roles) paleta.setColor(grupo, papel, ColorToQColor(Value));
-  setPalette(paleta);
+void TControl::SetColor(TColor Value) {
+  FColor = Value;
+  if (FPeer) FPeer->SetColor(Value);
+}
+
+void TControl::SetHint(const String& Value) {
+  FHint = Value;
+  if (FPeer) FPeer->SetHint(Value);
 }
 
 void TControl::SetTabOrder(int Value) {
   FTabOrder = Value < 0 ? -1 : Value;
-  if (!ReferencesPending()) ArrangeTabOrder(parentWidget());
+  if (FParent && !ReferencesPending()) FParent->ArrangeTabOrder();
 }
 
-void TControl::ArrangeTabOrder(QWidget* Container) {
-  if (!Container) return;
+void TControl::ArrangeTabOrder() {
   std::vector<TControl*> paradas;
-  for (QObject* filho : Container->children()) {
-    auto* controle = dynamic_cast<TControl*>(filho);
-    if (controle && controle->FTabOrder >= 0) paradas.push_back(controle);
-  }
+  for (TControl* filho : FControls)
+    if (filho->FTabOrder >= 0 && filho->WinPeer()) paradas.push_back(filho);
+  if (paradas.size() < 2) return;
   std::stable_sort(paradas.begin(), paradas.end(),
                    [](const TControl* a, const TControl* b) { return a->FTabOrder < b->FTabOrder; });
-  for (std::size_t i = 1; i < paradas.size(); ++i) setTabOrder(paradas[i - 1], paradas[i]);
+  std::vector<IWinControlPeer*> janelas;
+  for (TControl* parada : paradas) janelas.push_back(parada->WinPeer());
+  ChainTabOrder(janelas);
 }
 
 void TControl::SetProperty(const String& Name, const TPropertyValue& Value) {
@@ -171,27 +255,8 @@ void TControl::SetProperty(const String& Name, const TPropertyValue& Value) {
 
 void TControl::SetParentComponent(TComponent* Value) {
   auto* pai = dynamic_cast<TControl*>(Value);
-  if (!pai) throw EInvalidOperation(QStringLiteral("o pai de um controle tem de ser um controle"));
+  if (!pai) throw EInvalidOperation(String(u"o pai de um controle tem de ser um controle"));
   SetParent(pai);
-}
-
-// Qt's event loop may not be crossed by an error.
-void TControl::resizeEvent(QResizeEvent* evento) {
-  QWidget::resizeEvent(evento);
-  UpdateInnerBounds();
-  try {
-    Resize();
-  } catch (const std::exception& erro) {
-    HandleException(erro);
-  }
-}
-
-String TControl::Hint() const {
-  return toolTip();
-}
-
-void TControl::SetHint(const String& Value) {
-  setToolTip(Value);
 }
 
 void TControl::SetPopupMenu(TPopupMenu* menu) {
@@ -209,8 +274,7 @@ void TControl::Notification(TComponent* AComponent, TOperation Operation) {
 void TControl::Loaded() {
   TComponent::Loaded();
   ResolvePopupMenu();
-  ArrangeTabOrder(ChildParent());
-  UpdateInnerBounds();
+  ArrangeTabOrder();
 }
 
 bool TControl::ReferencesPending() const {
@@ -226,20 +290,61 @@ void TControl::ResolvePopupMenu() {
   if (TPopupMenu* menu = FPopupMenuName.Take(*this)) SetPopupMenu(menu);
 }
 
-void TControl::contextMenuEvent(QContextMenuEvent* evento) {
-  if (!FPopupMenu) {
-    QWidget::contextMenuEvent(evento);
-    return;
-  }
-  evento->accept();
-  FPopupMenu->SetPopupComponent(this);
-  try {
-    FPopupMenu->Popup(evento->globalPos().x(), evento->globalPos().y());
-  } catch (const std::exception& erro) {
-    HandleException(erro);  // from the menu's OnPopup
-  }
+bool TControl::DoMouseWheel(TShiftState, int, TPoint) {
+  return false;
 }
 
-QWidget* TControl::ParentFor(TControl* AParent) {
-  return AParent ? AParent->ChildParent() : nullptr;
+// ---------------------------------------------------------------------------------------------
+// What the peer reports.
+
+void TControl::PeerMouseDown(TMouseButton, TShiftState, TPoint) noexcept {}
+
+bool TControl::PeerContextPopup(TPoint, TPoint Screen) noexcept {
+  if (!FPopupMenu) return false;
+  Guard([&] {
+    FPopupMenu->SetPopupComponent(this);
+    FPopupMenu->Popup(Screen.X, Screen.Y);
+  });
+  return true;
 }
+
+void TControl::PeerPaint(ICanvasPeer&, const TRect&) noexcept {}
+
+void TControl::PeerResized() noexcept {
+  Guard([this] { Resize(); });
+}
+
+void TControl::PeerFocusIn(TFocusReason Reason) noexcept {
+  if (EntreControles(Reason)) Guard([this] { DoEnter(); });
+}
+
+void TControl::PeerFocusOut(TFocusReason Reason) noexcept {
+  if (EntreControles(Reason)) Guard([this] { DoExit(); });
+}
+
+bool TControl::PeerKeyDown(std::uint16_t&, TShiftState) noexcept {
+  return true;
+}
+
+void TControl::PeerKeyPress(char16_t&) noexcept {}
+
+bool TControl::PeerMouseWheel(TShiftState Shift, int WheelDelta, TPoint Screen) noexcept {
+  bool tratado = false;
+  Guard([&] { tratado = DoMouseWheel(Shift, WheelDelta, Screen); });
+  return tratado;
+}
+
+// The native window is gone: what it held is read back, and it is never called again.
+void TControl::PeerNativeDestroyed() noexcept {
+  Guard([this] { DestroyPeerTree(); });
+}
+
+void TControl::PeerScroll(bool, int, int) noexcept {}
+
+bool TControl::PeerBeforeEdit() noexcept {
+  return true;
+}
+
+void TControl::PeerChanged() noexcept {}
+
+void TControl::PeerPageChanged(int) noexcept {}

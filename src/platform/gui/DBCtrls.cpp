@@ -3,9 +3,6 @@
 #include "platform/db/Fields.h"
 #include "platform/gui/Forms.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <utility>
 
 namespace {
@@ -61,7 +58,7 @@ void TDBEditBinding::KeyDown(std::uint16_t& Key, TShiftState Shift) {
 
 void TDBEditBinding::KeyPress(char16_t& Key) {
   if (Key >= 0x20 && CampoInteiro(FLink.Field()) && !CaractereDeInteiro(Key)) {
-    QApplication::beep();
+    MessageBeep();
     Key = 0;
     return;
   }
@@ -93,11 +90,11 @@ void TDBEditBinding::DoExit() {
   try {
     FLink.UpdateRecord();
   } catch (const EAbort&) {
-    VoltarAoFoco(QString());
+    VoltarAoFoco(String());
   } catch (const Exception& erro) {
     VoltarAoFoco(erro.Message());
   } catch (const std::exception& erro) {
-    VoltarAoFoco(QString::fromLocal8Bit(erro.what()));
+    VoltarAoFoco(String::FromUtf8(erro.what()));
   }
 }
 
@@ -144,12 +141,10 @@ void TDBEditBinding::UpdateData(TObject*) {
   if (TField* campo = FLink.Field()) campo->SetAsString(FCaixa.Text());
 }
 
-void TDBEditBinding::VoltarAoFoco(const QString& mensagem) {
-  QPointer<TCustomEdit> caixa(&FCaixa);
-  QTimer::singleShot(0, &FCaixa, [caixa, mensagem] {
-    if (!caixa) return;
-    caixa->setFocus(Qt::OtherFocusReason);
-    caixa->SelectAll();
-    if (!mensagem.isEmpty()) ShowMessageBox(mensagem, TMsgDlgType::mtError);
+void TDBEditBinding::VoltarAoFoco(const String& mensagem) {
+  FRetorno = PostCall([this, mensagem] {
+    FCaixa.SetFocus();
+    FCaixa.SelectAll();
+    if (!mensagem.IsEmpty()) ShowMessageBox(mensagem, TMsgDlgType::mtError);
   });
 }

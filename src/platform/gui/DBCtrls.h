@@ -15,6 +15,7 @@
 // components, found once the form is loaded) and DataField.
 #pragma once
 
+#include "platform/core/MessageWindows.h"
 #include "platform/db/DataLinks.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -41,9 +42,10 @@ private:
   bool PodeEditar();
   void DataChange(TObject*);
   void UpdateData(TObject*);
-  void VoltarAoFoco(const QString& mensagem);
+  void VoltarAoFoco(const String& mensagem);
 
   TCustomEdit& FCaixa;
+  TPostedCall FRetorno;  // the return of the focus; cancelled if the box goes first
   TFieldDataLink FLink;
   TNamedReference<TDataSource> FDataSourcePendente{"DataSource"};
 };
@@ -94,8 +96,6 @@ private:
 };
 
 class TDBEdit : public TCustomDBEdit<TCustomEdit> {
-  Q_OBJECT
-
 public:
   using TCustomDBEdit::TCustomDBEdit;
   // Without an owner yet: a form reading its description adopts it.
@@ -103,8 +103,6 @@ public:
 };
 
 class TDBMemo : public TCustomDBEdit<TCustomMemo> {
-  Q_OBJECT
-
 public:
   using TCustomDBEdit::TCustomDBEdit;
   explicit TDBMemo(TControl* AParent) : TCustomDBEdit(nullptr, AParent) {}

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
-#include <QPainter>
 #include <cmath>
 #include <utility>
 
@@ -138,7 +137,7 @@ int ResourcePicturesDecoded() {
 
 TImage::TImage(TControl* AParent) : TImage(nullptr, AParent) {}
 
-TImage::TImage(TComponent* AOwner, TControl* AParent) : TControl(AOwner, AParent) {}
+TImage::TImage(TComponent* AOwner, TControl* AParent) : TGraphicControl(AOwner, AParent) {}
 
 void TImage::LoadFromFile(const String& Caminho) {
   SetPicture(Decodificar(Caminho));
@@ -155,7 +154,7 @@ void TImage::LoadFromResource(const String& Nome) {
   FPicture = QImage();
   FPendente = FRecurso = Nome;
   FTamanhoRecurso = tamanho;
-  update();
+  Invalidate();
 }
 
 const QImage& TImage::Picture() const {
@@ -174,7 +173,7 @@ bool TImage::Revelar() const {
 }
 
 void TImage::SetProperty(const String& Name, const TPropertyValue& Value) {
-  if (Name != u"Picture") return TControl::SetProperty(Name, Value);
+  if (Name != u"Picture") return TGraphicControl::SetProperty(Name, Value);
   const QString nome = Value.AsString();
   if (FindResource(nome)) return LoadFromResource(nome);
   LoadFromFile(nome);
@@ -185,17 +184,14 @@ void TImage::SetPicture(const QImage& valor) {
   FRecurso.clear();
   FFina = QImage();
   FPicture = valor.isNull() ? valor : ToPixelFormat(valor);
-  update();
+  Invalidate();
 }
 
 // On a screen of a ratio above 1 a resource with a picture at twice the resolution shows that
 // one (averaged to the screen's size), one pixel to each of the device's, and its 1x picture is
 // not decoded for it.
-void TImage::paintEvent(QPaintEvent*) {
-  QPainter pintor(this);
-  TQtCanvasPeer superficie(pintor);
-  TCanvas canvas;  // goes before the surface it borrows
-  canvas.SetPeer(&superficie);
+void TImage::Paint() {
+  TCanvas& canvas = *Canvas();
   if (const QImage fina = PictureFor(canvas.DevicePixelRatio()); !fina.isNull())
     return canvas.DrawDevicePixels(0, 0, QImageView(fina));
   if (!Revelar() || FPicture.isNull()) return;

@@ -3,13 +3,11 @@
 // twice the resolution ("name@2x.ext") shows that one on a screen of a device pixel ratio above 1.
 #pragma once
 
-#include "platform/gui/Controls.h"
+#include "platform/gui/GraphicControls.h"
 
 #include <QImage>
 
-class TImage : public TControl {
-  Q_OBJECT
-
+class TImage : public TGraphicControl {
 public:
   explicit TImage(TComponent* AOwner, TControl* AParent = nullptr);
   // Without an owner yet: a form reading its description adopts it.
@@ -41,7 +39,7 @@ public:
   QImage PictureFor(double Razao) const;
 
 protected:
-  void paintEvent(QPaintEvent* evento) override;
+  void Paint() override;
 
 private:
   // Decodes the resource that waits to be shown, once; false when it cannot be decoded.

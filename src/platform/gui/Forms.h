@@ -4,21 +4,18 @@
 // that replaces the default one once a form exists.
 #pragma once
 
+#include "keld/KELDInterface.h"
 #include "platform/core/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Types.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FormsPeer.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QScrollArea;
-class QScrollBar;
-class QWheelEvent;
-class QWindow;
-class TDockFocus;
-class TScrollingClient;
+class TForm;
 
 // The vertical-scroll message and the scroll requests it carries.
 constexpr unsigned WM_VSCROLL = 0x0115;
@@ -85,24 +82,25 @@ public:
 
 private:
   friend class TForm;
-  explicit TControlScrollBar(QScrollBar* Bar) : FBar(Bar) {}
+  TControlScrollBar(TForm& Form, bool Vertical) : FForm(Form), FVertical(Vertical) {}
+  TScrollBarInfo Info() const;
 
-  QScrollBar* FBar;  // the form's scroll area's: it goes with the form
+  TForm& FForm;  // the form this bar is a member of
+  bool FVertical;
 };
 
 class TForm : public TControl {
-  Q_OBJECT
-
 public:
   explicit TForm(TComponent* AOwner);
   ~TForm() override;
 
-  String Caption() const;
+  String Caption() const { return FCaption; }
   void SetCaption(const String& valor);
-  // The form's background, wherever no control covers it.
-  void SetColor(TColor cor);
-  int ClientWidth() const { return width(); }
-  int ClientHeight() const { return height(); }
+  // Shows and hides the form's window.
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
   void SetClientSize(int AWidth, int AHeight) { SetBounds(Left(), Top(), AWidth, AHeight); }
 
   // Moves and sizes the form within the size constraints.
@@ -141,7 +139,8 @@ public:
   bool HasKeyboard() const;
 
   // Runs OnMouseWheel, if assigned, and returns whether it handled the wheel.
-  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void PeerScroll(bool Vertical, int ScrollCode, int TrackPosition) noexcept override;
   TMouseWheelEvent OnMouseWheel;
   // Fired once the form is fully built (made through Construct) and before it is freed.
   TNotifyEvent OnCreate;
@@ -155,46 +154,32 @@ protected:
   void ReadDescription(const std::function<void()>& Build);
   void AfterConstruction() override;
   void BeforeDestruction() override;
-  void Resize() override;
-  // Controls placed on the form go onto its scrolled content.
-  QWidget* ChildParent() override;
-
-  // The form is still a Qt widget: its wheel, docking and focus events.
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
-  // Tab past the last control of a docked form (Shift+Tab past the first) leaves it for the host.
-  bool focusNextPrevChild(bool next) override;
-  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-  void wheelEvent(QWheelEvent* evento) override;
+  void ApplyState() override;
 
 private:
-  friend class TScrollingClient;
+  friend class TControlScrollBar;
 
+  IFormPeer& FormPeer() const;
   void ApplyBounds(TRect limites);
   void Realign();
-  void UpdateScrollRange();
-  void HandleWheel(QWheelEvent* evento);
-  void ReleaseNativeWindow();
-  void AdoptControls();
+  void AdoptControls(TControl& Container);
   static void ValidateHostWindow(KELDHandle Handle);
 
   TSizeConstraints FConstraints;
   TAlign FAlign = TAlign::alNone;
   bool FAutoScroll = false;
-  QScrollArea* FScrollBox = nullptr;  // a child widget: Qt frees it with the form
-  TScrollingClient* FClient = nullptr;
-  TControlScrollBar FVertScrollBar{nullptr};
-  TControlScrollBar FHorzScrollBar{nullptr};
+  String FCaption;
+  TControlScrollBar FVertScrollBar{*this, true};
+  TControlScrollBar FHorzScrollBar{*this, false};
   KELDHandle FParentWindow = 0;
-  std::unique_ptr<QWindow> FHostWindow;    // Qt's stand-in for the foreign parent window
-  std::unique_ptr<TDockFocus> FDockFocus;  // the keyboard while docked
 };
 
 // Installs the on-screen message box (ShowScreenMessageBox) unless a hook of someone else's is in
 // place: the library's start-up, so that messages reach the user before any view exists.
 void InitializeForms();
-// Starts the process's windowing (the Qt application) when the host runs none, and installs the
-// on-screen message box as InitializeForms does. Every form calls it before it is built.
-// Raises EInvalidOperation when the host runs a Qt application without widgets.
+// Starts the process's windowing when the host runs none, and installs the on-screen message box
+// as InitializeForms does. Every form calls it before it is built. Raises EInvalidOperation when
+// the host's own windowing cannot show windows.
 void EnsureApplication();
 // Ends the windowing if EnsureApplication started it, and puts the default message box back.
 // Called when the library shuts down, after every form is gone.

@@ -8,14 +8,10 @@
 
 #include <memory>
 
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
 // Sender, button, shift state, and the press position relative to the control.
 using TMouseEvent = TBoundEvent<TObject*, TMouseButton, TShiftState, int, int>;
 
 class TGraphicControl : public TControl {
-  Q_OBJECT
-
 public:
   explicit TGraphicControl(TComponent* AOwner, TControl* AParent = nullptr);
   ~TGraphicControl() override;
@@ -26,20 +22,18 @@ public:
   const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
   void SetOnMouseDown(const TMouseEvent& Evento) { FOnMouseDown = Evento; }
 
+  void PeerPaint(ICanvasPeer& Surface, const TRect& Dirty) noexcept override;
+  void PeerMouseDown(TMouseButton Button, TShiftState Shift, TPoint P) noexcept override;
+
 protected:
+  std::unique_ptr<IControlPeer> CreatePeer(IWinControlPeer& Parent) override;
   // Draws the control on Canvas(); the default draws nothing.
   virtual void Paint() {}
   // A mouse press inside the control. A double click arrives as two presses, the second with
   // ssDouble. The default fires OnMouseDown.
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
 
-  void paintEvent(QPaintEvent* Evento) override;
-  void mousePressEvent(QMouseEvent* Evento) override;
-  void mouseDoubleClickEvent(QMouseEvent* Evento) override;
-
 private:
-  void Pressionado(QMouseEvent* Evento, TShiftState Extra);
-
   std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
   TMouseEvent FOnMouseDown;
 };

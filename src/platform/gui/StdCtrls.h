@@ -1,14 +1,12 @@
-// Edit boxes and memos: a control around a Qt line or plain-text editor, with the key, change
-// and focus hooks that data-aware descendants build on.
+// Edit boxes and memos: a control around the platform's line or plain-text editor, with the key,
+// change and focus hooks that data-aware descendants build on.
 #pragma once
 
 #include "platform/core/Events.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrlsPeer.h"
 
 #include <cstdint>
-
-class QLineEdit;
-class QPlainTextEdit;
 
 // Control characters that KeyPress sees for editing keys.
 constexpr char16_t chBackspace = 0x08;
@@ -18,8 +16,6 @@ constexpr char16_t chCut = 0x18;    // Ctrl+X
 constexpr char16_t chEscape = 0x1B;
 
 class TCustomEdit : public TControl {
-  Q_OBJECT
-
 public:
   explicit TCustomEdit(TComponent* AOwner, TControl* AParent = nullptr);
   ~TCustomEdit() override;
@@ -32,23 +28,24 @@ public:
   void SetMaxLength(int valor);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool valor);
-  // The box's background.
-  void SetColor(TColor Value);
-  // The editor draws its text with the Text role only (WindowText would also colour a memo's
-  // scroll bar arrows).
-  void SetFontColor(TColor Value) override;
   void SelectAll();
   // True once the text has changed since the last SetText or SetModified(false).
   bool Modified() const { return FModified; }
   void SetModified(bool valor) { FModified = valor; }
-  bool MultiLine() const { return FMemo != nullptr; }
+  bool MultiLine() const { return FMultiLine; }
   // Whether the box holds the keyboard focus.
   bool Focused() const;
+  // Gives the box the keyboard focus.
+  void SetFocus();
   // True while SetText is changing the text (rather than the user).
   bool SettingText() const { return FSettingText; }
 
   // Besides every control's: Color.
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
+
+  bool PeerKeyDown(std::uint16_t& Key, TShiftState Shift) noexcept override;
+  void PeerKeyPress(char16_t& Key) noexcept override;
+  void PeerChanged() noexcept override;
 
   TNotifyEvent OnChange;
 
@@ -56,6 +53,11 @@ protected:
   TCursor DefaultCursor() const override { return crIBeam; }
   // For multi-line boxes (memos).
   TCustomEdit(TComponent* AOwner, TControl* AParent, bool AMultiLine);
+
+  std::unique_ptr<IControlPeer> CreatePeer(IWinControlPeer& Parent) override;
+  void ApplyState() override;
+  void PeerGoing() override;
+  IEditPeer* EditPeer() const { return static_cast<IEditPeer*>(Peer()); }  // made by CreatePeer
 
   // Every key that has a virtual-key code (VK_*, letters and digits), first; setting Key to 0
   // drops the key.
@@ -65,43 +67,26 @@ protected:
   virtual void KeyPress(char16_t& Key);
   // The text changed, by the user or through SetText.
   virtual void Change();
-  // The box gained or lost the keyboard focus.
-  virtual void DoEnter() {}
-  virtual void DoExit() {}
-
-  // The editor fills the box.
-  void UpdateInnerBounds() override;
 
 private:
-  template <class QBase>
-  friend class TEditor;
-  friend class TCustomMemo;  // sets its editor's tab handling and scroll bars
-
-  QWidget* EditorWidget() const;
   void EditorChanged();
-  void UseBoxCursor();
 
-  QLineEdit* FLinha = nullptr;  // child widgets: Qt frees them with the control
-  QPlainTextEdit* FMemo = nullptr;
+  String FText;  // the text while there is no peer, and what the last one held
   int FMaxLength = 0;
+  bool FMultiLine = false;
   bool FReadOnly = false;
   bool FModified = false;
   bool FSettingText = false;
+  bool FApplyingState = false;
 };
 
 class TEdit : public TCustomEdit {
-  Q_OBJECT
-
 public:
   using TCustomEdit::TCustomEdit;
 };
 
-enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
-
 // Tab moves the focus on, as in every other box; Return starts a new line.
 class TCustomMemo : public TCustomEdit {
-  Q_OBJECT
-
 public:
   explicit TCustomMemo(TComponent* AOwner, TControl* AParent = nullptr);
 
@@ -111,13 +96,14 @@ public:
   // Besides every edit box's: ScrollBars (ssNone, ssHorizontal, ssVertical, ssBoth).
   void SetProperty(const String& Name, const TPropertyValue& Value) override;
 
+protected:
+  void ApplyState() override;
+
 private:
   TScrollStyle FScrollBars = TScrollStyle::ssNone;
 };
 
 class TMemo : public TCustomMemo {
-  Q_OBJECT
-
 public:
   using TCustomMemo::TCustomMemo;
 };

@@ -45,7 +45,7 @@ TBytes SalvarComoOHost(TKELDFicha* ficha, TfrmTeste& visao, int& recusas) {
     return Salvar(ficha);
   } catch (const Exception&) {
     ++recusas;
-    for (TDBEdit* caixa : visao.findChildren<TDBEdit*>()) {
+    for (TDBEdit* caixa : Filhos<TDBEdit>(visao)) {
       if (caixa->Modified()) QTest::keyClick(EditorDeLinha(*caixa), Qt::Key_Escape);
     }
     return Salvar(ficha);
@@ -77,16 +77,18 @@ public:
 
 private:
   int Sortear(int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(FSorte); }
-  QWindow* Janela() const { return FVisao.windowHandle(); }
-  QPoint PontoQualquer() { return QPoint(Sortear(0, FVisao.width() - 1), Sortear(0, FVisao.height() - 1)); }
+  QWindow* Janela() const { return Widget(FVisao)->windowHandle(); }
+  QPoint PontoQualquer() {
+    return QPoint(Sortear(0, Widget(FVisao)->width() - 1), Sortear(0, Widget(FVisao)->height() - 1));
+  }
 
   void Clicar() {
     const QPoint ponto = PontoQualquer();
     QTest::mouseClick(Janela(), Qt::LeftButton, Qt::NoModifier, ponto);
   }
   void Girar() {
-    QWidget* alvo = FVisao.childAt(PontoQualquer());
-    GirarRoda(alvo ? alvo : &FVisao, Sortear(0, 1) ? 120 : -120);
+    QWidget* alvo = Widget(FVisao)->childAt(PontoQualquer());
+    GirarRoda(alvo ? alvo : Widget(FVisao), Sortear(0, 1) ? 120 : -120);
   }
   void Teclar() {
     static const Qt::Key especiais[] = {Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Backspace, Qt::Key_Escape,
@@ -113,7 +115,7 @@ TEST(TfrmTesteRobustez, SurvivesRandomUseAndKeepsEverySavedSheet) {
   ficha.F->AcoplarVisao(static_cast<KELDHandle>(anfitriao.winId()));
   auto* visao = dynamic_cast<TfrmTeste*>(ficha.F->VisaoInstanciada());
   ASSERT_TRUE(visao);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(visao));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Widget(*visao)));
   TUsuarioAleatorio usuario(*visao, 20261221);
 
   constexpr int Rajadas = 30;

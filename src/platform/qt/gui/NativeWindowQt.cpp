@@ -1,6 +1,4 @@
-#include "platform/gui/NativeWindow.h"
-
-#include "platform/gui/Forms.h"
+#include "platform/qt/gui/NativeWindowQt.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -32,13 +30,13 @@ bool NativeWindowsSupported() {
   return ConexaoX11() != nullptr;
 }
 
-bool NativeWindowExists(KELDHandle Handle) {
+bool NativeWindowExists(TNativeHandle Handle) {
   xcb_connection_t* conexao = ConexaoX11();
   if (!conexao || Handle == 0) return false;
   // A checked request: the error comes back here instead of to Qt's event reader.
   xcb_generic_error_t* erro = nullptr;
-  xcb_get_window_attributes_reply_t* resposta = xcb_get_window_attributes_reply(
-      conexao, xcb_get_window_attributes(conexao, Handle), &erro);
+  xcb_get_window_attributes_reply_t* resposta =
+      xcb_get_window_attributes_reply(conexao, xcb_get_window_attributes(conexao, xcb_window_t(Handle)), &erro);
   const bool existe = resposta != nullptr;
   std::free(resposta);
   std::free(erro);
@@ -263,7 +261,8 @@ TConexaoFoco* TConexaoFoco::Abrir() {
 
 }  // namespace
 
-TDockFocus::TDockFocus(TForm& form, KELDHandle host) : FForm(form), FHost(host) {
+TDockFocus::TDockFocus(QWidget& form, TNativeHandle host, std::function<void(bool)> selectFirst)
+    : FForm(form), FSelectFirst(std::move(selectFirst)), FHost(unsigned(host)) {
   TConexaoFoco* conexao = TConexaoFoco::Abrir();
   FHostTopLevel = conexao ? conexao->TopoDe(host) : XCB_NONE;
   if (conexao) conexao->Registrar(this);
@@ -356,7 +355,7 @@ bool TDockFocus::NativeEvent(const void* XcbEvent) {
 void TDockFocus::Enter() {
   const int entrada = std::exchange(FEntry, -1);
   if (entrada == XEMBED_FOCUS_FIRST || entrada == XEMBED_FOCUS_LAST)
-    FForm.SelectFirst(entrada == XEMBED_FOCUS_FIRST);
+    FSelectFirst(entrada == XEMBED_FOCUS_FIRST);
   else if (entrada >= 0 && !FForm.focusWidget())
-    FForm.SelectFirst(true);
+    FSelectFirst(true);
 }

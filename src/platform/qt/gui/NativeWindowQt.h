@@ -3,16 +3,10 @@
 // host) looks at the window tree, and the keyboard of a docked form.
 #pragma once
 
-#include "keld/KELDInterface.h"
+#include "platform/gui/FormsPeer.h"
 
-class TForm;
-
-// True when the platform can re-parent Qt windows into windows of other programs (X11 here).
-bool NativeWindowsSupported();
-// True when Handle names an existing window of the window system.
-bool NativeWindowExists(KELDHandle Handle);
-// Waits until the window system has carried out every request sent so far.
-void SyncNativeWindows();
+#include <QWidget>
+#include <functional>
 
 // The keyboard of a form docked into a window of another program (or of another toolkit in this
 // one). The window manager gives the keyboard to top-level windows only, so a docked form takes it
@@ -28,8 +22,9 @@ void SyncNativeWindows();
 // connection of the module's own.
 class TDockFocus {
 public:
-  // form owns this object and outlives it; host is the window it is docked into.
-  TDockFocus(TForm& form, KELDHandle host);
+  // form's peer owns this object and outlives it; host is the window it is docked into;
+  // selectFirst focuses the form's first control (true) or last one, as Tab does.
+  TDockFocus(QWidget& form, TNativeHandle host, std::function<void(bool)> selectFirst);
   ~TDockFocus();
   TDockFocus(const TDockFocus&) = delete;
   TDockFocus& operator=(const TDockFocus&) = delete;
@@ -63,7 +58,8 @@ private:
   bool KeyboardLost() const;
   void ReturnKeyboard();
 
-  TForm& FForm;
+  QWidget& FForm;
+  std::function<void(bool)> FSelectFirst;
   unsigned FHost;
   unsigned FHostTopLevel = 0;  // the host's top-level window: where a press counts as the host's
   unsigned FPrevious = 0;      // the window that had the keyboard before the form took it

@@ -337,6 +337,43 @@ TEST(Persistencia, LongTextsAreReadOverOrCutAndAStopInsideThemIsDamageThere) {
   }
 }
 
+// A loaded text ends at its first zero byte, as the field's setter ends it; past the field's
+// size the cut at the size comes first. The store keeps only what is before the zero: the
+// sheet saves again as one whose text was typed without the rest.
+TEST(Persistencia, ALoadedTextEndsAtItsFirstZeroByte) {
+  const struct {
+    std::string Salvo;  // hex
+    QString Carregado;
+  } casos[] = {
+      {"416E61", QStringLiteral("Ana")},
+      {"416E6100787A", QStringLiteral("Ana")},
+      {"00414243", QString()},
+      {"6162636465666768696A00", QStringLiteral("abcdefghij")},
+      {"6162006364656667686969", QStringLiteral("ab")},
+  };
+  for (const auto& caso : casos) {
+    char tamanho[9];
+    std::snprintf(tamanho, sizeof tamanho, "%02X000000", static_cast<unsigned>(caso.Salvo.size() / 2));
+    const auto bytes = Bytes("0C000000 436169786164655465787 46F 01000000 04000000 4E6F6D65 0001 01000000 01" +
+                             std::string(tamanho) + caso.Salvo + "00000000");
+    TFichaPequena* f;
+    auto ficha = NovaFicha(f);
+    ficha->CarregarFicha(Stream(bytes).get());
+    ASSERT_EQ(f->Caixa->RecordCount(), 1) << caso.Salvo;
+    EXPECT_EQ(f->Nome->AsString(), caso.Carregado) << caso.Salvo;
+
+    TFichaPequena* digitada;
+    auto outra = NovaFicha(digitada);
+    digitada->Caixa->Append();
+    digitada->Nome->SetAsString(caso.Carregado);
+    digitada->Caixa->Post();
+    auto salva = Stream(), esperada = Stream();
+    ficha->SalvarFicha(salva.get());
+    outra->SalvarFicha(esperada.get());
+    EXPECT_EQ(salva->Dados(), esperada->Dados()) << caso.Salvo;
+  }
+}
+
 // How saved names find their fields: in another order than the dataset's, only ignoring letter
 // case, in a block that comes twice (its records add up), and a read-only field, which still
 // refuses its value through the setter.

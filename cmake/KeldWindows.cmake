@@ -31,7 +31,7 @@ keld_descricao_visao()
 # The Win32 backend's parts that exist so far.
 keld_backend_part(win32 core src/platform/win32/core DEPS keld_core)
 keld_backend_part(win32 net src/platform/win32/net DEPS keld_net urlmon ole32 uuid)
-keld_backend_part(win32 gui src/platform/win32/gui DEPS keld_gui gdi32 user32 comdlg32 ole32 windowscodecs uuid)
+keld_backend_part(win32 gui src/platform/win32/gui DEPS keld_gui gdi32 user32 comctl32 comdlg32 ole32 windowscodecs uuid)
 
 # keld_modulo_windows(TARGET): the form of a module DLL as a host loads it: the export list of
 # src/library/MarwenGlade.def (EntryPointKELDModulo, undecorated, at ordinal 1) and no "lib"

@@ -10,6 +10,7 @@
 #include "platform/core/Fronteira.h"
 
 #include "keld/KELDModulo.h"
+#include "platform/win32/core/ModosFPUWin32.h"
 #include "platform/win32/core/SEHWin32.h"
 
 #include <cstdlib>
@@ -142,4 +143,9 @@ void ChamarHostAoDestruirNativo(TCorpoFronteira Corpo, void* Contexto) {
   const TLadoNaFronteira lado(TLadoFronteira::lfHost);
   const bool numaEntrada = ModosDoHost != nullptr;  // else no host's frame waits for it
   if (!ChamarSobSEH(Corpo, Contexto, registro) && numaEntrada && !AdiadaDoHost) AdiadaDoHost = registro;
+}
+
+void ExecutarComModosDoModulo(void (*Corpo)(void*), void* Contexto) {
+  const TModosNaEntrada modos;
+  Corpo(Contexto);
 }

@@ -1,11 +1,16 @@
-// The shared library's load and unload hooks.
+// The shared library's load and unload hooks. On Windows both run inside the DLL's entry point,
+// under the loader lock.
 #include "library/KELDBiblioteca.h"
+#include "platform/core/Threads.h"
 
 namespace {
 
 struct TCicloBiblioteca {
   TCicloBiblioteca() { IniciarBiblioteca(); }
-  ~TCicloBiblioteca() { FinalizarBiblioteca(); }
+  ~TCicloBiblioteca() {
+    const TLibraryUnloadScope descarga;
+    FinalizarBiblioteca();
+  }
 };
 
 const TCicloBiblioteca Ciclo;

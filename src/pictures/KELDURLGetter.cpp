@@ -1,6 +1,7 @@
 #include "pictures/KELDURLGetter.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/core/ThreadsPeer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -395,7 +396,9 @@ void FinalizarKELDURLGetter() {
     for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) (*it)->FAbortar = true;
     handles = registro->Vivos;
   }
-  if (handles.empty() || WaitForThreads(handles, kEsperaFinalizacao)) FinalizarTransferenciasURL();
+  // Where no wait can succeed (the library's unload on Windows) the workers are only told to stop.
+  const auto espera = ThreadWaitsAllowed() ? kEsperaFinalizacao : std::chrono::milliseconds(0);
+  if (handles.empty() || WaitForThreads(handles, espera)) FinalizarTransferenciasURL();
 }
 
 TEstadoDownloads EstadoDownloads() {

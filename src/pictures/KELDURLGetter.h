@@ -179,7 +179,8 @@ void IniciarKELDURLGetter();
 // Shut-down step: asks every running transfer to stop, waits at most kEsperaFinalizacao until
 // every worker thread has ended (not merely finished its work: a worker that returned in time
 // runs none of the library's code any more), and lets go of the registry, which is freed when no
-// worker uses it any more. Jobs still waiting are never served.
+// worker uses it any more. Jobs still waiting are never served. Where waits are not allowed (the
+// library's unload on Windows) it does not wait: the workers stop on their own.
 void FinalizarKELDURLGetter();
 
 // A snapshot of the registry, for tests and benchmarks.

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,10 +40,12 @@ void Chamar(const TWndMethod& Metodo, TMessage& Mensagem) noexcept {
 // lives, and the peer goes on the owner thread once the window is dead and no dispatch runs.
 class TJanela final : public IMessageWindowSink, public std::enable_shared_from_this<TJanela> {
 public:
-  explicit TJanela(const TWndMethod& Metodo) : FMetodo(Metodo), FDono(std::this_thread::get_id()) {}
+  TJanela(const TWndMethod& Metodo, std::shared_ptr<TWaitSignal> SinalDoDono)
+      : FMetodo(Metodo), FDono(std::this_thread::get_id()), FSinalDoDono(std::move(SinalDoDono)) {}
   void CriarPeer() { FPeer = CreateMessageWindowPeer(*this); }
 
   bool NoDono() const { return FDono == std::this_thread::get_id(); }
+  std::thread::id Dono() const { return FDono; }
   const TWndMethod& Metodo() const { return FMetodo; }
 
   bool Postar(const TMessage& Mensagem) {
@@ -61,6 +64,7 @@ public:
     if (!FViva) return 0;
     FEnviadas.push_back(enviada);
     FPeer->Wake(true);
+    FSinalDoDono->Ring();  // the owner may be waiting for a thread instead of running its loop
     FConcluiu.wait(trava, [&] { return enviada->Concluida; });
     return enviada->Mensagem.Result;
   }
@@ -90,6 +94,14 @@ public:
     ++FProfundidade;
     DespacharEnviadas();
     DespacharPostada();
+    if (--FProfundidade == 0) LiberarSeEncerrada();
+  }
+
+  // On the owner thread, outside its loop: the sent messages only.
+  void DespacharSomenteEnviadas() noexcept {
+    const std::shared_ptr<TJanela> viva = shared_from_this();
+    ++FProfundidade;
+    DespacharEnviadas();
     if (--FProfundidade == 0) LiberarSeEncerrada();
   }
 
@@ -136,6 +148,7 @@ private:
 
   const TWndMethod FMetodo;
   const std::thread::id FDono;
+  const std::shared_ptr<TWaitSignal> FSinalDoDono;
   std::unique_ptr<IMessageWindowPeer> FPeer;  // guarded by FTrava once the window is in the table
   int FProfundidade = 0;                      // owner thread only: dispatches running
   std::mutex FTrava;                          // guards the queues, FViva, FPeer, FVidaPropria
@@ -144,6 +157,12 @@ private:
   std::deque<std::shared_ptr<TEnviada>> FEnviadas;
   bool FViva = true;
   std::shared_ptr<TJanela> FVidaPropria;  // keeps a window freed elsewhere until its owner releases the peer
+};
+
+// A thread that owns windows: the signal its windows ring on a send, and how many it owns.
+struct TDono {
+  std::shared_ptr<TWaitSignal> Sinal = std::make_shared<TWaitSignal>();
+  int Janelas = 0;
 };
 
 struct TTabela {
@@ -158,6 +177,7 @@ struct TTabela {
 
   std::mutex Trava;
   std::unordered_map<HWND, std::shared_ptr<TJanela>> Janelas;
+  std::unordered_map<std::thread::id, TDono> Donos;  // an entry while its thread owns windows
   HWND Proximo = 1;
 };
 
@@ -172,14 +192,32 @@ std::shared_ptr<TJanela> Localizar(HWND Wnd) {
   return it == Tabela().Janelas.end() ? nullptr : it->second;
 }
 
+// The calling thread's owner record, made when it allocates its first window. Called with the
+// table's lock held.
+TDono& DonoAtual() {
+  return Tabela().Donos[std::this_thread::get_id()];
+}
+
+// Called with the table's lock held.
+void EsquecerJanelaDoDono(std::thread::id Dono) {
+  const auto it = Tabela().Donos.find(Dono);
+  if (it != Tabela().Donos.end() && --it->second.Janelas <= 0) Tabela().Donos.erase(it);
+}
+
 }  // namespace
 
 HWND AllocateHWnd(const TWndMethod& Method) {
-  auto janela = std::make_shared<TJanela>(Method);
+  std::shared_ptr<TWaitSignal> sinal;
+  {
+    std::lock_guard trava(Tabela().Trava);
+    sinal = DonoAtual().Sinal;
+  }
+  auto janela = std::make_shared<TJanela>(Method, std::move(sinal));
   janela->CriarPeer();
   std::lock_guard trava(Tabela().Trava);
   const HWND handle = Tabela().Proximo++;
   Tabela().Janelas.emplace(handle, std::move(janela));
+  ++DonoAtual().Janelas;
   return handle;
 }
 
@@ -191,8 +229,25 @@ void DeallocateHWnd(HWND Wnd) {
     if (it == Tabela().Janelas.end()) return;
     janela = std::move(it->second);
     Tabela().Janelas.erase(it);
+    EsquecerJanelaDoDono(janela->Dono());
   }
   janela->Encerrar();
+}
+
+std::shared_ptr<TWaitSignal> SentMessagesSignal() {
+  std::lock_guard trava(Tabela().Trava);
+  const auto it = Tabela().Donos.find(std::this_thread::get_id());
+  return it == Tabela().Donos.end() ? nullptr : it->second.Sinal;
+}
+
+void DispatchSentMessages() noexcept {
+  std::vector<std::shared_ptr<TJanela>> minhas;
+  {
+    std::lock_guard trava(Tabela().Trava);
+    for (const auto& [handle, janela] : Tabela().Janelas)
+      if (janela->NoDono()) minhas.push_back(janela);
+  }
+  for (const auto& janela : minhas) janela->DespacharSomenteEnviadas();
 }
 
 bool IsWindow(HWND Wnd) {

@@ -13,6 +13,7 @@
 
 #include "platform/core/Events.h"
 #include "platform/core/PostCall.h"  // the calls posted to a thread's loop, on its message windows
+#include "platform/core/SyncObjs.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,3 +48,13 @@ bool PostMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 LRESULT SendMessage(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
 // What a window does with a message it does not handle: nothing, result 0.
 LRESULT DefWindowProc(HWND Wnd, unsigned Msg, WPARAM WParam, LPARAM LParam);
+
+// A thread that owns windows and waits for another thread must go on handling what other
+// threads send to its windows, or a thread blocked sending to it stalls the wait (TThreadHandle's
+// waits do so). What such a wait uses:
+// The signal that a send from another thread to any window of the calling thread rings; null
+// when the thread owns no window.
+std::shared_ptr<TWaitSignal> SentMessagesSignal();
+// Handles the messages other threads have sent to the calling thread's windows and that still
+// wait; posted messages stay queued for the loop.
+void DispatchSentMessages() noexcept;

@@ -7,13 +7,20 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Something to wait on for the end of a thread. It stays valid after the thread object is gone
 // (a free-on-terminate thread frees itself), so a waiter never touches a freed object.
 // A wait ends only once the system thread itself has ended, not merely once Execute returned: by
 // then the thread runs none of this library's code any more, so whoever waited may unload it.
+// A waiting thread that owns message windows handles meanwhile what other threads send to them
+// (so a thread that sends to it while being waited for ends the wait instead of stalling it).
+// While waits are not allowed (ThreadWaitsAllowed, during the library's unload on Windows) a wait
+// only looks whether the thread has finished.
 class TThread;
+class INativeThread;
+class TWaitSignal;
 
 class TThreadHandle {
 public:
@@ -28,8 +35,9 @@ public:
 
 private:
   friend class TThread;
-  void Begin(void (*Proc)(TThread*), TThread* Thread);
+  void Begin(void (*Proc)(void*), TThread* Thread);
   void Signal() const;
+  bool WaitUntil(const std::optional<std::chrono::steady_clock::time_point>& Deadline) const;
 
   struct TState;
   std::shared_ptr<TState> FState;
@@ -69,7 +77,8 @@ protected:
   void BeforeDestruction() override;
 
 private:
-  static void ThreadProc(TThread* Thread);
+  static void ThreadProc(void* Thread);
+  static void RunThread(TThread* Thread);
   void TerminateAndWait();
 
   TThreadHandle FHandle;
@@ -81,3 +90,13 @@ private:
 
 // Suspends the calling thread.
 void Sleep(unsigned Milliseconds);
+
+// The library's unload hook runs inside one: on Windows the system then holds the loader lock,
+// and waits for threads only look whether they have finished (ThreadWaitsAllowed).
+class TLibraryUnloadScope {
+public:
+  TLibraryUnloadScope();
+  ~TLibraryUnloadScope();
+  TLibraryUnloadScope(const TLibraryUnloadScope&) = delete;
+  TLibraryUnloadScope& operator=(const TLibraryUnloadScope&) = delete;
+};

@@ -14,7 +14,9 @@
 #include "platform/win32/core/SEHWin32.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -82,13 +84,34 @@ struct EExcecaoDoHost {
   EXCEPTION_RECORD Registro;
 };
 
-// Valid until the module's next failure on this thread: a host reads it after unwinding.
-thread_local String UltimaFalha;
+// The message of each thread's last failure, valid until the module's next failure on that
+// thread (a host reads it after unwinding) or until the library is unloaded. Not a thread's
+// object with a destructor: the runtime would keep the library loaded for as long as any thread
+// that heard a failure lives, and unload it from that thread's exit, under the loader lock. A
+// thread that ends leaves its message to the next thread given the same identifier.
+class TUltimasFalhas {
+public:
+  const WideChar* Guardar(String Mensagem) {
+    std::lock_guard trava(FTrava);
+    String& ultima = FPorThread[GetCurrentThreadId()];
+    ultima = std::move(Mensagem);
+    return ultima.c_str();
+  }
+
+private:
+  std::mutex FTrava;
+  std::unordered_map<DWORD, String> FPorThread;
+};
+
+TUltimasFalhas& UltimasFalhas() {
+  static TUltimasFalhas falhas;
+  return falhas;
+}
 
 // The message moves out of Falha: the frame that holds it is left without its destructor.
 [[noreturn]] void LevantarFalha(TFalhaDoModulo& Falha) {
-  UltimaFalha = std::move(Falha.Mensagem);
-  const ULONG_PTR parametros[2] = {reinterpret_cast<ULONG_PTR>(UltimaFalha.c_str()), Falha.Silenciosa ? 1u : 0u};
+  const WideChar* mensagem = UltimasFalhas().Guardar(std::move(Falha.Mensagem));
+  const ULONG_PTR parametros[2] = {reinterpret_cast<ULONG_PTR>(mensagem), Falha.Silenciosa ? 1u : 0u};
   RaiseException(KELD_CODIGO_EXCECAO_MODULO, EXCEPTION_NONCONTINUABLE, 2, parametros);
   std::abort();  // a non-continuable exception never returns
 }

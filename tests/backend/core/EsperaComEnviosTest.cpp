@@ -1,0 +1,128 @@
+// A thread that owns message windows and waits for a thread that sends to one of them: the wait
+// handles the send (and only sends), so the sender goes on and the wait ends.
+#include "LacoMensagens.h"
+#include "platform/core/MessageWindows.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/Threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TJanelaDoTeste {
+  TJanelaDoTeste() : Handle(AllocateHWnd(TWndMethod(this, &TJanelaDoTeste::WndProc))) {}
+  ~TJanelaDoTeste() { DeallocateHWnd(Handle); }
+
+  void WndProc(TMessage& Message) {
+    Recebidas.push_back(Message.Msg);
+    NoDono = NoDono && std::this_thread::get_id() == Dono;
+    Message.Result = static_cast<LRESULT>(Message.WParam * 2);
+  }
+
+  const std::thread::id Dono = std::this_thread::get_id();
+  HWND Handle;
+  std::vector<unsigned> Recebidas;
+  bool NoDono = true;
+};
+
+// Posts 1, then sends 2 and keeps the answer.
+class TThreadRemetente : public TThread {
+public:
+  explicit TThreadRemetente(HWND Janela) : TThread(true), FJanela(Janela) {}
+  std::atomic<LRESULT> Resposta{-1};
+
+protected:
+  void Execute() override {
+    PostMessage(FJanela, 1, 0, 0);
+    Resposta = SendMessage(FJanela, 2, 21, 0);
+  }
+
+private:
+  const HWND FJanela;
+};
+
+// Frees the window after a long while unless dismissed first, which releases a sender that no
+// wait handled (with 0), so a broken wait fails the test instead of hanging it.
+class TVigia {
+public:
+  explicit TVigia(HWND Janela)
+      : FThread([this, Janela] {
+          std::unique_lock trava(FTrava);
+          if (!FDispensado.wait_for(trava, 60s, [this] { return FFim; })) DeallocateHWnd(Janela);
+        }) {}
+  ~TVigia() {
+    {
+      std::lock_guard trava(FTrava);
+      FFim = true;
+    }
+    FDispensado.notify_all();
+    FThread.join();
+  }
+
+private:
+  std::mutex FTrava;
+  std::condition_variable FDispensado;
+  bool FFim = false;
+  std::thread FThread;
+};
+
+TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowButNotWhatItPosts) {
+  enum class TEspera { ComPrazo, SemPrazo, Varias, Liberar };
+  const std::pair<TEspera, const char*> casos[] = {
+      {TEspera::ComPrazo, "the handle's WaitFor with a time limit"},
+      {TEspera::SemPrazo, "the handle's WaitFor without a limit"},
+      {TEspera::Varias, "WaitForThreads"},
+      {TEspera::Liberar, "freeing the running thread"},
+  };
+  for (const auto& [espera, nome] : casos) {
+    SCOPED_TRACE(nome);
+    TJanelaDoTeste janela;
+    auto* remetente = Construct<TThreadRemetente>(janela.Handle);
+    const TThreadHandle handle = remetente->Handle();
+    {
+      const TVigia vigia(janela.Handle);
+      remetente->Start();
+      switch (espera) {
+        case TEspera::ComPrazo: EXPECT_TRUE(handle.WaitFor(120s)); break;
+        case TEspera::SemPrazo: handle.WaitFor(); break;
+        case TEspera::Varias: EXPECT_TRUE(WaitForThreads({handle}, 120s)); break;
+        case TEspera::Liberar: break;
+      }
+      if (espera != TEspera::Liberar) {
+        EXPECT_EQ(remetente->Resposta.load(), 42);
+      }
+      remetente->Free();
+    }
+    EXPECT_TRUE(handle.Finished());
+    EXPECT_EQ(janela.Recebidas, std::vector<unsigned>{2}) << "the post waits for the loop";
+    EXPECT_TRUE(janela.NoDono);
+    ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 2; }));
+    EXPECT_EQ(janela.Recebidas.back(), 1u);
+  }
+}
+
+// A thread without windows of its own is not the one sent to: its wait leaves the owner's sends
+// for the owner's loop.
+TEST(EsperaComEnvios, AWaitOnAnotherThreadHandlesNoneOfTheOwnersSends) {
+  TJanelaDoTeste janela;
+  auto* remetente = Construct<TThreadRemetente>(janela.Handle);
+  const TThreadHandle handle = remetente->Handle();
+  remetente->Start();
+  std::atomic<bool> terminou{true};
+  std::thread([&] { terminou = handle.WaitFor(300ms); }).join();
+  EXPECT_FALSE(terminou) << "the sender still waits for the owner";
+  ASSERT_TRUE(ProcessarAte([&] { return handle.Finished(); }));
+  EXPECT_EQ(remetente->Resposta.load(), 42);
+  EXPECT_TRUE(janela.NoDono);
+  remetente->Free();
+}
+
+}  // namespace

@@ -45,25 +45,26 @@ TEST_F(FinalizacaoDownloads, StopsRunningTransfersWithinTheWaitAndStartsNoWaitin
   gravadores.clear();  // jobs of a registry that is shut down can still be cancelled
 }
 
-TEST_F(FinalizacaoDownloads, AWorkerThatCannotEndIsWaitedForAtMostTheLimitAndFreedLater) {
+// The requester's thread shuts the registry down while a worker waits in the send of the file's
+// path to it: the shut-down handles that send, so the worker ends within the wait and the file
+// still reaches the requester. (A worker that truly cannot end is waited for at most the limit:
+// the scripted transfers' tests.)
+TEST_F(FinalizacaoDownloads, AWorkerSendingItsFileToTheThreadThatShutsDownEndsWithinTheWait) {
   TRespostaTeste pequeno;
   pequeno.Corpo = "pequeno";
   FServidor.Definir("/pequeno.png", pequeno);
   auto gravador = std::make_unique<TGravadorURLGetter>();
   gravador->Getter->CarregarURL(FServidor.URL(QStringLiteral("/pequeno.png")));
-  // Without the event loop the worker's send of the file's path cannot be handled: it waits.
+  // Without the event loop the worker's send of the file's path is not handled: it waits.
   while (FServidor.PedidosPara("/pequeno.png") == 0 || FServidor.ConexoesAtivas() > 0)
     std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(gravador->ConteudoLido.empty());
 
-  const auto duracao = Cronometrar(&FinalizarKELDURLGetter);
-  EXPECT_GE(duracao, kEsperaFinalizacao - 100ms);
-  EXPECT_LT(duracao, kEsperaFinalizacao + 1000ms);
-  EXPECT_EQ(WorkersVivos(), 1);
-
-  ASSERT_TRUE(ProcessarAte([&] { return gravador->Houve("fim"); }));
-  EXPECT_EQ(gravador->ConteudoLido, "pequeno");
-  EXPECT_TRUE(ProcessarAte([] { return WorkersVivos() == 0; })) << "it ends once released";
+  FinalizarKELDURLGetter();
+  EXPECT_EQ(WorkersVivos(), 0) << "the shut-down's wait ended without the worker";
+  EXPECT_EQ(gravador->ConteudoLido, "pequeno") << "the send was handled during the wait";
+  EXPECT_TRUE(ProcessarAte([&] { return gravador->Houve("fim"); }));
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 // has left. The module's unload runs under the loader lock, where a thread on its way out waits
 // for that lock and a thread killed by the process's exit never signals: waits are not allowed
 // there.
+// The threads are the runtime's (std::thread), which its thread-local objects need: a thread the
+// system starts directly runs their destructors at its exit in a way that brings the process down.
 #include "platform/core/ThreadsPeer.h"
 
 #include "platform/core/SysUtils.h"
 
 #include <windows.h>
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -17,56 +22,47 @@ thread_local HMODULE ModuloDaThread = nullptr;
 // The library's unloads running on the calling thread.
 thread_local int DescargasEmCurso = 0;
 
-struct TInicio {
-  TNativeThreadProc Proc;
-  void* Arg;
-  HMODULE Modulo;
-};
-
-DWORD WINAPI IniciarThread(LPVOID Parametro) {
-  const TInicio inicio = *static_cast<TInicio*>(Parametro);
-  delete static_cast<TInicio*>(Parametro);
-  ModuloDaThread = inicio.Modulo;
-  inicio.Proc(inicio.Arg);
-  LeaveNativeThread();
-  return 0;
-}
-
-// The module that holds Proc, with one more reference on it.
+// The library that holds Proc, with one more reference on it; null when Proc is the program's
+// own code, which stays until the process ends.
 HMODULE ReferenciarModulo(TNativeThreadProc Proc) {
   HMODULE modulo = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(Proc), &modulo))
     throw Exception(u"The thread's module could not be referenced");
-  return modulo;
+  if (modulo != GetModuleHandleW(nullptr)) return modulo;
+  FreeLibrary(modulo);
+  return nullptr;
+}
+
+void IniciarThread(TNativeThreadProc Proc, void* Arg, HMODULE Modulo) {
+  ModuloDaThread = Modulo;
+  Proc(Arg);
+  LeaveNativeThread();
 }
 
 class TThreadNativaWin32 final : public INativeThread {
 public:
-  TThreadNativaWin32() = default;
+  // A thread nobody joined ends on its own.
   ~TThreadNativaWin32() override {
-    if (FHandle) CloseHandle(FHandle);
+    if (FThread.joinable()) FThread.detach();
   }
-  TThreadNativaWin32(const TThreadNativaWin32&) = delete;
-  TThreadNativaWin32& operator=(const TThreadNativaWin32&) = delete;
 
   void Iniciar(TNativeThreadProc Proc, void* Arg) {
     const HMODULE modulo = ReferenciarModulo(Proc);
-    auto* inicio = new TInicio{Proc, Arg, modulo};
-    FHandle = CreateThread(nullptr, 0, &IniciarThread, inicio, 0, &FId);
-    if (FHandle) return;
-    delete inicio;
-    FreeLibrary(modulo);
-    throw Exception(u"The thread could not be started");
+    try {
+      FThread = std::thread(&IniciarThread, Proc, Arg, modulo);
+    } catch (const std::system_error& e) {
+      if (modulo) FreeLibrary(modulo);
+      throw Exception(String(u"The thread could not be started: ") + String::FromUtf8(e.what()));
+    }
   }
 
   void Join() noexcept override {
-    if (FId == GetCurrentThreadId() || !ThreadWaitsAllowed()) return;
-    WaitForSingleObject(FHandle, INFINITE);
+    if (!ThreadWaitsAllowed()) return;
+    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
   }
 
 private:
-  HANDLE FHandle = nullptr;
-  DWORD FId = 0;
+  std::thread FThread;
 };
 
 }  // namespace
@@ -77,12 +73,12 @@ std::unique_ptr<INativeThread> StartNativeThread(TNativeThreadProc Proc, void* A
   return thread;
 }
 
+// A thread of the program's own code returns to the runtime, which ends it.
 void LeaveNativeThread() {
   if (const HMODULE modulo = ModuloDaThread) {
     ModuloDaThread = nullptr;
     FreeLibraryAndExitThread(modulo, 0);
   }
-  ExitThread(0);
 }
 
 bool ThreadWaitsAllowed() {

@@ -5,7 +5,7 @@
 
 # Windows has one backend: Win32 (its parts come with the port).
 set(KELD_BACKEND win32 CACHE STRING "Platform backend of this build (qt or win32)" FORCE)
-option(KELD_WIN32_MODULE "Build MarwenGlade.dll from the module's layers (once they build without Qt)" OFF)
+option(KELD_WIN32_MODULE "Build MarwenGlade.dll and its tests" ON)
 set(KELD_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
@@ -19,9 +19,7 @@ find_package(Threads REQUIRED)
 keld_layer(core src/platform/core DEPS Threads::Threads)
 keld_layer(db src/platform/db DEPS keld_core)
 keld_layer(net src/platform/net DEPS keld_core)
-# Of the visual layer all but the picture control so far: it still holds its pictures in Qt's
-# images.
-keld_layer(gui src/platform/gui DEPS keld_db UNITS Graphics GraphUtil Imaging Menus Dialogs Controls GraphicControls Forms StdCtrls DBCtrls ComCtrls)
+keld_layer(gui src/platform/gui DEPS keld_db)
 keld_layer(module src/module DEPS keld_core)
 keld_layer(pictures src/pictures DEPS keld_gui keld_net)
 keld_layer(data src/data DEPS keld_db)

@@ -5,10 +5,12 @@
 
 #include "platform/core/Classes.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/qt/gui/ControlsQt.h"
+#include "platform/qt/gui/GraphicsQt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +20,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <memory>
 #include <vector>
+
+// A picture control's pixels as an image over them (nothing copied: the same bits), and an
+// image's pixels for a picture control to show.
+inline QImage Imagem(const TPixelView& Pixels) {
+  return Pixels.Empty() ? QImage() : ViewToQImage(Pixels);
+}
+inline std::shared_ptr<IPixelStorage> PixelsDe(const QImage& Figura) {
+  return std::make_shared<TQtPixelStorage>(ToPixelFormat(Figura));
+}
 
 // The components Dono owns that are of class T, in creation order.
 template <class T>

@@ -16,8 +16,9 @@ TEST(TImage, DrawsItsPictureUnscaledFromTheTopLeftCornerAndSharesIt) {
 
   TForm form(nullptr);
   TImage imagem(&form, &form);
-  imagem.SetPicture(figura);
-  EXPECT_EQ(imagem.Picture().constBits(), figura.constBits());  // no pixel copied
+  const std::shared_ptr<IPixelStorage> pixels = PixelsDe(figura);
+  imagem.SetPicture(pixels);
+  EXPECT_EQ(imagem.Picture().Bits, pixels->View().Bits);  // no pixel copied
 
   imagem.SetBounds(0, 0, 60, 20);  // wider than the picture, not as high
   QImage tela(Widget(imagem)->size(), QImage::Format_RGB32);
@@ -38,9 +39,9 @@ TEST(TImage, ReadsThePictureItsDescriptionNamesAndRefusesOneItCannotRead) {
   TComponent dono(nullptr);
   TImage imagem(&dono);
   imagem.SetProperty(u"Picture", TPropertyValue::Str(String(caminho).c_str()));
-  EXPECT_EQ(imagem.Picture().size(), QSize(7, 5));
+  EXPECT_EQ(Imagem(imagem.Picture()).size(), QSize(7, 5));
   EXPECT_THROW(imagem.LoadFromFile(pasta.filePath(QStringLiteral("nada.png"))), EInvalidOperation);
-  EXPECT_EQ(imagem.Picture().size(), QSize(7, 5));
+  EXPECT_EQ(Imagem(imagem.Picture()).size(), QSize(7, 5));
 }
 
 // The bytes of a picture saved in that format, kept for the whole process as embedded data is.
@@ -66,8 +67,8 @@ TEST(TImage, ShowsAnEmbeddedPictureDecodedFromMemoryOnceAndShared) {
   a.SetProperty(u"Picture", TPropertyValue::Str(u"teste/azul.png"));
   b.SetProperty(u"Picture", TPropertyValue::Str(u"teste/azul.png"));
   EXPECT_EQ(ResourcePicturesDecoded(), 0);  // only the header is read
-  EXPECT_EQ(a.Picture().pixel(5, 3), qRgb(0, 0, 255));
-  EXPECT_EQ(a.Picture().constBits(), b.Picture().constBits());
+  EXPECT_EQ(Imagem(a.Picture()).pixel(5, 3), qRgb(0, 0, 255));
+  EXPECT_EQ(Imagem(a.Picture()).constBits(), Imagem(b.Picture()).constBits());
   EXPECT_EQ(ResourcePicturesDecoded(), 1);
   ClearResourcePictures();
 }
@@ -83,7 +84,7 @@ TEST(TImage, RefusesAnEmbeddedPictureItCannotRead) {
 
   TComponent dono(nullptr);
   TImage imagem(&dono);
-  imagem.SetPicture(figura);
+  imagem.SetPicture(PixelsDe(figura));
   for (const char16_t* nome :
        {u"teste/lixo.png", u"teste/png-chamado.tif", u"teste/sem-tipo.xyz", u"teste/nenhum.png"}) {
     SCOPED_TRACE(String(nome));
@@ -94,7 +95,7 @@ TEST(TImage, RefusesAnEmbeddedPictureItCannotRead) {
       EXPECT_TRUE(erro.Message().StartsWith(u"Não foi possível ler a figura '" + String(nome) + u"'"))
           << erro.Message();
     }
-    EXPECT_EQ(imagem.Picture().size(), QSize(3, 2));
+    EXPECT_EQ(Imagem(imagem.Picture()).size(), QSize(3, 2));
   }
 }
 

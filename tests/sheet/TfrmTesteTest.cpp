@@ -198,8 +198,8 @@ TEST(TfrmTeste, BackgroundPicturesAreDecodedOnceAndShared) {
     auto* fundoA = Filho<TImage>(*a.Pagina(p));
     auto* fundoB = Filho<TImage>(*b.Pagina(p));
     ASSERT_TRUE(fundoA && fundoB);
-    EXPECT_EQ(fundoA->Picture().size(), QSize(997, 1040));
-    EXPECT_EQ(fundoA->Picture().constBits(), fundoB->Picture().constBits()) << "page " << p;
+    EXPECT_EQ(Imagem(fundoA->Picture()).size(), QSize(997, 1040));
+    EXPECT_EQ(fundoA->Picture().Bits, fundoB->Picture().Bits) << "page " << p;
   }
 }
 
@@ -217,7 +217,7 @@ TEST(TfrmTeste, AViewDecodesABackgroundPictureWhenItsPageIsFirstShown) {
   EXPECT_EQ(ResourcePicturesDecoded(), 2);
   b.MostrarPagina(1);
   EXPECT_EQ(ResourcePicturesDecoded(), 3);
-  EXPECT_EQ(Filho<TImage>(*a.Pagina(1))->Picture().constBits(), Filho<TImage>(*b.Pagina(1))->Picture().constBits());
+  EXPECT_EQ(Filho<TImage>(*a.Pagina(1))->Picture().Bits, Filho<TImage>(*b.Pagina(1))->Picture().Bits);
 }
 
 // On a screen of a higher pixel ratio the backgrounds come from their pictures at twice the
@@ -227,7 +227,7 @@ TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResoluti
   TFichaComVisao f;
   auto* fundo = Filho<TImage>(*f.Pagina(0));
   ASSERT_NE(fundo, nullptr);
-  EXPECT_TRUE(fundo->PictureFor(1).isNull());
+  EXPECT_TRUE(fundo->PictureFor(1).Empty());
   const auto embutida = FindResource(u"fundos/pagina1@2x.tif");
   ASSERT_TRUE(embutida);
   const QImage dupla =
@@ -242,7 +242,7 @@ TEST(TfrmTeste, OnAFinerScreenBackgroundsComeFromTheirPicturesAtTwiceTheResoluti
     tela.setDevicePixelRatio(razao);
     Widget(*fundo)->render(&tela);
     tela.setDevicePixelRatio(1);
-    QImage esperada = razao == 2 ? dupla : fundo->PictureFor(razao).convertToFormat(QImage::Format_RGB32);
+    QImage esperada = razao == 2 ? dupla : Imagem(fundo->PictureFor(razao)).convertToFormat(QImage::Format_RGB32);
     esperada.setDevicePixelRatio(1);
     ASSERT_EQ(esperada.size(), tela.size());
     int diferentes = 0;

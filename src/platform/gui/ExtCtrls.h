@@ -4,8 +4,9 @@
 #pragma once
 
 #include "platform/gui/GraphicControls.h"
+#include "platform/gui/GraphicsPeer.h"
 
-#include <QImage>
+#include <memory>
 
 class TImage : public TGraphicControl {
 public:
@@ -13,10 +14,11 @@ public:
   // Without an owner yet: a form reading its description adopts it.
   explicit TImage(TControl* AParent);
 
-  // The picture is implicitly shared: assigning one copies no pixels. Asking for it decodes a
-  // resource picture that is still waiting to be shown.
-  const QImage& Picture() const;
-  void SetPicture(const QImage& valor);
+  // The picture's pixels (empty when there is none), shared: assigning them copies none. Asking
+  // for them decodes a resource picture that is still waiting to be shown. The pixels are read,
+  // never drawn on, through the control.
+  TPixelView Picture() const;
+  void SetPicture(std::shared_ptr<IPixelStorage> valor);
 
   // Reads the picture from a file, afresh each time; raises EInvalidOperation when it cannot be
   // read, keeping the current picture.
@@ -35,8 +37,8 @@ public:
 
   // What the control paints on a screen of that device pixel ratio in place of Picture(): the
   // resource's picture at twice the resolution, averaged to the ratio's size (Picture()'s size
-  // times the ratio); a null image at a ratio of 1, or when there is none.
-  QImage PictureFor(double Razao) const;
+  // times the ratio); empty at a ratio of 1, or when there is none.
+  TPixelView PictureFor(double Razao) const;
 
 protected:
   void Paint() override;
@@ -45,11 +47,11 @@ private:
   // Decodes the resource that waits to be shown, once; false when it cannot be decoded.
   bool Revelar() const;
 
-  mutable QImage FPicture;
-  mutable QString FPendente;  // a resource to decode when first shown
-  QString FRecurso;           // the resource shown, if the picture is one
-  QSize FTamanhoRecurso;      // its size, known from its header before it is decoded
-  mutable QImage FFina;       // PictureFor(FRazaoFina)
+  mutable std::shared_ptr<IPixelStorage> FPicture;
+  mutable String FPendente;                      // a resource to decode when first shown
+  String FRecurso;                               // the resource shown, if the picture is one
+  TPoint FTamanhoRecurso;                        // its size, known from its header before it is decoded
+  mutable std::shared_ptr<IPixelStorage> FFina;  // PictureFor(FRazaoFina)
   mutable double FRazaoFina = 0;
 };
 

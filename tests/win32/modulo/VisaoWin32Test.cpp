@@ -1,5 +1,5 @@
-// The sheet's view in the Windows DLL: until the view is built on Win32, docking it is refused
-// with a clear error, and the sheet itself goes on working.
+// The sheet's view in the Windows DLL as a host sees it: docked into the host's window as a child
+// window, gone again when the host releases it, the sheet going on working.
 #include "HostCentral.h"
 #include "HostChamada.h"
 #include "HostStreams.h"
@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
 #include <windows.h>
 
 namespace {
 
-constexpr std::uint32_t CodigoFalhaDoModulo = 0xE04B4C44;
-
-TEST(MarwenGladeDll, DockingTheViewIsRefusedWithAClearErrorAndTheSheetStillSaves) {
+TEST(MarwenGladeDll, TheViewDocksAsAChildOfTheHostWindowAndGoesWhenReleased) {
   TKELDModuleLoader loader(KELD_MODULE_PATH);
   TRef<IKELDModulo> modulo = loader.Modulo();
   auto central = TRef<THostCentral>::Emprestado(new THostCentral);
@@ -26,17 +23,15 @@ TEST(MarwenGladeDll, DockingTheViewIsRefusedWithAClearErrorAndTheSheetStillSaves
     central->Plugins().at(0)->CriarFicha(ficha.Saida());
     TRef<IKELDFichaVisao> visao = ficha.Como<IKELDFichaVisao>();
     ASSERT_TRUE(visao);
-    HWND janela = CreateWindowExW(0, L"STATIC", L"anfitriã", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND janela = CreateWindowExW(0, L"STATIC", L"anfitriã", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(janela, nullptr);
-    try {
-      ChamarModulo([&] { visao->AcoplarVisao(static_cast<KELDHandle>(reinterpret_cast<std::uintptr_t>(janela))); });
-      ADD_FAILURE() << "docked";
-    } catch (const EFalhaDoModulo& e) {
-      EXPECT_EQ(e.Codigo(), CodigoFalhaDoModulo);
-      EXPECT_FALSE(e.Silenciosa());
-      EXPECT_NE(std::string(e.what()).find("nesta versão para Windows"), std::string::npos) << e.what();
-    }
+    ChamarModulo([&] { visao->AcoplarVisao(static_cast<KELDHandle>(reinterpret_cast<std::uintptr_t>(janela))); });
+    HWND filha = FindWindowExW(janela, nullptr, nullptr, nullptr);
+    ASSERT_NE(filha, nullptr);
+    EXPECT_TRUE(GetWindowLongW(filha, GWL_STYLE) & WS_CHILD);
+    ChamarModulo([&] { visao->LiberarVisao(); });
+    EXPECT_EQ(FindWindowExW(janela, nullptr, nullptr, nullptr), nullptr);
     DestroyWindow(janela);
     auto salvo = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
     ChamarModulo([&] { ficha->SalvarFicha(salvo.get()); });

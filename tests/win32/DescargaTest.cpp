@@ -1,6 +1,7 @@
 // A host unloads a module while the module's work runs on other threads: FreeLibrary returns,
 // the module stays mapped while a thread of it still runs its code and goes once the last one
 // has left, and nothing of it runs or is called afterwards.
+#include "common/Vigia.h"
 #include "fixture/ModuloTrabalhador.h"
 #include "platform/win32/core/SEHWin32.h"
 
@@ -10,9 +11,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,33 +21,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const wchar_t* kModulo = L"ModuloTrabalhador.dll";  // built beside this program
-
-// Ends the program when a step hangs: a hang is this test's failure, and ctest sees it at once.
-class TVigiaDeTravamento {
-public:
-  explicit TVigiaDeTravamento(const char* Passo)
-      : FThread([this, Passo] {
-          std::unique_lock trava(FTrava);
-          if (FDispensado.wait_for(trava, 60s, [this] { return FFim; })) return;
-          std::fprintf(stderr, "hung: %s\n", Passo);
-          std::fflush(stderr);
-          TerminateProcess(GetCurrentProcess(), 3);
-        }) {}
-  ~TVigiaDeTravamento() {
-    {
-      std::lock_guard trava(FTrava);
-      FFim = true;
-    }
-    FDispensado.notify_all();
-    FThread.join();
-  }
-
-private:
-  std::mutex FTrava;
-  std::condition_variable FDispensado;
-  bool FFim = false;
-  std::thread FThread;
-};
 
 template <class F>
 bool Ate(F Condicao, std::chrono::milliseconds Limite = 60s) {
@@ -83,7 +55,12 @@ protected:
 
   // The host lets go of the module; a hang ends the program.
   void Liberar() {
-    const TVigiaDeTravamento vigia("FreeLibrary");
+    // A hang is this test's failure: the program ends, and ctest sees it at once.
+    const TVigia vigia(60s, [] {
+      std::fprintf(stderr, "hung: FreeLibrary\n");
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    });
     EXPECT_TRUE(FreeLibrary(std::exchange(FModulo, nullptr)));
   }
 

@@ -1,6 +1,7 @@
 // A thread that owns message windows and waits for a thread that sends to one of them: the wait
 // handles the send (and only sends), so the sender goes on and the wait ends.
 #include "LacoMensagens.h"
+#include "common/Vigia.h"
 #include "platform/core/MessageWindows.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Threads.h"
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -49,31 +48,6 @@ private:
   const HWND FJanela;
 };
 
-// Frees the window after a long while unless dismissed first, which releases a sender that no
-// wait handled (with 0), so a broken wait fails the test instead of hanging it.
-class TVigia {
-public:
-  explicit TVigia(HWND Janela)
-      : FThread([this, Janela] {
-          std::unique_lock trava(FTrava);
-          if (!FDispensado.wait_for(trava, 60s, [this] { return FFim; })) DeallocateHWnd(Janela);
-        }) {}
-  ~TVigia() {
-    {
-      std::lock_guard trava(FTrava);
-      FFim = true;
-    }
-    FDispensado.notify_all();
-    FThread.join();
-  }
-
-private:
-  std::mutex FTrava;
-  std::condition_variable FDispensado;
-  bool FFim = false;
-  std::thread FThread;
-};
-
 TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowButNotWhatItPosts) {
   enum class TEspera { ComPrazo, SemPrazo, Varias, Liberar };
   const std::pair<TEspera, const char*> casos[] = {
@@ -88,7 +62,9 @@ TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowBut
     auto* remetente = Construct<TThreadRemetente>(janela.Handle);
     const TThreadHandle handle = remetente->Handle();
     {
-      const TVigia vigia(janela.Handle);
+      // Frees the window after a long while, which releases a sender that no wait handled (with
+      // 0), so a broken wait fails the test instead of hanging it.
+      const TVigia vigia(60s, [&janela] { DeallocateHWnd(janela.Handle); });
       remetente->Start();
       switch (espera) {
         case TEspera::ComPrazo: EXPECT_TRUE(handle.WaitFor(120s)); break;

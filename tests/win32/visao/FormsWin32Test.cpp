@@ -22,6 +22,7 @@ public:
     SetBounds(Limites.Left, Limites.Top, Limites.Width(), Limites.Height());
   }
   int Pressoes = 0;
+  int Redimensionamentos = 0;
 
 protected:
   void Paint() override {
@@ -29,6 +30,7 @@ protected:
     Canvas()->FillRect(TRect(0, 0, Width(), Height()));
   }
   void MouseDown(TMouseButton, TShiftState, int, int) override { ++Pressoes; }
+  void Resize() override { ++Redimensionamentos; }
 
 private:
   TColor FCor;
@@ -93,6 +95,16 @@ TEST_F(FormsWin32Test, APressInAnOverlapGoesToTheLaterControl) {
   SendMessageW(conteudo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 150));
   EXPECT_EQ(cima->Pressoes, 1);
   EXPECT_EQ(baixo->Pressoes, 1);
+}
+
+TEST_F(FormsWin32Test, ANewSizeRunsResizeOnceAndAMoveDoesNot) {
+  auto* bloco = new TBloco(FForm.get(), TRect(10, 10, 60, 40), 0x0000FF);
+  FForm->DockIntoWindow(KELDHandle(Anfitria()));
+  const int antes = bloco->Redimensionamentos;
+  bloco->SetBounds(20, 20, 50, 30);
+  EXPECT_EQ(bloco->Redimensionamentos, antes);
+  bloco->SetBounds(20, 20, 80, 30);
+  EXPECT_EQ(bloco->Redimensionamentos, antes + 1);
 }
 
 TEST_F(FormsWin32Test, AfterTheHostWindowDiesTheFormDocksAgainAndPaints) {

@@ -166,11 +166,8 @@ private:
 
   void ArrangePages() {
     for (const TPagina& p : FPaginas) {
-      const TRect antes = p.Pagina->BoundsRect();
-      p.Pagina->ApplyBounds(antes);  // placed in the page area
+      p.Pagina->ApplyBounds(p.Pagina->BoundsRect());  // placed in the page area
       p.Pagina->ApplyVisible(p.Pagina->IsVisible());
-      const TRect& depois = p.Pagina->BoundsRect();
-      if (depois.Width() != antes.Width() || depois.Height() != antes.Height()) p.Pagina->Events().PeerResized();
     }
   }
 

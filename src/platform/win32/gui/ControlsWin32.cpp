@@ -207,6 +207,10 @@ TWin32Node::~TWin32Node() {
   if (FParent) FParent->RemoveChild(*this);
 }
 
+void TWin32Node::ReportResize(const TRect& Before) {
+  if (FBounds.Width() != Before.Width() || FBounds.Height() != Before.Height()) FEvents.PeerResized();
+}
+
 TWin32Window* TWin32Node::Form() const {
   return FParent ? FParent->Form() : nullptr;
 }
@@ -308,10 +312,12 @@ bool TWin32Window::ShownNow() const {
 }
 
 void TWin32Window::ApplyBounds(const TRect& R) {
+  const TRect antes = BoundsRect();
   StoreBounds(ParentWindow() ? ParentWindow()->ChildPlacement(*this, R) : R);
   const TRect& r = BoundsRect();
   if (FHwnd) MoveWindow(FHwnd, r.Left, r.Top, r.Width(), r.Height(), TRUE);
   if (ParentWindow()) ParentWindow()->ChildChanged(*this);
+  ReportResize(antes);
 }
 
 void TWin32Window::ApplyVisible(bool Visible) {
@@ -546,10 +552,12 @@ public:
 
   void SetBounds(const TRect& R) override {
     if (R == BoundsRect()) return;
+    const TRect antes = BoundsRect();
     Invalidate();
     StoreBounds(R);
     Invalidate();
     ParentWindow()->ChildChanged(*this);
+    ReportResize(antes);
   }
   void SetVisible(bool Visible) override {
     if (Visible == IsVisible()) return;

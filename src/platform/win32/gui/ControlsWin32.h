@@ -38,6 +38,8 @@ protected:
   void StoreEnabled(bool Enabled) { FEnabled = Enabled; }
   void StoreCursor(TCursor Cursor) { FCursor = Cursor; }
   TFontData& FontData() { return FFont; }
+  // Tells the control when its size differs from Before's.
+  void ReportResize(const TRect& Before);
 
 private:
   TWin32Window* FParent;  // not owned: the parent's peer outlives its children's

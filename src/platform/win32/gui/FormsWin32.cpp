@@ -42,17 +42,19 @@ public:
     FContent.ApplyVisible(true);
     CreateNativeTree();
   }
-  // The controls' windows are gone; the content's goes with the form's.
-  ~TWin32FormPeer() override = default;
+  // The controls' windows are gone; the content's goes with the form's, while the peer is whole.
+  ~TWin32FormPeer() override { DestroyNative(); }
 
   TWin32Window* Form() const override { return const_cast<TWin32FormPeer*>(this); }
   TWin32Window& ChildContainer() override { return FContent; }
   HWND ChildHost() const override { return FContent.Window(); }
 
   void ApplyBounds(const TRect& R) override {
+    const TRect antes = BoundsRect();
     StoreBounds(R);
     if (Window()) MoveWindow(Window(), R.Left, R.Top, R.Width(), R.Height(), TRUE);
     LayOut();
+    ReportResize(antes);
   }
 
   // The content covers the form: it shows the form's colour.

@@ -115,6 +115,21 @@ TEST_F(StdCtrlsWin32Test, SetTextAnnouncesTheChangeOnce) {
   EXPECT_EQ(std::wstring(lido), L"Aelin");
 }
 
+// The EDIT draws its own text in the box's colours: some pixel where the text is is neither
+// the box's background nor missing.
+TEST_F(StdCtrlsWin32Test, TheBoxShowsItsText) {
+  FPrimeira->SetFontHeight(-16);
+  FPrimeira->SetFontColor(0x0000FF);
+  FPrimeira->SetText(Texto(u"MMMM"));
+  Bombear();
+  HWND caixa = JanelaDoControle(*FPrimeira);
+  int escritos = 0;
+  for (int x = 0; x < 60; ++x)
+    for (int y = 0; y < 20; ++y)
+      if ((PixelPintado(caixa, x, y) & 0xFFFFFF) == 0x0000FF) ++escritos;
+  EXPECT_GT(escritos, 20);
+}
+
 TEST_F(StdCtrlsWin32Test, TypedTextSurvivesTheHostWindowDying) {
   Digitar(JanelaDoControle(*FPrimeira), "xy");
   DestroyWindow(FAnfitrias.back());

@@ -393,6 +393,9 @@ void TWin32Window::ReleaseBuffer() {
 }
 
 LRESULT TWin32Window::Message(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
+  // A system control taken over (an EDIT) paints itself: its text is its own to draw.
+  if (FOriginal && (Msg == WM_ERASEBKGND || Msg == WM_PAINT || Msg == WM_PRINTCLIENT))
+    return DefaultMessage(Hwnd, Msg, W, L);
   switch (Msg) {
     case WM_ERASEBKGND: return 1;  // the paint fills everything
     case WM_PAINT: Paint(Hwnd); return 0;

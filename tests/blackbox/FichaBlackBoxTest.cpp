@@ -1,10 +1,7 @@
 // The Marwen Glade plug-in and its sheets as a host sees them, through the boundary header: the
 // same cases against the Linux library and, under Wine, the Windows DLL.
-#include "HostCentral.h"
-#include "HostChamada.h"
-#include "HostStreams.h"
+#include "HostDoModulo.h"
 #include "HostVisaoController.h"
-#include "KELDModuleLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +9,6 @@
 #include <vector>
 
 namespace {
-
-struct THost {
-  THost() : Loader(KELD_MODULE_PATH), Modulo(Loader.Modulo()), Central(TRef<THostCentral>::Emprestado(new THostCentral)) {
-    Modulo->SetCentral(Central.get());
-    Modulo->Ativar();
-  }
-  ~THost() {
-    Modulo->Desativar();
-    Modulo->SetCentral(nullptr);
-  }
-  IKELDPluginFicha* Plugin() { return Central->Plugins().at(0).get(); }
-  TRef<IKELDFicha> NovaFicha() {
-    TRef<IKELDFicha> ficha;
-    Plugin()->CriarFicha(ficha.Saida());
-    return ficha;
-  }
-  TKELDModuleLoader Loader;
-  TRef<IKELDModulo> Modulo;
-  TRef<THostCentral> Central;
-};
 
 TEST(MarwenGladePlugin, IsRegisteredWithItsIdentity) {
   THost host;
@@ -68,8 +45,8 @@ TEST(MarwenGladePlugin, SavesLoadsAndNotifiesThroughTheInterfaces) {
   // A saved sheet with one CaixadeTexto record: Nome = "Ana".
   std::vector<unsigned char> bytes = {12, 0, 0, 0};
   for (char c : std::string("CaixadeTexto")) bytes.push_back(static_cast<unsigned char>(c));
-  const std::vector<unsigned char> resto = {1, 0, 0, 0, 4, 0, 0, 0, 'N', 'o', 'm', 'e', 0, 1, 1, 0, 0, 0,
-                                            1, 3, 0, 0, 0, 'A', 'n', 'a', 0, 0, 0, 0};
+  const std::vector<unsigned char> resto = {1, 0, 0, 0, 4, 0, 0, 0, 'N', 'o', 'm', 'e', 0, 1, 1,
+                                            0, 0, 0, 1, 3, 0, 0, 0, 'A', 'n', 'a', 0,   0, 0, 0};
   bytes.insert(bytes.end(), resto.begin(), resto.end());
   auto controller = TRef<THostVisaoController>::Emprestado(new THostVisaoController);
   ficha.Como<IKELDFichaVisao>()->SetFichaVisaoController(controller.get());
@@ -86,7 +63,8 @@ TEST(MarwenGladePlugin, SavesLoadsAndNotifiesThroughTheInterfaces) {
 TEST(MarwenGladePlugin, ADamagedSheetIsRefusedWithAClearError) {
   THost host;
   TRef<IKELDFicha> ficha = host.NovaFicha();
-  const std::vector<unsigned char> bytes = {12, 0, 0, 0, 'C', 'a', 'i', 'x', 'a', 'd', 'e', 'T', 'e', 'x', 't', 'o', 1, 0};
+  const std::vector<unsigned char> bytes = {12,  0,   0,   0,   'C', 'a', 'i', 'x', 'a',
+                                            'd', 'e', 'T', 'e', 'x', 't', 'o', 1,   0};
   try {
     auto danificado = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));
     ChamarModulo([&] { ficha->CarregarFicha(danificado.get()); });

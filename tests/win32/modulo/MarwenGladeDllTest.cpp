@@ -1,10 +1,7 @@
 // The Windows DLL as a host sees it, beyond the cases it shares with the Linux library: its entry
 // point by name and by ordinal, the saved bytes, the host's own structured exceptions and
 // floating-point modes, and the view docked into a window of the host's.
-#include "HostCentral.h"
-#include "HostChamada.h"
-#include "HostStreams.h"
-#include "KELDModuleLoader.h"
+#include "HostDoModulo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,35 +20,6 @@ TBytes LerArquivo(const std::string& Caminho) {
   std::ifstream arquivo(Caminho, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(arquivo), {});
 }
-
-struct THost {
-  THost()
-      : Loader(KELD_MODULE_PATH), Modulo(Loader.Modulo()), Central(TRef<THostCentral>::Emprestado(new THostCentral)) {
-    Modulo->SetCentral(Central.get());
-    Modulo->Ativar();
-  }
-  ~THost() {
-    Modulo->Desativar();
-    Modulo->SetCentral(nullptr);
-  }
-  TRef<IKELDFicha> NovaFicha() {
-    TRef<IKELDFicha> ficha;
-    Central->Plugins().at(0)->CriarFicha(ficha.Saida());
-    return ficha;
-  }
-  TBytes Salvar(IKELDFicha& Ficha) {
-    auto saida = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
-    ChamarModulo([&] { Ficha.SalvarFicha(saida.get()); });
-    return saida->Dados();
-  }
-  void Carregar(IKELDFicha& Ficha, const TBytes& Bytes) {
-    auto entrada = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(Bytes));
-    ChamarModulo([&] { Ficha.CarregarFicha(entrada.get()); });
-  }
-  TKELDModuleLoader Loader;
-  TRef<IKELDModulo> Modulo;
-  TRef<THostCentral> Central;
-};
 
 TEST(MarwenGladeDll, ExportsItsEntryPointByNameAndAsOrdinalOne) {
   TKELDModuleLoader loader(KELD_MODULE_PATH);

@@ -66,7 +66,7 @@ public:
     if (!Window()) return;
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(WideText(FPaginas[std::size_t(Index)].Titulo));
+    item.pszText = const_cast<wchar_t*>(Largo(FPaginas[std::size_t(Index)].Titulo));
     SendMessageW(Window(), TCM_SETITEMW, WPARAM(Index), LPARAM(&item));
     ArrangePages();  // a longer caption may take another row of tabs
   }
@@ -143,7 +143,7 @@ private:
   void InserirAba(int Index) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
-    item.pszText = const_cast<wchar_t*>(WideText(FPaginas[std::size_t(Index)].Titulo));
+    item.pszText = const_cast<wchar_t*>(Largo(FPaginas[std::size_t(Index)].Titulo));
     SendMessageW(Window(), TCM_INSERTITEMW, WPARAM(Index), LPARAM(&item));
   }
 

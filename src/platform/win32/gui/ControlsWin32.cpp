@@ -176,10 +176,6 @@ TShiftState ShiftStateNow() {
   return estado;
 }
 
-const wchar_t* WideText(const String& Text) {
-  return reinterpret_cast<const wchar_t*>(Text.c_str());
-}
-
 HFONT CreateWindowFont(const TFontData& Font) {
   LOGFONTW dados{};
   dados.lfHeight = Font.Height;
@@ -188,7 +184,7 @@ HFONT CreateWindowFont(const TFontData& Font) {
   dados.lfUnderline = (Font.Style & fsUnderline) != 0;
   dados.lfStrikeOut = (Font.Style & fsStrikeOut) != 0;
   dados.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(dados.lfFaceName, WideText(FontFaceUsed(Font)), LF_FACESIZE);
+  lstrcpynW(dados.lfFaceName, Largo(FontFaceUsed(Font)), LF_FACESIZE);
   return CreateFontIndirectW(&dados);
 }
 

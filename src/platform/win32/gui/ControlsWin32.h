@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gui/ControlsPeer.h"
+#include "platform/win32/core/TextoWin32.h"
 #include "platform/win32/gui/GraphicsWin32.h"
 
 #include <memory>
@@ -151,8 +152,6 @@ private:
   void ReleaseBuffer();
 };
 
-// Text as the system's wide-character calls take it (the same UTF-16 units), valid while Text is.
-const wchar_t* WideText(const String& Text);
 // A font for a window's WM_SETFONT, from the face GDI draws Font with; null when GDI refuses.
 HFONT CreateWindowFont(const TFontData& Font);
 

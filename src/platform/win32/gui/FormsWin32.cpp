@@ -65,7 +65,7 @@ public:
 
   void SetCaption(const String& Caption) override {
     FCaption = Caption;
-    if (Window()) SetWindowTextW(Window(), WideText(Caption));
+    if (Window()) SetWindowTextW(Window(), Largo(Caption));
   }
 
   void SetAutoScroll(bool AutoScroll) override {
@@ -161,8 +161,8 @@ protected:
   HWND CreateNative(HWND) override {
     const TRect& r = BoundsRect();
     const DWORD estilo = (FHost ? WS_CHILD : WS_POPUP) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-    return CreateWindowExW(0, Win32WindowClass(), WideText(FCaption), estilo, r.Left, r.Top, r.Width(), r.Height(),
-                           FHost, nullptr, nullptr, static_cast<TWin32Window*>(this));
+    return CreateWindowExW(0, Win32WindowClass(), Largo(FCaption), estilo, r.Left, r.Top, r.Width(), r.Height(), FHost,
+                           nullptr, nullptr, static_cast<TWin32Window*>(this));
   }
 
   void ApplyNativeState() override {

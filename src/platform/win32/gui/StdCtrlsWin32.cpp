@@ -77,7 +77,7 @@ public:
     if (Text == this->Text()) return;
     FTexto = Text;
     if (!Window()) return Events().PeerChanged();
-    SetWindowTextW(Window(), WideText(Text));
+    SetWindowTextW(Window(), Largo(Text));
     if (FMultiLine) Events().PeerChanged();  // a memo's EDIT announces only the user's changes
     if (GetFocus() != Window()) SendMessageW(Window(), EM_SETSEL, 0, 0);
   }
@@ -181,7 +181,7 @@ protected:
       estilo |= ES_AUTOHSCROLL;
     }
     const TRect& r = BoundsRect();
-    HWND janela = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", WideText(FTexto), estilo, r.Left, r.Top, r.Width(),
+    HWND janela = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", Largo(FTexto), estilo, r.Left, r.Top, r.Width(),
                                   r.Height(), Parent, nullptr, nullptr, nullptr);
     if (janela) Subclass(janela);
     return janela;

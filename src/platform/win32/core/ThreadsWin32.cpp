@@ -6,14 +6,19 @@
 // there.
 // The threads are the runtime's (std::thread), which its thread-local objects need: a thread the
 // system starts directly runs their destructors at its exit in a way that brings the process down.
+// A join waits for the system's thread object itself: the runtime's join can return while the
+// thread is still running its thread-local destructors when two threads wait at once.
 #include "platform/core/ThreadsPeer.h"
 
 #include "platform/core/SysUtils.h"
 
 #include <windows.h>
 
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -33,8 +38,40 @@ HMODULE ReferenciarModulo(TNativeThreadProc Proc) {
   return nullptr;
 }
 
-void IniciarThread(TNativeThreadProc Proc, void* Arg, HMODULE Modulo) {
+// The thread's own system object, which a waiter waits on: the thread puts it here as its first
+// step, before it runs anything that could signal its end; whichever of the thread's object and
+// the thread comes second closes it (a thread whose object has gone no longer needs it).
+struct TObjetoSistema {
+  std::mutex Lock;
+  HANDLE Handle = nullptr;  // guarded by Lock
+  bool Abandonado = false;  // guarded by Lock
+
+  void Entregar() {
+    const HANDLE processo = GetCurrentProcess();
+    HANDLE copia = nullptr;
+    if (!DuplicateHandle(processo, GetCurrentThread(), processo, &copia, SYNCHRONIZE, FALSE, 0)) return;
+    std::lock_guard lock(Lock);
+    if (Abandonado)
+      CloseHandle(copia);
+    else
+      Handle = copia;
+  }
+  // The end has been signalled, so the handle is here unless the system refused one.
+  void Esperar() {
+    std::lock_guard lock(Lock);
+    if (Handle) WaitForSingleObject(Handle, INFINITE);
+  }
+  void Abandonar() {
+    std::lock_guard lock(Lock);
+    Abandonado = true;
+    if (Handle) CloseHandle(std::exchange(Handle, nullptr));
+  }
+};
+
+void IniciarThread(TNativeThreadProc Proc, void* Arg, HMODULE Modulo, std::shared_ptr<TObjetoSistema> Sistema) {
   ModuloDaThread = Modulo;
+  Sistema->Entregar();
+  Sistema.reset();
   Proc(Arg);
   LeaveNativeThread();
 }
@@ -44,25 +81,30 @@ public:
   // A thread nobody joined ends on its own.
   ~TThreadNativaWin32() override {
     if (FThread.joinable()) FThread.detach();
+    FSistema->Abandonar();
   }
 
   void Iniciar(TNativeThreadProc Proc, void* Arg) {
     const HMODULE modulo = ReferenciarModulo(Proc);
     try {
-      FThread = std::thread(&IniciarThread, Proc, Arg, modulo);
+      FThread = std::thread(&IniciarThread, Proc, Arg, modulo, FSistema);
     } catch (const std::system_error& e) {
       if (modulo) FreeLibrary(modulo);
       throw Exception(String(u"The thread could not be started: ") + String::FromUtf8(e.what()));
     }
   }
 
+  // The system's object first: the runtime's join alone may return while the thread still runs.
   void Join() noexcept override {
     if (!ThreadWaitsAllowed()) return;
-    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
+    if (!FThread.joinable() || FThread.get_id() == std::this_thread::get_id()) return;
+    FSistema->Esperar();
+    FThread.join();
   }
 
 private:
   std::thread FThread;
+  const std::shared_ptr<TObjetoSistema> FSistema = std::make_shared<TObjetoSistema>();
 };
 
 }  // namespace

@@ -82,3 +82,23 @@ function(keld_test_windows name folder)
 endfunction()
 
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/win32 ${CMAKE_BINARY_DIR}/tests/win32)
+
+# The package for host authors, build-win32/MarwenGlade-win32.zip: the DLL and keld-host.exe
+# without their debugging sections, the boundary's headers and docs/windows-host.txt as LEIA-ME.txt.
+if(KELD_WIN32_MODULE)
+  set(pacote ${CMAKE_BINARY_DIR}/pacote/MarwenGlade-win32)
+  set(zip ${CMAKE_BINARY_DIR}/MarwenGlade-win32.zip)
+  file(GLOB cabecalhos ${CMAKE_SOURCE_DIR}/include/keld/*.h)
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/pacote ${zip}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pacote}/include/keld
+    COMMAND ${CMAKE_STRIP} -o ${pacote}/MarwenGlade.dll $<TARGET_FILE:MarwenGlade>
+    COMMAND ${CMAKE_STRIP} -o ${pacote}/keld-host.exe $<TARGET_FILE:keld-host>
+    COMMAND ${CMAKE_COMMAND} -E copy ${cabecalhos} ${pacote}/include/keld
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/windows-host.txt ${pacote}/LEIA-ME.txt
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/pacote
+            ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip MarwenGlade-win32
+    DEPENDS MarwenGlade keld-host ${cabecalhos} ${CMAKE_SOURCE_DIR}/docs/windows-host.txt
+    COMMENT "Packing ${zip}" VERBATIM)
+  add_custom_target(pacote_windows ALL DEPENDS ${zip})
+endif()

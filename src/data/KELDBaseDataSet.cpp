@@ -16,6 +16,9 @@ constexpr std::int32_t kEdicao = -4;
 // Closing keeps this many records' slots for the next opening (a sheet's datasets hold a few
 // records); a larger store gives the rest of its memory back.
 constexpr std::size_t kVagasGuardadas = 256;
+// Of those slots' texts, closing keeps the memory of at most this many bytes for the texts of the
+// next opening; a load of the same records then neither allocates nor zero-fills them.
+constexpr std::int64_t kBytesDeTextosGuardados = std::int64_t{16} << 20;
 
 // A record index, or one of the codes above: nothing else is ever stored in a buffer.
 [[maybe_unused]] bool ReferenciaConhecida(std::int32_t Ref) {
@@ -313,6 +316,9 @@ void TKCustomDataSet::InternalClose() {
     FBuffer.shrink_to_fit();
   }
   const std::size_t guardados = std::min(static_cast<std::size_t>(FTamanhoBuffer), FBuffer.size());
+  DescartarTextosGuardados();
+  for (std::size_t i = 0; i < guardados; ++i) GuardarTextos(FBuffer[i]);
+  std::reverse(FTextosGuardados.begin(), FTextosGuardados.end());
   for (std::size_t i = 0; i < guardados; ++i) EsvaziarRegistro(FBuffer[i]);
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;
@@ -420,6 +426,30 @@ void TKCustomDataSet::EsvaziarRegistro(TBufferRecord& Registro) {
   LiberarBlobs(Registro);
   AnularValores(Registro.Campos, Registro.Campos.size());
   AnularValores(Registro.Calculados, Registro.Calculados.size());
+}
+
+void TKCustomDataSet::GuardarTextos(TBufferRecord& Registro) {
+  const NativeInt semMemoria = AnsiString().Capacity();  // what a text holds without allocating
+  for (Variant& valor : Registro.Campos) {
+    AnsiString* texto = valor.Conteudo<AnsiString>();
+    if (!texto || texto->Capacity() <= semMemoria) continue;
+    if (FBytesDeTextosGuardados + texto->Capacity() > kBytesDeTextosGuardados) return;
+    FBytesDeTextosGuardados += texto->Capacity();
+    FTextosGuardados.push_back(std::move(*texto));
+  }
+}
+
+AnsiString TKCustomDataSet::TomarTextoGuardado(std::int32_t Tamanho) {
+  if (FTextosGuardados.empty() || Tamanho <= AnsiString().Capacity()) return AnsiString();
+  AnsiString texto = std::move(FTextosGuardados.back());
+  FTextosGuardados.pop_back();
+  FBytesDeTextosGuardados -= texto.Capacity();
+  return texto;
+}
+
+void TKCustomDataSet::DescartarTextosGuardados() noexcept {
+  std::vector<AnsiString>().swap(FTextosGuardados);
+  FBytesDeTextosGuardados = 0;
 }
 
 void TKCustomDataSet::LiberarBlobs(TBufferRecord& Registro) {

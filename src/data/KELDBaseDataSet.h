@@ -109,6 +109,15 @@ public:
   // The memory one stored record takes besides the text and blob contents it holds: its value
   // slots, whatever values it has.
   std::int64_t TamanhoDoRegistro();
+  // Memory for a text of Tamanho bytes about to be stored: that of the next text the last close
+  // took from the records it emptied (see InternalClose), in the order of the records and fields
+  // they came from, so that a load of records like the closed ones finds each text's memory the
+  // size it needs. Its bytes are old ones, for the taker to write over. A text that needs no
+  // memory of its own takes none of them; without any left, an empty string.
+  AnsiString TomarTextoGuardado(std::int32_t Tamanho);
+  // Frees the texts' memory not taken.
+  void DescartarTextosGuardados() noexcept;
+  std::int64_t BytesDeTextosGuardados() const { return FBytesDeTextosGuardados; }
   // Fetches every record a backing source still has.
   void BuscarTodos() { ObterBufferRecord(2147483646); }
   int RegistrosDeletados() const { return FRegistrosDeletados; }
@@ -192,7 +201,13 @@ private:
   std::int32_t ReferenciaAtiva() const;
   TBufferRecord* RegistroCorrente();
 
+  // Moves the memory of Registro's texts, in field order, onto the end of FTextosGuardados while
+  // they fit in what a close keeps.
+  void GuardarTextos(TBufferRecord& Registro);
+
   TBufferRecord FRegistroPedido;  // what ObterBufferRecord asks a backing source to fill, reset for each ask
+  std::vector<AnsiString> FTextosGuardados;  // the next one handed out last
+  std::int64_t FBytesDeTextosGuardados = 0;
 };
 
 // The variant type of a field type; the same code tags the field in a saved sheet.

@@ -379,6 +379,11 @@ AnsiString TValorLido::Texto(std::int32_t Maximo) {
   return FLeitor.LerAnsiString(Maximo);
 }
 
+AnsiString TValorLido::Texto(std::int32_t Maximo, TMemoriaDeTextos& Memoria) {
+  FPendente = false;
+  return FLeitor.LerAnsiString(Maximo, Memoria);
+}
+
 void TValorLido::Terminar() {
   if (!FPendente) return;
   FPendente = false;

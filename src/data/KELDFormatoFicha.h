@@ -64,6 +64,8 @@ public:
   AnsiString Bruto();
   // A present string payload (tags 256 and 8192): its first Maximo bytes.
   AnsiString Texto(std::int32_t Maximo);
+  // The same, read into the memory Memoria gives when it fits them (TLeitorStream::LerAnsiString).
+  AnsiString Texto(std::int32_t Maximo, TMemoriaDeTextos& Memoria);
   // A present payload of T's size.
   template <class T>
   T Numero() {

@@ -126,19 +126,45 @@ AnsiString TLeitorStream::LerString() {
   return texto;
 }
 
+namespace {
+
+// Fresh memory for every text.
+class TMemoriaNova final : public TMemoriaDeTextos {
+public:
+  AnsiString Memoria(std::int32_t) override { return AnsiString(); }
+};
+
+// Whether Memoria holds Tamanho bytes without allocating and wastes no more than as much again.
+bool CabeNaMemoria(const AnsiString& Memoria, std::int32_t Tamanho) {
+  const NativeInt capacidade = Memoria.Capacity();
+  return capacidade >= Tamanho && capacidade <= std::max<NativeInt>(2 * NativeInt{Tamanho}, AnsiString().Capacity());
+}
+
+}  // namespace
+
 AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo) {
+  TMemoriaNova nova;
+  return LerAnsiString(Maximo, nova);
+}
+
+AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo, TMemoriaDeTextos& Memoria) {
   const std::int32_t tamanho = LerTamanhoString();
   const std::int32_t guardados = std::clamp(Maximo, 0, tamanho);
+  AnsiString texto = Memoria.Memoria(guardados);
+  if (!CabeNaMemoria(texto, guardados)) texto = AnsiString();
   // Nearly every text is in the buffer whole: taken from there, without being zero-filled first.
   if (static_cast<std::size_t>(guardados) <= FValidos - FLidos) {
-    AnsiString texto(std::string_view(FBuffer + FLidos, static_cast<std::size_t>(guardados)));
+    texto.Assign(std::string_view(FBuffer + FLidos, static_cast<std::size_t>(guardados)));
     FLidos += static_cast<std::size_t>(guardados);
-    Pular(tamanho - guardados);
-    return texto;
+  } else {
+    // Only the bytes the memory did not hold before are zero-filled before they are read into.
+    if (texto.Length() >= guardados)
+      texto.Truncate(guardados);
+    else
+      texto.SetLength(guardados);
+    LerBytes(texto.Data(), guardados);
   }
-  AnsiString texto(guardados, '\0');
-  LerBytes(texto.Data(), texto.Length());
-  Pular(tamanho - texto.Length());
+  Pular(tamanho - guardados);
   return texto;
 }
 

@@ -42,6 +42,16 @@ private:
   String FCampo;
 };
 
+// Where a text about to be read finds memory to be read into.
+class TMemoriaDeTextos {
+public:
+  // Memory for a text of Tamanho bytes, holding anything: the reader writes over it.
+  virtual AnsiString Memoria(std::int32_t Tamanho) = 0;
+
+protected:
+  ~TMemoriaDeTextos() = default;
+};
+
 // Reads a host stream from its position to the end it had when the reader was made. The host
 // stream's own position runs ahead of Posicao by what the buffer holds. Stream is not owned: it
 // must outlive the reader, and nothing else may move it while the reader lives.
@@ -96,6 +106,10 @@ public:
   // The first Maximo bytes of a string, read into the narrow string a value keeps; the rest is
   // read over.
   AnsiString LerAnsiString(std::int32_t Maximo = std::numeric_limits<std::int32_t>::max());
+  // The same, read into the memory Memoria gives for the bytes kept when it fits them (it holds
+  // them without allocating, and no more than twice them): its old bytes are written over, not
+  // zero-filled first. Memory that does not fit is freed.
+  AnsiString LerAnsiString(std::int32_t Maximo, TMemoriaDeTextos& Memoria);
 
 private:
   static constexpr std::size_t kTamanhoBuffer = 16384;

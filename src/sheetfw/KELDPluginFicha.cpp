@@ -93,8 +93,9 @@ void PosicionarNoRegistro(TKELDDataSet& DataSet, std::int32_t Numero) {
 // dataset, its descriptors the fields by name, and each saved record is inserted and posted.
 // A block whose name is no dataset of the sheet is read over, and so are the values of a
 // descriptor that names no data field. The dataset being loaded is writable and its controls
-// are still until its block ends, or until the load does.
-class TCarregadorDeFicha : public TVisitanteFicha {
+// are still until its block ends, or until the load does. Texts are read into the memory the
+// dataset's clear kept from its old records.
+class TCarregadorDeFicha : public TVisitanteFicha, private TMemoriaDeTextos {
 public:
   TCarregadorDeFicha(TKELDFicha& Ficha, TRecusasDeCarga& Recusas) : FFicha(Ficha), FRecusas(Recusas) {}
 
@@ -161,9 +162,11 @@ private:
     return TAcao::Atribuir;
   }
 
+  AnsiString Memoria(std::int32_t Tamanho) override { return FAlvo->TomarTextoGuardado(Tamanho); }
+
   // The setter's cut: the field's size, and the first zero byte.
-  static AnsiString TextoGuardado(TValorLido& Valor, int Tamanho) {
-    AnsiString texto = Valor.Texto(Tamanho);
+  AnsiString TextoGuardado(TValorLido& Valor, int Tamanho) {
+    AnsiString texto = Valor.Texto(Tamanho, *this);
     if (const std::size_t zero = texto.View().find('\0'); zero != std::string_view::npos)
       texto.Truncate(static_cast<NativeInt>(zero));
     return texto;
@@ -287,6 +290,11 @@ void KELD_STDCALL TKELDFicha::CarregarFicha(IKELDStream* Stream) {
     ChamarHost([&] { Stream->SetPosition(0); });
     TRecusasDeCarga recusas;
     {
+      // What the clear kept of the old texts and the load did not take goes with the load.
+      const std::vector<TKELDDataSet*> datasets = DataSets();
+      TGuardaEscopo descartar([&datasets] {
+        for (TKELDDataSet* ds : datasets) ds->DescartarTextosGuardados();
+      });
       TCarregadorDeFicha carregador(*this, recusas);
       LerFicha(Stream, carregador);
     }

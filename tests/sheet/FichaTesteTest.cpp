@@ -159,6 +159,71 @@ TEST(TficTeste, AFullSheetAtItsDeclaredSizesSavesAgainByteForByte) {
   EXPECT_EQ(outra->Dados(), s->Dados());
 }
 
+// Records in every dataset: texts at a share of their declared sizes (at least one character),
+// in a letter of the record's and the field's; every Nulo-th field left without a value.
+void Preencher(TFicha& ficha, int registros, double parte, int Nulo, char letra) {
+  for (TKELDDataSet* ds : {ficha.F->CaixadeTexto(), ficha.F->Pagina2(), ficha.F->Pagina3()}) {
+    for (int r = 0; r < registros; ++r) {
+      ds->Append();
+      int n = 0;
+      for (TField* c : ds->FieldList()) {
+        if (++n % Nulo == 0) continue;
+        if (c->DataType() == ftString)
+          c->SetAsString(QString(std::max(1, static_cast<int>(c->Size() * parte)), QLatin1Char(letra + (n + r) % 20)));
+        else
+          c->SetAsInteger(n * r);
+      }
+      ds->Post();
+    }
+  }
+}
+
+// Loads one after another into one sheet, each of texts shorter, longer or far shorter than the
+// last one's (which the next load reads into the memory the clear kept of them): each sheet
+// loaded saves again byte for byte, and nothing of the memory is left when the load ends.
+TEST(TficTeste, LoadsOneAfterAnotherTakeEachSheetsOwnTexts) {
+  const struct {
+    int Registros;
+    double Parte;
+    int Nulo;
+  } cargas[] = {
+      {2, 1.0, 1000},   // every text at its size
+      {3, 0.75, 1000},  // shorter (texts past the reader's buffer and within it)
+      {2, 0.9, 5},      // longer than the last, within the memory the first load left
+      {1, 0.3, 3},      // far shorter: memory more than twice the text is not kept
+      {2, 1.0, 1000},   // longer than any memory left
+  };
+  TFicha destino;
+  char letra = 'a';
+  for (const auto& carga : cargas) {
+    TFicha origem;
+    Preencher(origem, carga.Registros, carga.Parte, carga.Nulo, letra++);
+    auto salva = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+    origem.F->SalvarFicha(salva.get());
+    destino.F->CarregarFicha(salva.get());
+    auto outra = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
+    destino.F->SalvarFicha(outra.get());
+    EXPECT_EQ(outra->Dados(), salva->Dados()) << carga.Registros << " records at " << carga.Parte;
+    for (TKELDDataSet* ds : {destino.F->CaixadeTexto(), destino.F->Pagina2(), destino.F->Pagina3()})
+      EXPECT_EQ(ds->BytesDeTextosGuardados(), 0);
+  }
+}
+
+// A clear keeps the memory of its records' texts for the next load, up to 16 MiB a dataset:
+// clearing 250 full records of Página3 (20.8 MB of texts) gives the rest back, and the
+// cleared dataset shows no value of the old records.
+TEST(TficTeste, AClearKeepsAtMost16MiBOfTextsAndShowsNoneOfThem) {
+  TFicha ficha;
+  Preencher(ficha, 250, 1.0, 1000, 'a');
+  TKELDDataSet* p3 = ficha.F->Pagina3();
+  ficha.F->LimparFicha();
+  EXPECT_GT(p3->BytesDeTextosGuardados(), std::int64_t{8} << 20);
+  EXPECT_LE(p3->BytesDeTextosGuardados(), std::int64_t{16} << 20);
+  p3->Append();
+  p3->Post();
+  for (TField* c : p3->FieldList()) EXPECT_TRUE(c->IsNull()) << c->FieldName().ToUtf8();
+}
+
 // A small sheet that asks for many records of a wide dataset: one saved field, a million
 // records of one null byte each, for Página2's hundred fields. The load refuses it before it
 // builds anything, with the block and the limit in the message.

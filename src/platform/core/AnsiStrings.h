@@ -85,6 +85,14 @@ public:
   // New bytes are 0.
   AnsiString& SetLength(NativeInt n);
   void Reserve(NativeInt n) { FDados.reserve(static_cast<std::size_t>(std::max<NativeInt>(n, 0))); }
+  // The bytes the string can hold without allocating again; an empty string's is what it holds
+  // without allocating at all.
+  NativeInt Capacity() const { return static_cast<NativeInt>(FDados.capacity()); }
+  // The bytes of s in place of the string's, in its own memory when they fit there.
+  AnsiString& Assign(std::string_view s) {
+    FDados.assign(s);
+    return *this;
+  }
   void Clear() { FDados.clear(); }
 
   AnsiString& operator+=(std::string_view s) { return Append(s); }

@@ -95,6 +95,10 @@ public:
   const T* Conteudo() const {
     return std::get_if<T>(&FValor);
   }
+  template <class T>
+  T* Conteudo() {
+    return std::get_if<T>(&FValor);
+  }
 
   // Conversions of the platform. Empty converts to zero, false or the empty string; null and
   // values that do not fit raise EVariantTypeCastError or EVariantOverflowError.

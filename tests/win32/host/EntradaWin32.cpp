@@ -45,8 +45,10 @@ bool TrazerParaFrente(HWND janela) {
 void Clicar(HWND janela) {
   RECT retangulo{};
   GetWindowRect(janela, &retangulo);
-  const LONG x = (retangulo.left + retangulo.right) / 2;
-  const LONG y = (retangulo.top + retangulo.bottom) / 2;
+  ClicarEm((retangulo.left + retangulo.right) / 2, (retangulo.top + retangulo.bottom) / 2);
+}
+
+void ClicarEm(LONG x, LONG y) {
   Enviar({Mouse(x, y, MOUSEEVENTF_MOVE)});
   Enviar({Mouse(x, y, MOUSEEVENTF_LEFTDOWN), Mouse(x, y, MOUSEEVENTF_LEFTUP)});
 }

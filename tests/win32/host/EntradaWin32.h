@@ -9,6 +9,8 @@
 bool TrazerParaFrente(HWND janela);
 // A click of the left button at the centre of janela.
 void Clicar(HWND janela);
+// A click of the left button at a point of the screen.
+void ClicarEm(LONG x, LONG y);
 // Types texto character by character.
 void Digitar(const std::wstring& texto);
 // One key (a virtual-key code: VK_END, 'S'), with Ctrl and Shift when asked.

@@ -60,6 +60,11 @@ endif()
 # keld-host.exe, the reference host on Windows, and the library the host's tests share.
 add_subdirectory(${CMAKE_SOURCE_DIR}/host ${CMAKE_BINARY_DIR}/host)
 
+# The benchmarks (bench/win32), run by hand: `bench/run --windows`.
+if(KELD_BENCH)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/bench/win32 ${CMAKE_BINARY_DIR}/bench)
+endif()
+
 # GoogleTest and GoogleMock compiled for the target, from source.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(${KELD_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

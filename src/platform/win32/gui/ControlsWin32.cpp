@@ -113,9 +113,12 @@ LRESULT CALLBACK ProcedimentoDaJanela(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
   return Atender(reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA)), Hwnd, Msg, W, L);
 }
 
-// A window of a system class that we took over: our peer first, the class after.
+// A window of a system class that we took over: our peer first, the class after. The peer is
+// read from the window's user data, as for our own class: every message comes here, and under Wine
+// reading a property is a round trip to the server (the system classes keep their state in the
+// class's extra bytes, not in the user data).
 LRESULT CALLBACK ProcedimentoTomado(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
-  return Atender(static_cast<TWin32Window*>(GetPropW(Hwnd, PropriedadeDoPeer)), Hwnd, Msg, W, L);
+  return Atender(reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA)), Hwnd, Msg, W, L);
 }
 
 }  // namespace
@@ -234,6 +237,7 @@ void TWin32Window::DestroyNative() {
 
 void TWin32Window::Subclass(HWND Hwnd) {
   SetPropW(Hwnd, PropriedadeDoPeer, this);
+  SetWindowLongPtrW(Hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(static_cast<TWin32Window*>(this)));
   FOriginal =
       reinterpret_cast<WNDPROC>(SetWindowLongPtrW(Hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ProcedimentoTomado)));
 }

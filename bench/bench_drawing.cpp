@@ -9,6 +9,7 @@
 #include "data/KELDDataSet.h"
 #include "pictures/KELDColorScheme.h"
 #include "platform/db/Fields.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/GraphicControls.h"
 #include "platform/qt/gui/ControlsQt.h"
 #include "platform/qt/gui/GraphicsQt.h"
@@ -79,7 +80,8 @@ struct TPagina {
   }
 };
 
-// Paints the control into an image of a screen of that device pixel ratio.
+// Paints the control into an image of a screen of that device pixel ratio. The control lies on a
+// form: a windowless control has a widget of its own only inside one.
 void Pintar(benchmark::State& state, TGraphicControl& Controle, int Razao = 1) {
   QImage imagem(ControlWidget(Controle)->size() * Razao, QImage::Format_RGB32);
   imagem.setDevicePixelRatio(Razao);
@@ -90,14 +92,16 @@ void Pintar(benchmark::State& state, TGraphicControl& Controle, int Razao = 1) {
 }
 
 void PintarVazio(benchmark::State& state) {
-  TGraphicControl controle(nullptr);
+  TForm janela(nullptr);
+  TGraphicControl controle(nullptr, &janela);
   controle.SetBounds(0, 0, 123, 55);
   Pintar(state, controle);
 }
 
 void PintarLinhaEm(benchmark::State& state, int Razao) {
   TPagina pagina;
-  TKDBBolinhaNumerica linha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaNumerica linha(nullptr, &janela);
   linha.SetBounds(0, 0, 123, 55);
   linha.SetDataSource(pagina.Fonte);
   linha.SetDataField(QStringLiteral("Bolinhas"));
@@ -115,7 +119,8 @@ void PintarLinha2x(benchmark::State& state) {
 
 void PintarBolinha(benchmark::State& state) {
   TPagina pagina;
-  TKDBBolinhaBooleana bolinha(nullptr);
+  TForm janela(nullptr);
+  TKDBBolinhaBooleana bolinha(nullptr, &janela);
   bolinha.SetBounds(0, 0, 30, 22);
   bolinha.SetDataSource(pagina.Fonte);
   bolinha.SetDataField(QStringLiteral("Limite"));

@@ -6,6 +6,7 @@
 #include "common/Vigia.h"
 #include "data/KELDFormatoFicha.h"
 #include "host/EntradaWin32.h"
+#include "host/ProgramaHost.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +122,6 @@ std::vector<HWND> Descendentes(HWND Janela, const wchar_t* Classe) {
   TProcura procura{Classe, {}};
   EnumChildWindows(Janela, &AnotarSeDaClasse, reinterpret_cast<LPARAM>(&procura));
   return procura.Achadas;
-}
-
-std::wstring TextoDe(HWND Janela) {
-  std::wstring texto(static_cast<std::size_t>(GetWindowTextLengthW(Janela)) + 1, L'\0');
-  texto.resize(static_cast<std::size_t>(GetWindowTextW(Janela, texto.data(), static_cast<int>(texto.size()))));
-  return texto;
 }
 
 // Where a window's top-left corner lies in its parent's client area.
@@ -352,7 +347,7 @@ TEST_F(VisaoDll, ALockedSheetRefusesTypingAndDotClicks) {
   HWND nome = CaixaEm(LugarNome);
   ASSERT_NO_FATAL_FAILURE(DigitarEm(nome, L"xyz"));
   ClicarNaPagina(LugarBolinhas10.x + 3 * 123 / 5 + 5, LugarBolinhas10.y + 27);
-  Ate([] { return false; }, 300ms);  // what the keys and the click would do, done by now
+  ASSERT_TRUE(Ate([] { return GetQueueStatus(QS_INPUT) == 0; })) << "the keys and the click were never handled";
   EXPECT_EQ(TextoDe(nome), L"");
   EXPECT_EQ(FHost.Salvar(*FFicha.get()), vazia);
 
@@ -396,26 +391,30 @@ TEST(DescargaDll, UnloadingWhileAPortraitsDownloadIsNeverAnsweredReturnsAndNothi
     TRef<IKELDFichaVisao> visao = ficha.Como<IKELDFichaVisao>();
     HWND pagina = PrimeiraPagina(Acoplar(*visao.get(), janela));
     host->Carregar(*ficha.get(), FichaComTexto("Foto", mudo));
-    // A download on its way shows its progress bar, three quarters of the frame wide.
+    // Once the worker has begun the transfer, the frame shows a progress bar three quarters of
+    // its width wide.
     const int barra = (QuadroFoto.right - QuadroFoto.left) * 3 / 4;
     ASSERT_TRUE(Ate([&] { return LarguraDaTinta(TPintura(pagina), QuadroFoto) == barra; }))
         << "the download did not start: dark pixels " << LarguraDaTinta(TPintura(pagina), QuadroFoto) << " wide";
-    Ate([] { return false; }, 500ms);  // the worker is in the transfer by now
     ChamarModulo([&] { visao->LiberarVisao(); });
   }
   DestroyWindow(janela);
 
-  const TVigia vigia(10s, [] {
-    std::fprintf(stderr, "hung: unloading MarwenGlade.dll\n");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-  });
-  const auto inicio = std::chrono::steady_clock::now();
-  host.reset();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+  std::chrono::milliseconds ms;
+  {
+    const TVigia vigia(10s, [] {
+      std::fprintf(stderr, "hung: unloading MarwenGlade.dll\n");
+      std::fflush(stderr);
+      TerminateProcess(GetCurrentProcess(), 3);
+    });
+    const auto inicio = std::chrono::steady_clock::now();
+    host.reset();
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
+  }
   std::printf("deactivating and unloading took %lld ms\n", static_cast<long long>(ms.count()));
   ::testing::Test::RecordProperty("descarga_ms", static_cast<int>(ms.count()));
-  // Whatever of the module still runs must not call into it once it is gone.
+  // The worker, still in the transfer, keeps the module mapped; nothing of it may call into the
+  // module once it is gone.
   Ate([] { return false; }, 2s);
   std::printf("still mapped 2 s later: %d\n", BibliotecaCarregada(KELD_MODULE_PATH));
 }

@@ -96,7 +96,9 @@ TEST(PaginasDll, EachPageOfTheScreenshotHasTheLinuxPagesColoursAtItsSamplePoints
                     " instead of " + Hex(esperada) + ";";
     }
     EXPECT_GT(comparadas, daPagina * 3 / 4) << "most of the page is not in the screenshot";
-    EXPECT_EQ(diferentes, 0) << "of " << comparadas << " points:" << exemplos;
+    EXPECT_EQ(diferentes, 0) << "of " << comparadas << " points:" << exemplos
+                             << " When the pages changed on purpose, take the points again with "
+                                "tests/win32/modulo/amostrar_paginas.py (README, \"The Windows build\").";
   }
 }
 

@@ -2,6 +2,9 @@
 // same run: a full sheet (one record per dataset, every field filled, texts at their declared
 // sizes), 100 such records per dataset, and 100, 1,000 and 10,000 records per dataset with texts
 // of a few dozen characters, whose per-record costs show whether saving and loading stay linear.
+// A save reads the record store, which takes more memory than the bytes it saves: a memcpy of
+// a block the size of the store's records, in the same run, shows what reading that much memory
+// costs per record at each size once it no longer fits in the caches.
 //
 // Only the module's work is timed: the host stream's buffer is sized once and reused (a save
 // rewinds it and writes over the same bytes, a load reads it in place), and nothing is copied
@@ -20,6 +23,7 @@
 
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,21 +66,34 @@ struct TCaso {
   bool Cheio;
 };
 
+// The heap's bytes in use, in its arenas and in blocks of their own.
+std::size_t BytesEmUso() {
+  const struct mallinfo2 uso = mallinfo2();
+  return uso.uordblks + uso.hblkhd;
+}
+
 // Everything a case's benchmarks use, made once and kept for the whole run, so that
 // repetitions interleaved with other cases' find it as they left it: the filled sheet and the
 // bytes it saves, memcpy's destination, and the sheet the loads go into.
 struct TDadosDoCaso {
-  explicit TDadosDoCaso(TCaso caso) {
+  explicit TDadosDoCaso(TCaso caso) : Registros(caso.Registros) {
+    const std::size_t antes = BytesEmUso();
     for (int n = 0; n < caso.Registros; ++n) AcrescentarRegistro(Ficha.F, n, caso.Cheio);
+    BytesDoArmazenamento = BytesEmUso() - antes;
     auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream);
     Ficha.F->SalvarFicha(stream.get());
     Salvo = stream->Dados();
     Copia.resize(Salvo.size());
   }
   TFicha Ficha;
+  int Registros;
+  std::size_t BytesDoArmazenamento;  // what the records took from the heap as they were added
   std::vector<unsigned char> Salvo;
   std::vector<unsigned char> Copia;
   TFicha Carregada;
+  // A block the size of the store's records and memcpy's destination for it, made on first use.
+  std::vector<unsigned char> Armazenamento;
+  std::vector<unsigned char> CopiaDoArmazenamento;
 };
 
 std::map<std::pair<int, bool>, std::unique_ptr<TDadosDoCaso>> GCasos;
@@ -125,6 +142,20 @@ void MedirComCopia(benchmark::State& state, TDadosDoCaso& dados, F Operacao) {
   state.SetBytesProcessed(static_cast<std::int64_t>(dados.Salvo.size()) * state.iterations());
 }
 
+void CopiarArmazenamento(benchmark::State& state, TCaso caso) {
+  TDadosDoCaso& dados = Dados(caso);
+  if (dados.Armazenamento.empty()) {
+    dados.Armazenamento.assign(dados.BytesDoArmazenamento, 1);
+    dados.CopiaDoArmazenamento.assign(dados.BytesDoArmazenamento, 0);
+  }
+  for (auto _ : state) {
+    std::memcpy(dados.CopiaDoArmazenamento.data(), dados.Armazenamento.data(), dados.Armazenamento.size());
+    benchmark::DoNotOptimize(dados.CopiaDoArmazenamento.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(dados.Armazenamento.size()) * state.iterations());
+}
+
 void Salvar(benchmark::State& state, TCaso caso) {
   TDadosDoCaso& dados = Dados(caso);
   auto stream = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(dados.Salvo));
@@ -156,14 +187,15 @@ void Registrar() {
     const std::string nome = c.Nome;
     const TCaso caso = c.Caso;
     for (auto [prefixo, funcao] :
-         {std::pair{"Copiar/", &Copiar}, std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}}) {
+         {std::pair{"Copiar/", &Copiar}, std::pair{"CopiarArmazenamento/", &CopiarArmazenamento},
+          std::pair{"Salvar/", &Salvar}, std::pair{"Carregar/", &Carregar}}) {
       benchmark::internal::Benchmark* b =
           benchmark::RegisterBenchmark((prefixo + nome).c_str(),
                                        [funcao, caso](benchmark::State& s) { funcao(s, caso); })
               ->Unit(benchmark::kMicrosecond)
               ->ComputeStatistics("min",
                                   [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
-      if (funcao == &Copiar)
+      if (funcao == &Copiar || funcao == &CopiarArmazenamento)
         b->UseRealTime();
       else
         b->UseManualTime();
@@ -203,9 +235,15 @@ private:
       RazaoDasRepeticoes("Salvar/" + nome, "Copiar/" + nome, "save / memcpy of its bytes, " + nome);
       RazaoDasRepeticoes("Carregar/" + nome, "Copiar/" + nome, "load / memcpy of its bytes, " + nome);
     }
-    // Per-record costs; memcpy's own per-byte cost over the same sizes shows what the memory
-    // hierarchy adds once the records no longer fit in the caches.
-    for (const char* operacao : {"Salvar", "Carregar", "Copiar"}) {
+    // Per-record costs; memcpy's own per-byte cost over the same sizes, of the saved bytes and of
+    // as many bytes as the store's records take, shows what the memory hierarchy adds once the
+    // records no longer fit in the caches.
+    for (const auto& c : kCasos)
+      if (const auto dados = GCasos.find({c.Caso.Registros, c.Caso.Cheio}); dados != GCasos.end())
+        std::printf("bytes  %-14s %8.0f a record in the store, %8.0f saved\n", c.Nome,
+                    static_cast<double>(dados->second->BytesDoArmazenamento) / dados->second->Registros,
+                    static_cast<double>(dados->second->Salvo.size()) / dados->second->Registros);
+    for (const char* operacao : {"Salvar", "Carregar", "Copiar", "CopiarArmazenamento"}) {
       const double dezMil = Tempo(std::string(operacao) + "/Curtos/10000") / 10000;
       for (int base : {100, 1000}) {
         const double porRegistro = Tempo(std::string(operacao) + "/Curtos/" + std::to_string(base)) / base;

@@ -154,7 +154,11 @@ AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo, TMemoriaDeTextos& M
   if (!CabeNaMemoria(texto, guardados)) texto = AnsiString();
   // Nearly every text is in the buffer whole: taken from there, without being zero-filled first.
   if (static_cast<std::size_t>(guardados) <= FValidos - FLidos) {
-    texto.Assign(std::string_view(FBuffer + FLidos, static_cast<std::size_t>(guardados)));
+    const std::string_view bytes(FBuffer + FLidos, static_cast<std::size_t>(guardados));
+    if (texto.Capacity() >= guardados)
+      texto.Assign(bytes);
+    else
+      texto = AnsiString(bytes);  // made at its size at once
     FLidos += static_cast<std::size_t>(guardados);
   } else {
     // Only the bytes the memory did not hold before are zero-filled before they are read into.

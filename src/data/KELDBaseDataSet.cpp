@@ -16,8 +16,8 @@ constexpr std::int32_t kEdicao = -4;
 // Closing keeps this many records' slots for the next opening (a sheet's datasets hold a few
 // records); a larger store gives the rest of its memory back.
 constexpr std::size_t kVagasGuardadas = 256;
-// Of those slots' texts, closing keeps the memory of at most this many bytes for the texts of the
-// next opening; a load of the same records then neither allocates nor zero-fills them.
+// Of those slots' texts, a close before a load keeps the memory of at most this many bytes for
+// the texts it reads; a load of the same records then neither allocates nor zero-fills them.
 constexpr std::int64_t kBytesDeTextosGuardados = std::int64_t{16} << 20;
 
 // A record index, or one of the codes above: nothing else is ever stored in a buffer.
@@ -317,8 +317,10 @@ void TKCustomDataSet::InternalClose() {
   }
   const std::size_t guardados = std::min(static_cast<std::size_t>(FTamanhoBuffer), FBuffer.size());
   DescartarTextosGuardados();
-  for (std::size_t i = 0; i < guardados; ++i) GuardarTextos(FBuffer[i]);
-  std::reverse(FTextosGuardados.begin(), FTextosGuardados.end());
+  if (FGuardarTextos) {
+    for (std::size_t i = 0; i < guardados; ++i) GuardarTextos(FBuffer[i]);
+    std::reverse(FTextosGuardados.begin(), FTextosGuardados.end());
+  }
   for (std::size_t i = 0; i < guardados; ++i) EsvaziarRegistro(FBuffer[i]);
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;

@@ -109,8 +109,11 @@ public:
   // The memory one stored record takes besides the text and blob contents it holds: its value
   // slots, whatever values it has.
   std::int64_t TamanhoDoRegistro();
+  // While set, closing keeps the memory of the records' texts (see InternalClose) for a load that
+  // follows; otherwise a close frees it, and what an earlier close kept, with the records.
+  void SetGuardarTextos(bool Value) { FGuardarTextos = Value; }
   // Memory for a text of Tamanho bytes about to be stored: that of the next text the last close
-  // took from the records it emptied (see InternalClose), in the order of the records and fields
+  // took from the records it emptied, in the order of the records and fields
   // they came from, so that a load of records like the closed ones finds each text's memory the
   // size it needs. Its bytes are old ones, for the taker to write over. A text that needs no
   // memory of its own takes none of them; without any left, an empty string.
@@ -206,6 +209,7 @@ private:
   void GuardarTextos(TBufferRecord& Registro);
 
   TBufferRecord FRegistroPedido;  // what ObterBufferRecord asks a backing source to fill, reset for each ask
+  bool FGuardarTextos = false;
   std::vector<AnsiString> FTextosGuardados;  // the next one handed out last
   std::int64_t FBytesDeTextosGuardados = 0;
 };

@@ -68,6 +68,26 @@ private:
   bool FRestaurado = false;
 };
 
+// For one load: the clear before it keeps the memory of the datasets' texts for the load to read
+// into, and what the load did not take is freed when it ends, as it fails or not.
+class TTextosDaCargaGuard {
+public:
+  explicit TTextosDaCargaGuard(std::vector<TKELDDataSet*> DataSets) : FDataSets(std::move(DataSets)) {
+    for (TKELDDataSet* ds : FDataSets) ds->SetGuardarTextos(true);
+  }
+  ~TTextosDaCargaGuard() {
+    for (TKELDDataSet* ds : FDataSets) {
+      ds->SetGuardarTextos(false);
+      ds->DescartarTextosGuardados();
+    }
+  }
+  TTextosDaCargaGuard(const TTextosDaCargaGuard&) = delete;
+  TTextosDaCargaGuard& operator=(const TTextosDaCargaGuard&) = delete;
+
+private:
+  std::vector<TKELDDataSet*> FDataSets;
+};
+
 void AtribuirValor(TField* Field, const Variant& Valor, TRecusasDeCarga& Recusas) {
   try {
     Field->SetAsVariant(Valor);
@@ -286,15 +306,11 @@ void KELD_STDCALL TKELDFicha::SetFichaVisaoController(IKELDFichaVisaoController*
 void KELD_STDCALL TKELDFicha::CarregarFicha(IKELDStream* Stream) {
   AtenderHost([&] {
     BeforeCarregarFicha(this);
-    LimparFicha();
-    ChamarHost([&] { Stream->SetPosition(0); });
     TRecusasDeCarga recusas;
     {
-      // What the clear kept of the old texts and the load did not take goes with the load.
-      const std::vector<TKELDDataSet*> datasets = DataSets();
-      TGuardaEscopo descartar([&datasets] {
-        for (TKELDDataSet* ds : datasets) ds->DescartarTextosGuardados();
-      });
+      const TTextosDaCargaGuard textos(DataSets());
+      LimparFicha();
+      ChamarHost([&] { Stream->SetPosition(0); });
       TCarregadorDeFicha carregador(*this, recusas);
       LerFicha(Stream, carregador);
     }

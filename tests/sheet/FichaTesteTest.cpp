@@ -209,19 +209,31 @@ TEST(TficTeste, LoadsOneAfterAnotherTakeEachSheetsOwnTexts) {
   }
 }
 
-// A clear keeps the memory of its records' texts for the next load, up to 16 MiB a dataset:
-// clearing 250 full records of Página3 (20.8 MB of texts) gives the rest back, and the
-// cleared dataset shows no value of the old records.
-TEST(TficTeste, AClearKeepsAtMost16MiBOfTextsAndShowsNoneOfThem) {
+// Only the clear of a load keeps the memory of the records' texts, for the load to read into, and
+// at most 16 MiB a dataset: the host's own clear frees it, and clearing 250 full records of
+// Página3 (20.8 MB of texts) as a load does gives the rest back. Neither shows an old value.
+TEST(TficTeste, OnlyALoadsClearKeepsTextsAndAtMost16MiBOfThem) {
   TFicha ficha;
-  Preencher(ficha, 250, 1.0, 1000, 'a');
   TKELDDataSet* p3 = ficha.F->Pagina3();
+  for (bool carga : {false, true}) {
+    Preencher(ficha, 250, 1.0, 1000, 'a');
+    p3->SetGuardarTextos(carga);
+    p3->LimparDataSet();
+    if (carga) {
+      EXPECT_GT(p3->BytesDeTextosGuardados(), std::int64_t{8} << 20);
+      EXPECT_LE(p3->BytesDeTextosGuardados(), std::int64_t{16} << 20);
+    } else {
+      EXPECT_EQ(p3->BytesDeTextosGuardados(), 0);
+    }
+    p3->Append();
+    p3->Post();
+    for (TField* c : p3->FieldList()) EXPECT_TRUE(c->IsNull()) << c->FieldName().ToUtf8();
+    p3->SetGuardarTextos(false);
+    p3->LimparDataSet();
+  }
+  Preencher(ficha, 1, 1.0, 1000, 'a');
   ficha.F->LimparFicha();
-  EXPECT_GT(p3->BytesDeTextosGuardados(), std::int64_t{8} << 20);
-  EXPECT_LE(p3->BytesDeTextosGuardados(), std::int64_t{16} << 20);
-  p3->Append();
-  p3->Post();
-  for (TField* c : p3->FieldList()) EXPECT_TRUE(c->IsNull()) << c->FieldName().ToUtf8();
+  EXPECT_EQ(p3->BytesDeTextosGuardados(), 0);
 }
 
 // A small sheet that asks for many records of a wide dataset: one saved field, a million

@@ -70,12 +70,16 @@ TEST(Thread, FreeingARunningThreadAsksItToTerminateAndWaits) {
 // What a thread does on its way out, after Execute and after the end is signalled: here a slow
 // exit handler of the thread's own. A wait that ends before it has run would let a library be
 // unloaded under a thread still running its code.
+// The handler reports through a global, not through its own members: MinGW's runtime may free a
+// thread-local object's storage before it runs the object's destructor.
+std::atomic<std::atomic<bool>*> SaidaLentaAvisa{nullptr};
 struct TSaidaLenta {
-  std::atomic<bool>* Saiu = nullptr;
+  bool Usada = false;
   ~TSaidaLenta() {
-    if (!Saiu) return;
+    std::atomic<bool>* saiu = SaidaLentaAvisa.exchange(nullptr);
+    if (!saiu) return;
     std::this_thread::sleep_for(100ms);
-    *Saiu = true;
+    *saiu = true;
   }
 };
 thread_local TSaidaLenta SaidaLenta;
@@ -85,7 +89,10 @@ public:
   explicit TThreadSaidaLenta(std::atomic<bool>& Saiu) : TThread(true), FSaiu(Saiu) {}
 
 protected:
-  void Execute() override { SaidaLenta.Saiu = &FSaiu; }
+  void Execute() override {
+    SaidaLenta.Usada = true;  // the first use registers the destructor for this thread
+    SaidaLentaAvisa = &FSaiu;
+  }
 
 private:
   std::atomic<bool>& FSaiu;
@@ -109,18 +116,13 @@ TEST(Thread, AWaitEndsOnlyOnceTheSystemThreadHasEnded) {
     thread->SetFreeOnTerminate(espera == TEspera::HandleLiberandoSozinha);
     const TThreadHandle handle = thread->Handle();
     std::thread outra;
-    if (espera == TEspera::DuasAoMesmoTempo)
-      outra = std::thread([&] { outraViuSair = handle.WaitFor(10s) && saiu; });
+    if (espera == TEspera::DuasAoMesmoTempo) outra = std::thread([&] { outraViuSair = handle.WaitFor(10s) && saiu; });
     thread->Start();
     switch (espera) {
       case TEspera::Handle:
       case TEspera::HandleLiberandoSozinha:
-      case TEspera::DuasAoMesmoTempo:
-        EXPECT_TRUE(WaitForThreads({handle}, 10s));
-        break;
-      case TEspera::WaitFor:
-        thread->WaitFor();
-        break;
+      case TEspera::DuasAoMesmoTempo: EXPECT_TRUE(WaitForThreads({handle}, 10s)); break;
+      case TEspera::WaitFor: thread->WaitFor(); break;
       case TEspera::Free:
         thread->Free();  // waits before anything is torn down
         break;

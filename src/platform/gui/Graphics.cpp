@@ -457,21 +457,6 @@ int XDaLinha(const TRect& R, int LarguraLinha, unsigned Formato) {
   return R.Left;
 }
 
-// The clip of one DrawTextW call, given back on every path.
-class TRecorte {
-public:
-  TRecorte(ICanvasPeer* Peer, const TRect& R, bool Recortar) : FPeer(Peer) {
-    FPeer->Save();
-    if (Recortar) FPeer->IntersectClip(R);
-  }
-  ~TRecorte() { FPeer->Restore(); }
-  TRecorte(const TRecorte&) = delete;
-  TRecorte& operator=(const TRecorte&) = delete;
-
-private:
-  ICanvasPeer* FPeer;
-};
-
 }  // namespace
 
 int DrawTextW(TCanvas* DC, const String& Texto, TRect& R, unsigned Formato) {
@@ -487,7 +472,7 @@ int DrawTextW(TCanvas* DC, const String& Texto, TRect& R, unsigned Formato) {
     return altura;
   }
   ICanvasPeer* peer = DC->Peer();
-  const TRecorte recorte(peer, R, !(Formato & DT_NOCLIP));
+  const TRecorte recorte(*peer, R, !(Formato & DT_NOCLIP));
   const TColor corTexto = DrawingColorToRGB(DC->TextColor());
   const bool fundo = DC->Brush()->Style() == TBrushStyle::bsSolid;
   const TColor corFundo = DrawingColorToRGB(DC->Brush()->Color());

@@ -111,6 +111,22 @@ public:
   virtual void IntersectClip(const TRect& R) = 0;
 };
 
+// Brackets a change of a canvas's clip: saves it, narrows it to R when asked, and gives it back
+// on every way out.
+class TRecorte {
+public:
+  TRecorte(ICanvasPeer& Canvas, const TRect& R, bool Recortar = true) : FCanvas(Canvas) {
+    FCanvas.Save();
+    if (Recortar) FCanvas.IntersectClip(R);
+  }
+  ~TRecorte() { FCanvas.Restore(); }
+  TRecorte(const TRecorte&) = delete;
+  TRecorte& operator=(const TRecorte&) = delete;
+
+private:
+  ICanvasPeer& FCanvas;
+};
+
 // A canvas on Pixels; it draws at once and holds no reference beyond its life. Raises
 // EInvalidGraphicOperation when the storage cannot be drawn on.
 std::unique_ptr<ICanvasPeer> CreateBitmapCanvasPeer(IPixelStorage& Pixels);

@@ -44,21 +44,6 @@ private:
   int FDy;
 };
 
-// Brackets a change of a canvas's clip.
-class TRecorte {
-public:
-  TRecorte(ICanvasPeer& Canvas, const TRect& R) : FCanvas(Canvas) {
-    FCanvas.Save();
-    FCanvas.IntersectClip(R);
-  }
-  ~TRecorte() { FCanvas.Restore(); }
-  TRecorte(const TRecorte&) = delete;
-  TRecorte& operator=(const TRecorte&) = delete;
-
-private:
-  ICanvasPeer& FCanvas;
-};
-
 // BeginPaint and EndPaint.
 class TPintura {
 public:

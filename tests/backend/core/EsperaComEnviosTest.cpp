@@ -1,5 +1,6 @@
 // A thread that owns message windows and waits for a thread that sends to one of them: the wait
 // handles the send (and only sends), so the sender goes on and the wait ends.
+#include "JanelaGravadora.h"
 #include "LacoMensagens.h"
 #include "common/Vigia.h"
 #include "platform/core/MessageWindows.h"
@@ -15,22 +16,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-struct TJanelaDoTeste {
-  TJanelaDoTeste() : Handle(AllocateHWnd(TWndMethod(this, &TJanelaDoTeste::WndProc))) {}
-  ~TJanelaDoTeste() { DeallocateHWnd(Handle); }
-
-  void WndProc(TMessage& Message) {
-    Recebidas.push_back(Message.Msg);
-    NoDono = NoDono && std::this_thread::get_id() == Dono;
-    Message.Result = static_cast<LRESULT>(Message.WParam * 2);
-  }
-
-  const std::thread::id Dono = std::this_thread::get_id();
-  HWND Handle;
-  std::vector<unsigned> Recebidas;
-  bool NoDono = true;
-};
 
 // Posts 1, then sends 2 and keeps the answer.
 class TThreadRemetente : public TThread {
@@ -58,7 +43,7 @@ TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowBut
   };
   for (const auto& [espera, nome] : casos) {
     SCOPED_TRACE(nome);
-    TJanelaDoTeste janela;
+    TJanelaGravadora janela;
     auto* remetente = Construct<TThreadRemetente>(janela.Handle);
     const TThreadHandle handle = remetente->Handle();
     {
@@ -79,7 +64,7 @@ TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowBut
     }
     EXPECT_TRUE(handle.Finished());
     EXPECT_EQ(janela.Recebidas, std::vector<unsigned>{2}) << "the post waits for the loop";
-    EXPECT_TRUE(janela.NoDono);
+    EXPECT_TRUE(janela.SoNaThread(std::this_thread::get_id()));
     ASSERT_TRUE(ProcessarAte([&] { return janela.Recebidas.size() == 2; }));
     EXPECT_EQ(janela.Recebidas.back(), 1u);
   }
@@ -88,7 +73,7 @@ TEST(EsperaComEnvios, EveryWaitForAThreadHandlesWhatItSendsToTheWaitersWindowBut
 // A thread without windows of its own is not the one sent to: its wait leaves the owner's sends
 // for the owner's loop.
 TEST(EsperaComEnvios, AWaitOnAnotherThreadHandlesNoneOfTheOwnersSends) {
-  TJanelaDoTeste janela;
+  TJanelaGravadora janela;
   auto* remetente = Construct<TThreadRemetente>(janela.Handle);
   const TThreadHandle handle = remetente->Handle();
   remetente->Start();
@@ -97,7 +82,7 @@ TEST(EsperaComEnvios, AWaitOnAnotherThreadHandlesNoneOfTheOwnersSends) {
   EXPECT_FALSE(terminou) << "the sender still waits for the owner";
   ASSERT_TRUE(ProcessarAte([&] { return handle.Finished(); }));
   EXPECT_EQ(remetente->Resposta.load(), 42);
-  EXPECT_TRUE(janela.NoDono);
+  EXPECT_TRUE(janela.SoNaThread(std::this_thread::get_id()));
   remetente->Free();
 }
 

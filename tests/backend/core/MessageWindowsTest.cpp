@@ -1,3 +1,4 @@
+#include "JanelaGravadora.h"
 #include "LacoMensagens.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/MessageWindows.h"
@@ -12,24 +13,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A window that records what it handles, on which thread, and answers WParam * 2.
-struct TJanelaGravadora {
-  TJanelaGravadora() : Handle(AllocateHWnd(TWndMethod(this, &TJanelaGravadora::WndProc))) {}
-  ~TJanelaGravadora() { DeallocateHWnd(Handle); }
-
-  void WndProc(TMessage& Message) {
-    Recebidas.push_back(Message.Msg);
-    Threads.push_back(std::this_thread::get_id());
-    Message.Result = static_cast<LRESULT>(Message.WParam * 2);
-    if (AoReceber) AoReceber(Message);
-  }
-
-  HWND Handle;
-  std::vector<unsigned> Recebidas;
-  std::vector<std::thread::id> Threads;
-  std::function<void(TMessage&)> AoReceber;
-};
 
 TEST(MessageWindows, PostedMessagesArriveInOrderOnTheOwnerThreadInsideItsEventLoop) {
   TJanelaGravadora janela;

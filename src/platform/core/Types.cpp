@@ -1,5 +1,7 @@
 #include "platform/core/Types.h"
 
+#include <algorithm>
+
 TPoint Point(int X, int Y) {
   return TPoint{X, Y};
 }
@@ -17,6 +19,11 @@ void InflateRect(TRect& R, int DX, int DY) {
   R.Right += DX;
   R.Top -= DY;
   R.Bottom += DY;
+}
+
+TRect Intersecao(const TRect& A, const TRect& B) {
+  return TRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+               std::min(A.Bottom, B.Bottom));
 }
 
 void OffsetRect(TRect& R, int DX, int DY) {

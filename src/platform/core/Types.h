@@ -61,3 +61,5 @@ TRect Bounds(int ALeft, int ATop, int AWidth, int AHeight);
 // values move them inwards.
 void InflateRect(TRect& R, int DX, int DY);
 void OffsetRect(TRect& R, int DX, int DY);
+// The overlap of A and B, empty (IsEmpty) when they do not overlap.
+TRect Intersecao(const TRect& A, const TRect& B);

@@ -129,11 +129,6 @@ int Espessura(const TPen& Caneta) {
   return std::max(1, Caneta.Width());
 }
 
-TRect Intersecao(const TRect& A, const TRect& B) {
-  return TRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-               std::min(A.Bottom, B.Bottom));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/core/MessageWindowsPeer.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/win32/core/InstanciaWin32.h"
 
 #include <windows.h>
 
@@ -20,15 +21,6 @@ namespace {
 constexpr UINT kDespertar = WM_APP + 1;
 
 std::atomic<WPARAM> ProximoSerial{1};
-
-// This library's own instance (the DLL, or the program it is linked into), so that its class
-// goes with it and two modules never share one.
-HINSTANCE EstaInstancia() {
-  HMODULE modulo = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&EstaInstancia), &modulo);
-  return modulo;
-}
 
 LRESULT CALLBACK ProcedimentoDespertar(HWND Janela, UINT Mensagem, WPARAM WParam, LPARAM LParam);
 

@@ -3,7 +3,7 @@
 // with floating-point exceptions unmasked.
 #pragma once
 
-#include <type_traits>
+#include "platform/core/Fronteira.h"
 
 // Runs Corpo(Contexto) with the module's modes, and the caller's back on every way out (a C++
 // exception passes on as it is, after the modes are back).
@@ -12,5 +12,5 @@ void ExecutarComModosDoModulo(void (*Corpo)(void*), void* Contexto);
 // ExecutarComModosDoModulo for a callable.
 template <class F>
 void ComModosDoModulo(F&& Corpo) {
-  ExecutarComModosDoModulo([](void* c) { (*static_cast<std::remove_reference_t<F>*>(c))(); }, &Corpo);
+  ExecutarNaFronteira(&ExecutarComModosDoModulo, Corpo);
 }

@@ -72,8 +72,7 @@ void IniciarThread(TNativeThreadProc Proc, void* Arg, HMODULE Modulo, std::share
   ModuloDaThread = Modulo;
   Sistema->Entregar();
   Sistema.reset();
-  Proc(Arg);
-  LeaveNativeThread();
+  Proc(Arg);  // leaves through LeaveNativeThread
 }
 
 class TThreadNativaWin32 final : public INativeThread {

@@ -1,6 +1,7 @@
 #include "platform/win32/gui/ControlsWin32.h"
 
 #include "platform/core/SysUtils.h"
+#include "platform/win32/core/InstanciaWin32.h"
 #include "platform/win32/core/ModosFPUWin32.h"
 
 #include <algorithm>
@@ -61,12 +62,6 @@ private:
   HDC FDc;
 };
 
-TRect Intersecao(const TRect& A, const TRect& B) {
-  const TRect r(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                std::min(A.Bottom, B.Bottom));
-  return r.IsEmpty() ? TRect() : r;
-}
-
 bool Contem(const TRect& R, TPoint P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
@@ -106,17 +101,6 @@ LRESULT CALLBACK ProcedimentoTomado(HWND Hwnd, UINT Msg, WPARAM W, LPARAM L) {
   return Atender(reinterpret_cast<TWin32Window*>(GetWindowLongPtrW(Hwnd, GWLP_USERDATA)), Hwnd, Msg, W, L);
 }
 
-}  // namespace
-
-namespace {
-
-HMODULE ModuloDasJanelas() {
-  HMODULE modulo = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ProcedimentoDaJanela), &modulo);
-  return modulo;
-}
-
 bool ClasseRegistrada = false;
 
 }  // namespace
@@ -127,7 +111,7 @@ const wchar_t* Win32WindowClass() {
   dados.cbSize = sizeof dados;
   dados.style = CS_DBLCLKS;
   dados.lpfnWndProc = ProcedimentoDaJanela;
-  dados.hInstance = ModuloDasJanelas();
+  dados.hInstance = EstaInstancia();
   dados.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   dados.lpszClassName = NomeDaClasse;
   if (!RegisterClassExW(&dados) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) throw EOutOfResources();
@@ -137,7 +121,7 @@ const wchar_t* Win32WindowClass() {
 
 // A library's classes outlive it unless it takes them back.
 void UnregisterWin32WindowClass() {
-  if (ClasseRegistrada && UnregisterClassW(NomeDaClasse, ModuloDasJanelas())) ClasseRegistrada = false;
+  if (ClasseRegistrada && UnregisterClassW(NomeDaClasse, EstaInstancia())) ClasseRegistrada = false;
 }
 
 TWin32Window* Win32WindowOf(HWND Hwnd) {
@@ -259,10 +243,6 @@ HWND TWin32Window::CreateNative(HWND Parent) {
   const TRect& r = BoundsRect();
   return CreateWindowExW(0, Win32WindowClass(), L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, r.Left, r.Top,
                          r.Width(), r.Height(), Parent, nullptr, nullptr, static_cast<TWin32Window*>(this));
-}
-
-void TWin32Window::SetWindowHandle(HWND Hwnd) {
-  FHwnd = Hwnd;
 }
 
 void TWin32Window::CreateNativeTree() {

@@ -123,7 +123,6 @@ protected:
   virtual void ApplyNativeState();
   // The native window's parent.
   virtual HWND ParentHandle() const;
-  void SetWindowHandle(HWND Hwnd);
   // Takes over Hwnd, a window of a system class: its messages reach Message first.
   void Subclass(HWND Hwnd);
   // Destroys the window now (a kind that frees what its window uses does it first).

@@ -9,15 +9,6 @@
 #include <mutex>
 #include <tuple>
 
-namespace {
-
-TRect Intersecao(const TRect& A, const TRect& B) {
-  return TRect(std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-               std::min(A.Bottom, B.Bottom));
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Pixels
 

@@ -317,11 +317,11 @@ void TKCustomDataSet::InternalClose() {
   }
   const std::size_t guardados = std::min(static_cast<std::size_t>(FTamanhoBuffer), FBuffer.size());
   DescartarTextosGuardados();
-  if (FGuardarTextos) {
-    for (std::size_t i = 0; i < guardados; ++i) GuardarTextos(FBuffer[i]);
-    std::reverse(FTextosGuardados.begin(), FTextosGuardados.end());
+  for (std::size_t i = 0; i < guardados; ++i) {
+    if (FGuardarTextos) GuardarTextos(FBuffer[i]);
+    EsvaziarRegistro(FBuffer[i]);
   }
-  for (std::size_t i = 0; i < guardados; ++i) EsvaziarRegistro(FBuffer[i]);
+  if (FGuardarTextos) std::reverse(FTextosGuardados.begin(), FTextosGuardados.end());
   FTamanhoBuffer = 0;
   FRegistrosInseridos = 0;
   FRegistrosDeletados = 0;

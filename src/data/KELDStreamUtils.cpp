@@ -162,10 +162,7 @@ AnsiString TLeitorStream::LerAnsiString(std::int32_t Maximo, TMemoriaDeTextos& M
     FLidos += static_cast<std::size_t>(guardados);
   } else {
     // Only the bytes the memory did not hold before are zero-filled before they are read into.
-    if (texto.Length() >= guardados)
-      texto.Truncate(guardados);
-    else
-      texto.SetLength(guardados);
+    texto.SetLength(guardados);
     LerBytes(texto.Data(), guardados);
   }
   Pular(tamanho - guardados);

@@ -1,7 +1,6 @@
 #include "pictures/KELDURLGetter.h"
 
 #include "platform/core/SysUtils.h"
-#include "platform/core/ThreadsPeer.h"
 
 #include <algorithm>
 #include <cassert>
@@ -396,9 +395,9 @@ void FinalizarKELDURLGetter() {
     for (auto it = registro->EmExecucao.rbegin(); it != registro->EmExecucao.rend(); ++it) (*it)->FAbortar = true;
     handles = registro->Vivos;
   }
-  // Where no wait can succeed (the library's unload on Windows) the workers are only told to stop.
-  const auto espera = ThreadWaitsAllowed() ? kEsperaFinalizacao : std::chrono::milliseconds(0);
-  if (handles.empty() || WaitForThreads(handles, espera)) FinalizarTransferenciasURL();
+  // Where no wait can succeed (the library's unload on Windows) the wait only looks, so the
+  // workers are only told to stop.
+  if (handles.empty() || WaitForThreads(handles, kEsperaFinalizacao)) FinalizarTransferenciasURL();
 }
 
 TEstadoDownloads EstadoDownloads() {

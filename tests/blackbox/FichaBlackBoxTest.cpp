@@ -66,8 +66,7 @@ TEST(MarwenGladePlugin, ADamagedSheetIsRefusedWithAClearError) {
   const std::vector<unsigned char> bytes = {12,  0,   0,   0,   'C', 'a', 'i', 'x', 'a',
                                             'd', 'e', 'T', 'e', 'x', 't', 'o', 1,   0};
   try {
-    auto danificado = TRef<THostMemoryStream>::Emprestado(new THostMemoryStream(bytes));
-    ChamarModulo([&] { ficha->CarregarFicha(danificado.get()); });
+    host.Carregar(*ficha.get(), bytes);
     FAIL() << "no error";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("bloco 'CaixadeTexto'"), std::string::npos) << e.what();
